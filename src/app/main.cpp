@@ -1,0 +1,28 @@
+// Start-up: splash, main window, data module, then the main loop.
+#include "QmApplication.h"
+#include "QmDefine.h"
+#include "QmDmMain.h"
+#include "QmMain.h"
+#include "QmShowWait.h"
+
+int main(int argc, char **argv)
+{
+    QmApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(QmDefine::AppTitle));
+    QApplication::setApplicationName(QStringLiteral("Hengyu"));
+    InitAppPaths();
+
+    auto *splash = new TFrmQmShowWait;
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    TFrmQmMain mainWindow;
+    TFrmQmDmMain dataModule;   // connects; a failure is reported and start-up goes on
+    QApplication::processEvents();
+    splash->hide();
+    delete splash;
+
+    mainWindow.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,103 @@
+#include "QmDmMain.h"
+
+#include "QmApplication.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+TFrmQmDmMain *FrmQmDmMain = nullptr;
+
+TFrmQmDmMain::TFrmQmDmMain(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("FrmQmDmMain"));
+    if (!FrmQmDmMain)
+        FrmQmDmMain = this;
+    if (Connected())
+        Disconnect();
+    try {
+        Connect();
+    } catch (...) {
+        // Reported, and start-up goes on; each later access fails where it happens.
+        ShowCurrentException();
+    }
+}
+
+TFrmQmDmMain::~TFrmQmDmMain()
+{
+    Disconnect();
+    if (QSqlDatabase::contains(ConnectionName))
+        QSqlDatabase::removeDatabase(ConnectionName);
+    if (FrmQmDmMain == this)
+        FrmQmDmMain = nullptr;
+}
+
+QString TFrmQmDmMain::DatabaseFile() const
+{
+    return AppPath + QStringLiteral("Qmdb.dtd");
+}
+
+void TFrmQmDmMain::Connect()
+{
+    const QString file = DatabaseFile();
+    if (!QFileInfo(file).isFile())
+        throw EDatabaseError(QStringLiteral("找不到数据库文件 %1").arg(file));
+
+    QSqlDatabase db = QSqlDatabase::contains(ConnectionName)
+                          ? QSqlDatabase::database(ConnectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName);
+    if (db.isOpen())
+        return;
+    // mode=rw: SQLite must never create a missing file in our place.
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setScheme(QStringLiteral("file"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+    if (!db.open())
+        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, db.lastError().text()));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+        const QString why = q.lastError().text();
+        db.close();
+        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, why));
+    }
+}
+
+void TFrmQmDmMain::Disconnect()
+{
+    if (QSqlDatabase::contains(ConnectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+}
+
+bool TFrmQmDmMain::Connected() const
+{
+    return QSqlDatabase::contains(ConnectionName) && QSqlDatabase::database(ConnectionName, false).isOpen();
+}
+
+QSqlDatabase TFrmQmDmMain::ADoConn()
+{
+    if (!Connected())
+        Connect();
+    return QSqlDatabase::database(ConnectionName, false);
+}
+
+sqlite3 *TFrmQmDmMain::Handle()
+{
+    const QVariant v = ADoConn().driver()->handle();
+    return v.isValid() ? *static_cast<sqlite3 *const *>(v.constData()) : nullptr;
+}
+
+QSqlDatabase QmDb()
+{
+    if (!FrmQmDmMain)
+        throw EDatabaseError(QStringLiteral("数据库未连接"));
+    return FrmQmDmMain->ADoConn();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Exception types of the program. Failures travel as exceptions; the sites that
+// write data catch them, roll back, log and warn; everything else reaches the
+// application's default error box.
+#include <QString>
+#include <exception>
+
+class EQmBase : public std::exception
+{
+public:
+    explicit EQmBase(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A failure of the database: bad SQL, a missing table, a lost or missing file.
+class EDatabaseError : public EQmBase
+{
+public:
+    using EQmBase::EQmBase;
+};
+
+// A rule of the program refused what the user asked (raised with a message for the user).
+class EQmError : public EQmBase
+{
+public:
+    using EQmBase::EQmBase;
+};
+
+// A text that should have been a number or a date and is not.
+class EConvertError : public EQmBase
+{
+public:
+    using EQmBase::EQmBase;
+};

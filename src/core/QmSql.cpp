@@ -1,0 +1,73 @@
+#include "QmSql.h"
+
+#include "QmDmMain.h"
+#include "QmErrors.h"
+
+#include <QSqlError>
+#include <sqlite3.h>
+
+void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args)
+{
+    if (!query.prepare(sql))
+        throw EDatabaseError(query.lastError().text());
+    for (const QVariant &v : args)
+        query.addBindValue(v);
+    if (!query.exec())
+        throw EDatabaseError(query.lastError().text());
+}
+
+QSqlQuery QmExec(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery query(QmDb());
+    QmExec(query, sql, args);
+    return query;
+}
+
+bool InTransaction()
+{
+    if (!FrmQmDmMain || !FrmQmDmMain->Connected())
+        return false;
+    return sqlite3_get_autocommit(FrmQmDmMain->Handle()) == 0;
+}
+
+void BeginTrans()
+{
+    QmDb();   // connect first, so the check below sees the real state
+    if (InTransaction())
+        throw EDatabaseError(QStringLiteral("已有未结束的事务"));
+    QmExec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void CommitTrans()
+{
+    QmExec(QStringLiteral("COMMIT"));
+}
+
+void RollbackTrans()
+{
+    if (InTransaction())
+        QmExec(QStringLiteral("ROLLBACK"));
+}
+
+QmTransaction::QmTransaction()
+{
+    BeginTrans();
+}
+
+QmTransaction::~QmTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        RollbackTrans();
+    } catch (...) {
+        // A rollback that fails leaves SQLite to roll back itself when the
+        // connection closes; a destructor must not throw.
+    }
+}
+
+void QmTransaction::commit()
+{
+    CommitTrans();
+    m_done = true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The one way SQL reaches the database: SQL text with "?" placeholders plus the
+// values bound to them. A value never becomes part of the SQL text.
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+// Prepares, binds and runs one statement on the program's connection; a failure
+// raises EDatabaseError with the driver's message.
+QSqlQuery QmExec(const QString &sql, const QVariantList &args = {});
+// Same on a query the caller owns (its connection is used).
+void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args = {});
+
+// Transactions on the one connection. SQLite cannot nest them: beginning one
+// inside an open one raises. BEGIN IMMEDIATE takes the write lock at once, so a
+// second program on the same file waits (busy timeout) instead of failing late.
+void BeginTrans();
+void CommitTrans();
+void RollbackTrans();   // does nothing when no transaction is open
+bool InTransaction();
+
+// Rolls back unless commit() was called: no hand-written rollback paths.
+class QmTransaction
+{
+public:
+    QmTransaction();
+    ~QmTransaction();
+    void commit();
+
+    QmTransaction(const QmTransaction &) = delete;
+    QmTransaction &operator=(const QmTransaction &) = delete;
+
+private:
+    bool m_done = false;
+};
