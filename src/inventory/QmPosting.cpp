@@ -1,0 +1,285 @@
+#include "QmPosting.h"
+
+#include "QmErrors.h"
+#include "QmLog.h"
+#include "QmSaveFailure.h"
+#include "QmSql.h"
+#include "QmSqliteStatement.h"
+
+#include <algorithm>
+
+namespace {
+
+// num / den on ten-thousandths, rounded halves to even.
+Currency ratio(__int128 num, __int128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) {
+        q -= 1;
+        r += den;
+    }
+    if (2 * r > den || (2 * r == den && (q & 1)))
+        q += 1;
+    return Currency::fromRaw(std::int64_t(q));
+}
+
+int kindIndex(const QmBillKind &kind)
+{
+    return static_cast<int>(kind.id);
+}
+
+} // namespace
+
+Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Currency price)
+{
+    if (oldStock <= Currency() && quantity > Currency())
+        return price;
+    // (old cost × old stock + price × quantity) / (old stock + quantity), exact
+    // up to the one rounding of the result to four decimals: the products are
+    // in 1e-8 units and the stock in 1e-4, so the quotient is in 1e-4.
+    const __int128 num = __int128(oldCost.raw()) * oldStock.raw() + __int128(price.raw()) * quantity.raw();
+    const __int128 den = __int128(oldStock.raw()) + quantity.raw();
+    if (den == 0)
+        throw EConvertError(QStringLiteral("除数为零"));
+    const Currency cost = ratio(num, den);
+    return cost < Currency() ? oldCost : cost;
+}
+
+QmPosting::QmPosting()
+    : m_db(QmSqliteHandle())
+{
+}
+
+QmPosting::~QmPosting() = default;
+
+QmSqliteStatement &QmPosting::statement(int slot, const QString &sql)
+{
+    auto &s = m_statements[slot];
+    if (!s)
+        s = std::make_unique<QmSqliteStatement>(m_db, sql);
+    return *s;
+}
+
+bool QmPosting::findBatch(const QmPostLine &line, Batch *batch)
+{
+    // One read answers both existence tests (a batch row is a row of its
+    // product) and gives the old stock and cost.
+    QmSqliteStatement &q = statement(FindBatch, QStringLiteral("SELECT rowid, Kcsl, Cbj FROM T3_Spk WHERE SPID=? AND PH=?"));
+    q.bind(1, line.spid).bind(2, line.ph);
+    if (!q.step())
+        return false;
+    try {
+        batch->rowid = q.int64(0);
+        batch->kcsl = q.currency(1);
+        batch->cbj = q.currency(2);
+    } catch (...) {
+        q.reset();
+        throw;
+    }
+    q.reset();
+    return true;
+}
+
+Currency QmPosting::receive(const QmPostLine &line, const QString &counter)
+{
+    const bool purchase = counter == QLatin1String("Rksl");
+    Batch b;
+    if (!findBatch(line, &b)) {
+        statement(purchase ? InsertRksl : InsertQtsl,
+                  QStringLiteral("INSERT INTO T3_Spk(SPID,Cbj,Lsj,%1,Kcsl,PH,XqText) VALUES(?,?,?,?,?,?,?)").arg(counter))
+            .bind(1, line.spid).bind(2, line.gjj).bind(3, line.lsj).bind(4, line.sl).bind(5, line.sl)
+            .bind(6, line.ph).bind(7, line.xqText)
+            .exec();
+        return line.gjj;
+    }
+    const Currency stock = b.kcsl + line.sl;
+    // A batch that ends at exactly zero keeps no prices.
+    const Currency cost = stock.isZero() ? Currency() : WeightedCost(b.kcsl, b.cbj, line.sl, line.gjj);
+    const Currency retail = stock.isZero() ? Currency() : line.lsj;
+    statement(purchase ? UpdateRksl : UpdateQtsl,
+              QStringLiteral("UPDATE T3_Spk SET %1=%1+?, Kcsl=?, Cbj=?, Lsj=? WHERE rowid=?").arg(counter))
+        .bind(1, line.sl).bind(2, stock).bind(3, cost).bind(4, retail).bind(5, b.rowid)
+        .exec();
+    return cost;
+}
+
+void QmPosting::PostCgrkLine(const QmPostLine &line)
+{
+    const Currency cost = receive(line, QStringLiteral("Rksl"));
+    // Last purchase price, retail price and the batch's cost as the product's
+    // weighted price, in one write of the catalogue row.
+    statement(Catalogue, QStringLiteral("UPDATE QmSpjk SET Fzhjj=?, FLsj=?, Fjqj=? WHERE Fspid=?"))
+        .bind(1, line.gjj).bind(2, line.lsj).bind(3, cost).bind(4, line.spid)
+        .exec();
+}
+
+void QmPosting::PostCzdLine(const QmPostLine &line)
+{
+    receive(line, QStringLiteral("Qtsl"));
+}
+
+void QmPosting::PostYpBsLine(const QmPostLine &line)
+{
+    Batch b;
+    if (!findBatch(line, &b))
+        return;   // nothing to lose from a batch that has no stock row
+    const Currency stock = b.kcsl - line.sl;
+    if (stock.isZero()) {
+        statement(LossToZero, QStringLiteral("UPDATE T3_Spk SET Sysl=Sysl+?, Kcsl=?, Cbj=0, Lsj=0 WHERE rowid=?"))
+            .bind(1, line.sl).bind(2, stock).bind(3, b.rowid)
+            .exec();
+    } else {
+        statement(LossUpdate, QStringLiteral("UPDATE T3_Spk SET Sysl=Sysl+?, Kcsl=? WHERE rowid=?"))
+            .bind(1, line.sl).bind(2, stock).bind(3, b.rowid)
+            .exec();
+    }
+}
+
+void QmPosting::PostYpPdLine(const QmPostLine &line)
+{
+    Batch b;
+    if (!findBatch(line, &b))
+        return;
+    // The counted quantity replaces the stock; no running total changes.
+    statement(CountUpdate, QStringLiteral("UPDATE T3_Spk SET Kcsl=? WHERE rowid=?"))
+        .bind(1, line.sl).bind(2, b.rowid)
+        .exec();
+}
+
+void QmPosting::PostYpDjLine(const QmPostLine &line)
+{
+    Batch b;
+    if (!findBatch(line, &b))
+        return;
+    statement(PriceUpdate, QStringLiteral("UPDATE T3_Spk SET Cbj=?, Lsj=? WHERE rowid=?"))
+        .bind(1, line.gjj).bind(2, line.lsj).bind(3, b.rowid)
+        .exec();
+}
+
+std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QString &billNo)
+{
+    QmSqliteStatement &q = statement(
+        LinesOfKind + kindIndex(kind),
+        QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText FROM %1 WHERE DjID=? ORDER BY rowid").arg(kind.lineTable));
+    q.bind(1, billNo);
+    std::vector<QmPostLine> lines;
+    try {
+        while (q.step()) {
+            QmPostLine l;
+            l.spid = q.requiredInt64(0, QStringLiteral("单据%1的明细没有商品ID").arg(billNo));
+            l.ph = q.text(1);
+            l.gjj = q.currency(2);
+            l.lsj = q.currency(3);
+            l.sl = q.currency(4);
+            l.xqText = q.text(5);
+            lines.push_back(std::move(l));
+        }
+    } catch (const EConvertError &e) {
+        q.reset();
+        throw EConvertError(QStringLiteral("单据%1的明细：%2").arg(billNo, e.message()));
+    }
+    return lines;
+}
+
+void QmPosting::postLines(const QmBillKind &kind, const QString &billNo,
+                          void (QmPosting::*postLine)(const QmPostLine &))
+{
+    for (const QmPostLine &line : ReadLines(kind, billNo))
+        (this->*postLine)(line);
+}
+
+void QmPosting::PostCgrkBill(const QString &billNo)
+{
+    postLines(BillKind(QmBillKindId::Cgrk), billNo, &QmPosting::PostCgrkLine);
+}
+
+void QmPosting::PostCzdBill(const QString &billNo)
+{
+    postLines(BillKind(QmBillKindId::Czd), billNo, &QmPosting::PostCzdLine);
+}
+
+void QmPosting::PostYpBsBill(const QString &billNo)
+{
+    postLines(BillKind(QmBillKindId::YpBs), billNo, &QmPosting::PostYpBsLine);
+}
+
+void QmPosting::PostYpPdBill(const QString &billNo)
+{
+    postLines(BillKind(QmBillKindId::YpPd), billNo, &QmPosting::PostYpPdLine);
+}
+
+void QmPosting::PostYpDjBill(const QString &billNo)
+{
+    postLines(BillKind(QmBillKindId::YpDj), billNo, &QmPosting::PostYpDjLine);
+}
+
+void QmPosting::PostBill(const QmBillKind &kind, const QString &billNo)
+{
+    switch (kind.postRule) {
+    case QmPostRule::Purchase:
+        return PostCgrkBill(billNo);
+    case QmPostRule::InitialStock:
+        return PostCzdBill(billNo);
+    case QmPostRule::Loss:
+        return PostYpBsBill(billNo);
+    case QmPostRule::StockCount:
+        return PostYpPdBill(billNo);
+    case QmPostRule::PriceChange:
+        return PostYpDjBill(billNo);
+    case QmPostRule::Split:
+    case QmPostRule::CounterSale:
+        break;
+    }
+    throw EQmError(QStringLiteral("%1单不能由审核保存登帐").arg(kind.name));
+}
+
+bool QmPosting::MarkPosted(const QmBillKind &kind, const QString &billNo)
+{
+    return statement(MarkState + kindIndex(kind),
+                     QStringLiteral("UPDATE %1 SET State=? WHERE DjID=? AND State=?").arg(kind.masterTable))
+               .bind(1, BillStatePosted).bind(2, billNo).bind(3, BillStateMarked)
+               .exec() > 0;
+}
+
+QStringList PostMarkedBills(QmBillKindId kind, const QStringList &billNos)
+{
+    const QmBillKind &k = BillKind(kind);
+    // Oldest first, so the last purchase price and the weighted cost follow the
+    // order in which the goods arrived, whatever order the list shows.
+    QStringList order = billNos;
+    std::sort(order.begin(), order.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    order.erase(std::unique(order.begin(), order.end(),
+                            [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                order.end());
+
+    QStringList posted;
+    QmTransaction tx;
+    {
+        QmPosting posting;
+        for (const QString &no : std::as_const(order)) {
+            if (!posting.MarkPosted(k, no))
+                continue;
+            posting.PostBill(k, no);
+            posted << no;
+        }
+    }
+    tx.commit();
+    return posted;
+}
+
+bool AuditSave(QmBillKindId kind, const QStringList &billNos, const QString &caption)
+{
+    try {
+        PostMarkedBills(kind, billNos);
+        return true;
+    } catch (const EQmBase &e) {
+        ReportSaveFailure(caption, ErrSepPlain, e.message());
+        return false;
+    }
+}

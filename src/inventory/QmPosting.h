@@ -1,0 +1,104 @@
+#pragma once
+// Posting: the only way an audited bill changes the stock (T3_Spk) and the
+// catalogue prices (QmSpjk). The audit save posts every marked bill of a list
+// in one transaction; each kind applies its lines by its own rule.
+#include "Currency.h"
+#include "QmBillKinds.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+class QmSqliteStatement;
+
+// One bill line as posting reads it.
+struct QmPostLine
+{
+    qint64 spid = 0;
+    QString ph;         // batch
+    Currency sl;        // quantity, four decimals
+    Currency gjj;       // purchase / cost / new cost price
+    Currency lsj;       // retail / new retail price
+    QString xqText;     // expiry, used when the batch row is created
+};
+
+// The postings of one audit save. Statements are prepared on first use and
+// re-bound for every line; the object must live inside the caller's
+// transaction. Nothing here catches: every failure propagates, so the caller
+// rolls the whole save back.
+class QmPosting
+{
+public:
+    QmPosting();
+    ~QmPosting();
+
+    // Per bill: reads the bill's lines (in the order they were entered) and
+    // posts each; a later line sees what an earlier one did to its batch.
+    void PostCgrkBill(const QString &billNo);
+    void PostCzdBill(const QString &billNo);
+    void PostYpBsBill(const QString &billNo);
+    void PostYpPdBill(const QString &billNo);
+    void PostYpDjBill(const QString &billNo);
+
+    // Per line, by the kind's rule.
+    void PostCgrkLine(const QmPostLine &line);
+    void PostCzdLine(const QmPostLine &line);
+    void PostYpBsLine(const QmPostLine &line);
+    void PostYpPdLine(const QmPostLine &line);
+    void PostYpDjLine(const QmPostLine &line);
+
+    // The per-bill operation of kind (one of the five audited stock kinds).
+    void PostBill(const QmBillKind &kind, const QString &billNo);
+    // "待核" -> "登帐" for one bill; false (nothing changed) when the stored
+    // bill is not marked, so a bill is never posted twice.
+    bool MarkPosted(const QmBillKind &kind, const QString &billNo);
+    // The lines of a bill as posting reads them.
+    std::vector<QmPostLine> ReadLines(const QmBillKind &kind, const QString &billNo);
+
+    QmPosting(const QmPosting &) = delete;
+    QmPosting &operator=(const QmPosting &) = delete;
+
+private:
+    struct Batch
+    {
+        qint64 rowid = 0;
+        Currency kcsl;
+        Currency cbj;
+    };
+    enum Slot {
+        FindBatch, InsertRksl, InsertQtsl, UpdateRksl, UpdateQtsl, Catalogue,
+        LossUpdate, LossToZero, CountUpdate, PriceUpdate,
+        LinesOfKind,                     // + kind index
+        MarkState = LinesOfKind + 7,       // + kind index
+        SlotCount = MarkState + 7
+    };
+    QmSqliteStatement &statement(int slot, const QString &sql);
+    bool findBatch(const QmPostLine &line, Batch *batch);
+    // Shared by the purchase receipt and the initial stock; counter is the
+    // running total the quantity is booked into. Answers the batch's cost after the line.
+    Currency receive(const QmPostLine &line, const QString &counter);
+    void postLines(const QmBillKind &kind, const QString &billNo, void (QmPosting::*postLine)(const QmPostLine &));
+
+    sqlite3 *m_db;
+    std::array<std::unique_ptr<QmSqliteStatement>, SlotCount> m_statements;
+};
+
+// The weighted cost of a batch after receiving quantity at price, on fixed-point
+// values. Where the weighted formula means nothing it gives way: a batch at or
+// below zero stock that receives goods takes the new price; a result below zero
+// keeps the old cost. The caller handles a resulting stock of exactly zero.
+Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Currency price);
+
+// The audit save: posts the bills of kind among billNos that are stored as
+// "待核", oldest number first whatever the order given, each set to "登帐"
+// together with its stock change, all in one transaction. Answers the numbers
+// posted. Any failure rolls everything back and propagates.
+QStringList PostMarkedBills(QmBillKindId kind, const QStringList &billNos);
+
+// The audit list's 保存: PostMarkedBills, and on a failure one error-log line
+// under caption (the list window's caption) and the failed-save warning.
+// Answers whether it succeeded.
+bool AuditSave(QmBillKindId kind, const QStringList &billNos, const QString &caption);

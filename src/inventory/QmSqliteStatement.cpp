@@ -1,0 +1,146 @@
+#include "QmSqliteStatement.h"
+
+#include "QmDmMain.h"
+#include "QmErrors.h"
+
+#include <sqlite3.h>
+
+sqlite3 *QmSqliteHandle()
+{
+    QmDb();   // connects, or raises when there is no data module
+    sqlite3 *db = FrmQmDmMain->Handle();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("数据库未连接"));
+    return db;
+}
+
+QmSqliteStatement::QmSqliteStatement(sqlite3 *db, const QString &sql)
+    : m_db(db)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        throw EDatabaseError(why);
+    }
+}
+
+QmSqliteStatement::~QmSqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void QmSqliteStatement::fail()
+{
+    const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    throw EDatabaseError(why);
+}
+
+void QmSqliteStatement::check(int rc)
+{
+    if (rc != SQLITE_OK)
+        fail();
+}
+
+QmSqliteStatement &QmSqliteStatement::bind(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+    return *this;
+}
+
+QmSqliteStatement &QmSqliteStatement::bind(int index, double value)
+{
+    check(sqlite3_bind_double(m_stmt, index, value));
+    return *this;
+}
+
+QmSqliteStatement &QmSqliteStatement::bind(int index, Currency value)
+{
+    return bind(index, value.toDouble());
+}
+
+QmSqliteStatement &QmSqliteStatement::bind(int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    check(sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
+bool QmSqliteStatement::step()
+{
+    switch (sqlite3_step(m_stmt)) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        sqlite3_reset(m_stmt);   // ready to be bound again
+        return false;
+    default:
+        fail();
+    }
+}
+
+int QmSqliteStatement::exec()
+{
+    while (step()) {
+    }
+    return sqlite3_changes(m_db);
+}
+
+void QmSqliteStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+bool QmSqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 QmSqliteStatement::int64(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double QmSqliteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QString QmSqliteStatement::text(int column) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)) : QString();
+}
+
+Currency QmSqliteStatement::currency(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_INTEGER:
+        return Currency::fromInt(sqlite3_column_int64(m_stmt, column));
+    case SQLITE_FLOAT:
+        return Currency::fromDouble(sqlite3_column_double(m_stmt, column));
+    default:
+        return Currency::fromString(text(column));
+    }
+}
+
+qint64 QmSqliteStatement::requiredInt64(int column, const QString &what) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(m_stmt, column);
+    case SQLITE_NULL:
+        throw EConvertError(what);
+    default: {
+        bool ok = false;
+        const qint64 v = text(column).trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("%1：“%2”不是有效的整数").arg(what, text(column)));
+        return v;
+    }
+    }
+}

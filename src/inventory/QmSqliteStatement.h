@@ -1,0 +1,63 @@
+#pragma once
+// A prepared statement on the program's connection, stepped through SQLite's
+// own interface. Used by the hot paths (posting, the counter-sale save) that
+// run the same few statements thousands of times in one transaction: each is
+// prepared once and re-bound per row. Values are always bound, never joined
+// into the SQL text.
+#include "Currency.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The raw handle of the program's connection (connects when needed).
+sqlite3 *QmSqliteHandle();
+
+class QmSqliteStatement
+{
+public:
+    // Prepares sql; a failure raises EDatabaseError with the driver's message.
+    QmSqliteStatement(sqlite3 *db, const QString &sql);
+    ~QmSqliteStatement();
+
+    // Parameters are numbered from 1, as in SQLite.
+    QmSqliteStatement &bind(int index, qint64 value);
+    QmSqliteStatement &bind(int index, double value);
+    QmSqliteStatement &bind(int index, Currency value);   // as the REAL it is stored as
+    // Text is bound as text even when empty (never as NULL).
+    QmSqliteStatement &bind(int index, const QString &text);
+
+    // Steps once: true while a row is available, false when done (the
+    // statement is then reset, ready to be bound again). A failure resets the
+    // statement and raises EDatabaseError.
+    bool step();
+    // Runs a statement that returns no rows; answers the number of rows it changed.
+    int exec();
+    // Ends a read early (releases its read cursor) and keeps the bindings.
+    void reset();
+
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    // NULL reads as an empty text.
+    QString text(int column) const;
+    // A number column read as money or quantity: NULL is 0, a number is
+    // rounded to four decimals (halves to even), text must be a decimal number
+    // (EConvertError otherwise).
+    Currency currency(int column) const;
+    // A whole number column; text must be an integer (EConvertError otherwise),
+    // NULL raises EConvertError with what.
+    qint64 requiredInt64(int column, const QString &what) const;
+
+    QmSqliteStatement(const QmSqliteStatement &) = delete;
+    QmSqliteStatement &operator=(const QmSqliteStatement &) = delete;
+
+private:
+    [[noreturn]] void fail();
+    void check(int rc);
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};

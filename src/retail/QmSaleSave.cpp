@@ -1,0 +1,146 @@
+#include "QmSaleSave.h"
+
+#include "QmBillKinds.h"
+#include "QmErrors.h"
+#include "QmLog.h"
+#include "QmSaveFailure.h"
+#include "QmSql.h"
+#include "QmSqliteStatement.h"
+#include "QmText.h"
+
+#include <vector>
+
+namespace {
+
+struct SaleLine
+{
+    bool hasSpid = false;
+    qint64 spid = 0;
+    QString ph;
+    Currency sl;
+    Currency lse;
+};
+
+std::vector<SaleLine> readLines(sqlite3 *db, const QString &billNo)
+{
+    QmSqliteStatement q(db, QStringLiteral("SELECT SPID, PH, SL, Lse FROM T2_YpLsCkMx WHERE DjID=? ORDER BY rowid"));
+    q.bind(1, billNo);
+    std::vector<SaleLine> lines;
+    while (q.step()) {
+        SaleLine l;
+        l.hasSpid = !q.isNull(0);
+        if (l.hasSpid)
+            l.spid = q.requiredInt64(0, QStringLiteral("商品ID"));
+        l.ph = q.text(1);
+        l.sl = q.currency(2);
+        l.lse = q.currency(3);
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+// "0.#;;0": at most one decimal, rounded halves away from zero; zero is "0".
+QString oneDecimalText(Currency value)
+{
+    return value.roundedAway(1).toString();
+}
+
+QmSaleTotals totalsOf(const std::vector<SaleLine> &lines, const QString &customerKind, int discountPercent)
+{
+    if (lines.empty())
+        return ClearTotals();
+    QmSaleTotals t;
+    Currency quantity;
+    Currency retail;
+    for (const SaleLine &l : lines) {
+        quantity += l.sl;
+        retail += l.lse;
+    }
+    t.count = int(lines.size());
+    t.quantity = quantity.roundedAway(1);
+    t.retail = retail.roundedAway(1);
+    t.due = customerKind == CustomerMember ? MemberAmountDue(retail, discountPercent) : t.retail;
+    t.bs = QString::number(t.count);
+    t.zsl = oneDecimalText(t.quantity);
+    t.lje = oneDecimalText(t.retail);
+    t.zcb = oneDecimalText(t.due);
+    return t;
+}
+
+} // namespace
+
+QmSaleTotals ClearTotals()
+{
+    return {};
+}
+
+Currency MemberAmountDue(Currency retail, int discountPercent)
+{
+    // retail.raw × percent is the amount in millionths; one decimal is 100000 of them.
+    const __int128 millionths = __int128(retail.raw()) * discountPercent;
+    const __int128 unit = 100000;
+    const __int128 magnitude = millionths < 0 ? -millionths : millionths;
+    const __int128 tenths = (magnitude + unit / 2) / unit;
+    const std::int64_t raw = std::int64_t(tenths * 1000);
+    return Currency::fromRaw(millionths < 0 ? -raw : raw);
+}
+
+QmSaleTotals UpdateTotals(const QString &billNo, const QString &customerKind, int discountPercent)
+{
+    return totalsOf(readLines(QmSqliteHandle(), billNo), customerKind, discountPercent);
+}
+
+QmSaleTotals WriteSale(const QmSaleInput &in)
+{
+    sqlite3 *db = QmSqliteHandle();
+    QmTransaction tx;
+    const std::vector<SaleLine> lines = readLines(db, in.billNo);
+    if (lines.empty())
+        throw EQmError(QStringLiteral("销售单%1没有明细，不能保存").arg(in.billNo));
+    const QmSaleTotals t = totalsOf(lines, in.customerKind, in.discountPercent);
+    const QmBillKind &kind = BillKind(QmBillKindId::YpLsCk);
+
+    // The totals go in as the numbers the labels show: that is what the
+    // customer was charged.
+    QmSqliteStatement(db, QStringLiteral("INSERT INTO T2_YpLsCk(DjID,Djrq,Djfs,Vender,PenNum,SlSum,GjeSum,LseSum,"
+                                         "CGY,czy,State,KhXz,DjTime) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"))
+        .bind(1, in.billNo).bind(2, in.saleDate.toString(QStringLiteral("yyyy.MM.dd"))).bind(3, kind.billText)
+        .bind(4, in.settlement).bind(5, qint64(t.count)).bind(6, t.quantity).bind(7, t.due).bind(8, t.retail)
+        .bind(9, in.salesperson).bind(10, in.operatorName).bind(11, kind.savedState).bind(12, in.customerKind)
+        .bind(13, NowTimeStr())
+        .exec();
+
+    // Only a member sale credits a member: a number left over from an earlier
+    // member sale must not collect a walk-in customer's purchase.
+    if (in.customerKind == CustomerMember && !in.memberNo.trimmed().isEmpty()) {
+        const int credited = QmSqliteStatement(db, QStringLiteral("UPDATE T2_YphyGl SET FJe=FJe+?, Fjf=Fjf+? WHERE FHybh=?"))
+                                 .bind(1, t.due).bind(2, t.due).bind(3, in.memberNo)
+                                 .exec();
+        if (credited == 0)
+            throw EQmError(QStringLiteral("会员编号“%1”不存在，本单未保存，请重新选择会员").arg(in.memberNo));
+    }
+
+    // A batch without a stock row is not updated; a batch sold beyond its
+    // stock goes negative.
+    QmSqliteStatement stock(db, QStringLiteral("UPDATE T3_Spk SET Kcsl=Kcsl-?, Cksl=Cksl+? WHERE SPID=? AND PH=?"));
+    for (const SaleLine &l : lines) {
+        if (!l.hasSpid)
+            throw EConvertError(QStringLiteral("销售单%1的明细没有商品ID").arg(in.billNo));
+        stock.bind(1, l.sl).bind(2, l.sl).bind(3, l.spid).bind(4, l.ph).exec();
+    }
+    tx.commit();
+    return t;
+}
+
+QmSaleOutcome SaveSale(const QmSaleInput &in)
+{
+    QmSaleOutcome out;
+    try {
+        out.totals = WriteSale(in);
+        out.ok = true;
+    } catch (const EQmBase &e) {
+        out.message = e.message();
+        ReportSaveFailure(QStringLiteral("零售单据保存"), ErrSepPlain, e.message());
+    }
+    return out;
+}

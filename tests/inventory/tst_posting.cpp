@@ -1,0 +1,497 @@
+// Posting marked bills into stock and catalogue, through the audit save.
+#include "QmBillKinds.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmMessages.h"
+#include "QmPosting.h"
+#include "QmScriptedMessages.h"
+#include "QmSql.h"
+#include "QmTestFixture.h"
+#include "QmText.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+namespace {
+
+struct Line
+{
+    qint64 spid;
+    QString ph;
+    double sl;
+    double gjj;
+    double lsj;
+};
+
+// A batch row; absent when exists is false.
+struct Batch
+{
+    bool exists = false;
+    double kcsl = 0, cbj = 0, lsj = 0, rksl = 0, qtsl = 0, sysl = 0;
+};
+
+void addProduct(qint64 spid)
+{
+    QmExec("INSERT INTO QmSpjk(Fspid, Fspmc, Fzhjj, FLsj, Fjqj) VALUES(?, '测试药品', 1, 1, 1)", {spid});
+}
+
+void addBatch(qint64 spid, const QString &ph, const QVariant &kcsl, double cbj, double lsj)
+{
+    QmExec("INSERT INTO T3_Spk(SPID, PH, Kcsl, Cbj, Lsj, XqText) VALUES(?, ?, ?, ?, ?, '2030.01.01')",
+           {spid, ph, kcsl, cbj, lsj});
+}
+
+void addBill(const QmBillKind &kind, const QString &billNo, const QString &state, const QList<Line> &lines)
+{
+    QmExec(QString("INSERT INTO %1(DjID, Djrq, Djfs, State) VALUES(?, '2024.05.06', ?, ?)").arg(kind.masterTable),
+           {billNo, kind.billText, state});
+    int xh = 0;
+    for (const Line &l : lines) {
+        QmExec(QString("INSERT INTO %1(DjID, xh, SPID, SL, Gjj, Lsj, PH, XqText) VALUES(?, ?, ?, ?, ?, ?, ?, '2030.12.31')")
+                   .arg(kind.lineTable),
+               {billNo, ++xh, l.spid, l.sl, l.gjj, l.lsj, l.ph});
+    }
+}
+
+Batch batch(qint64 spid, const QString &ph)
+{
+    QSqlQuery q = QmExec("SELECT Kcsl, Cbj, Lsj, Rksl, Qtsl, Sysl FROM T3_Spk WHERE SPID=? AND PH=?", {spid, ph});
+    Batch b;
+    if (q.next())
+        b = {true, q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+             q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toDouble()};
+    return b;
+}
+
+QList<double> catalogue(qint64 spid)
+{
+    QSqlQuery q = QmExec("SELECT Fzhjj, FLsj, Fjqj FROM QmSpjk WHERE Fspid=?", {spid});
+    q.next();
+    return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble()};
+}
+
+QString state(const QmBillKind &kind, const QString &billNo)
+{
+    QSqlQuery q = QmExec(QString("SELECT State FROM %1 WHERE DjID=?").arg(kind.masterTable), {billNo});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+int count(const QString &sql, const QVariantList &args = {})
+{
+    QSqlQuery q = QmExec(sql, args);
+    q.next();
+    return q.value(0).toInt();
+}
+
+// Everything posting may touch, to prove that a failed save changed nothing.
+QString snapshot()
+{
+    QString s;
+    for (const char *sql : {"SELECT SPID, PH, Kcsl, Cbj, Lsj, Rksl, Qtsl, Sysl FROM T3_Spk ORDER BY SPID, PH",
+                            "SELECT Fspid, Fzhjj, FLsj, Fjqj FROM QmSpjk ORDER BY Fspid",
+                            "SELECT DjID, State FROM T2_Cgrkd ORDER BY DjID"}) {
+        QSqlQuery q = QmExec(sql);
+        while (q.next()) {
+            for (int i = 0; i < q.record().count(); ++i)
+                s += q.value(i).toString() + u'|';
+            s += u'\n';
+        }
+    }
+    return s;
+}
+
+QString errorLog()
+{
+    QFile f(AppPath + "Log/QmError.log");
+    return f.open(QIODevice::ReadOnly) ? FromGbk(f.readAll()) : QString();
+}
+
+const QmBillKind &cgrk()
+{
+    return BillKind(QmBillKindId::Cgrk);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Batch)
+Q_DECLARE_METATYPE(QmBillKindId)
+
+class TstPosting : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void kindTable_data()
+    {
+        QTest::addColumn<QmBillKindId>("id");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("counterKey");
+        QTest::addColumn<QString>("billText");
+        QTest::addColumn<QString>("reversalText");
+        QTest::addColumn<QString>("savedState");
+        QTest::addColumn<QString>("reportId");
+        QTest::newRow("purchase") << QmBillKindId::Cgrk << "T2_Cgrkd" << "RK" << "T2_CGRKD_Billno" << "采购入库单"
+                                  << "采购退回单" << "草稿" << "901";
+        QTest::newRow("initial") << QmBillKindId::Czd << "T2_Czd" << "CZ" << "T2_CzD_Billno" << "初装库存单"
+                                 << "初装撤销单" << "草稿" << "301";
+        QTest::newRow("loss") << QmBillKindId::YpBs << "T2_YpBs" << "BS" << "T2_Ypbs_Billno" << "库存报损单"
+                              << "报损退回单" << "草稿" << "401";
+        QTest::newRow("count") << QmBillKindId::YpPd << "T2_YpPd" << "PD" << "T2_YpPd_Billno" << "库存盘点单" << ""
+                               << "草稿" << "601";
+        QTest::newRow("price") << QmBillKindId::YpDj << "T2_YpDj" << "DJ" << "T2_Ypdj_Billno" << "库存调价单" << ""
+                               << "草稿" << "501";
+        QTest::newRow("split") << QmBillKindId::YpCl << "T2_YpCl" << "Cl" << "T2_YpCl_Billno" << "库存拆零单" << ""
+                               << "草稿" << "701";
+        QTest::newRow("sale") << QmBillKindId::YpLsCk << "T2_YpLsCk" << "LS" << "T2_YpLsCk_Billno" << "零售出库单"
+                              << "" << "登帐" << "801";
+    }
+    void kindTable()
+    {
+        QFETCH(QmBillKindId, id);
+        QFETCH(QString, master);
+        QFETCH(QString, prefix);
+        QFETCH(QString, counterKey);
+        QFETCH(QString, billText);
+        QFETCH(QString, reversalText);
+        QFETCH(QString, savedState);
+        QFETCH(QString, reportId);
+        const QmBillKind &k = BillKind(id);
+        QCOMPARE(k.id, id);
+        QCOMPARE(k.masterTable, master);
+        QCOMPARE(k.lineTable, master + "Mx");
+        QCOMPARE(k.prefix, prefix);
+        QCOMPARE(k.billNoCounterKey(), counterKey);
+        QCOMPARE(k.billText, billText);
+        QCOMPARE(k.reversalText, reversalText);
+        QCOMPARE(k.hasReversal(), !reversalText.isEmpty());
+        QCOMPARE(k.savedState, savedState);
+        QCOMPARE(k.reportId, reportId);
+        QCOMPARE(FindBillKindByTable(master.toUpper()), &k);
+        QCOMPARE(FindBillKindByTable(master.toLower() + "mx"), &k);
+        QCOMPARE(FindBillKindByBillNo(prefix + "202405060001"), &k);
+
+        // Both tables exist in the shipped database with the columns the kind uses.
+        QmTestFixture fx;
+        const QString cols = k.writesAmountTotals ? "DjID, State, PenNum, SlSum, GjeSum, LseSum" : "DjID, State, PenNum, SlSum";
+        QmExec(QString("SELECT %1 FROM %2 WHERE 1=0").arg(cols, k.masterTable));
+        QmExec(QString("SELECT DjID, xh, SPID, SL, Gjj, Lsj, PH, XqText FROM %1 WHERE 1=0").arg(k.lineTable));
+    }
+
+    void unknownTablesAndNumbersHaveNoKind()
+    {
+        QCOMPARE(FindBillKindByTable("QmSpjk"), nullptr);
+        QCOMPARE(FindBillKindByBillNo("XX202405060001"), nullptr);
+        QCOMPARE(BillKinds().size(), std::size_t(7));
+    }
+
+    void weightedCost_data()
+    {
+        QTest::addColumn<QString>("stock");
+        QTest::addColumn<QString>("cost");
+        QTest::addColumn<QString>("qty");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("average") << "10" << "2" << "10" << "3" << "2.5";
+        QTest::newRow("fractional quantity") << "10" << "2" << "2.5" << "3.1" << "2.22";
+        QTest::newRow("rounded halves to even") << "3" << "1" << "3" << "2.0001" << "1.5";
+        QTest::newRow("rounded up") << "3" << "1" << "3" << "2.0003" << "1.5002";
+        QTest::newRow("negative stock takes the new price") << "-1" << "2" << "2" << "3" << "3";
+        QTest::newRow("zero stock takes the new price") << "0" << "7" << "4" << "1.5" << "1.5";
+        QTest::newRow("stays negative: new price") << "-5" << "2" << "2" << "3" << "3";
+        QTest::newRow("negative result keeps old cost") << "10" << "2" << "-5" << "5" << "2";
+        QTest::newRow("reversal at the same price") << "10" << "2" << "-5" << "2" << "2";
+        QTest::newRow("reversal of a dearer receipt") << "20" << "2.5" << "-10" << "3" << "2";
+        QTest::newRow("large values do not overflow") << "1000000" << "99999.9999" << "1000000" << "0.0001" << "50000";
+    }
+    void weightedCost()
+    {
+        QFETCH(QString, stock);
+        QFETCH(QString, cost);
+        QFETCH(QString, qty);
+        QFETCH(QString, price);
+        QFETCH(QString, expected);
+        QCOMPARE(WeightedCost(Currency::fromString(stock), Currency::fromString(cost), Currency::fromString(qty),
+                              Currency::fromString(price))
+                     .toString(),
+                 expected);
+    }
+
+    // One bill of one line through the audit save; the product has catalogue
+    // prices 1/1/1 and, when given, one batch row "A1" beforehand.
+    void postLine_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<Batch>("before");
+        QTest::addColumn<double>("sl");
+        QTest::addColumn<double>("gjj");
+        QTest::addColumn<double>("lsj");
+        QTest::addColumn<Batch>("after");
+        QTest::addColumn<QList<double>>("prices");   // Fzhjj, FLsj, Fjqj afterwards
+
+        const Batch none;
+        auto row = [](double k, double c, double l) { return Batch{true, k, c, l, 0, 0, 0}; };
+        auto res = [](double k, double c, double l, double r, double q, double s) { return Batch{true, k, c, l, r, q, s}; };
+        const QList<double> untouched{1, 1, 1};
+
+        QTest::newRow("purchase, new batch") << QmBillKindId::Cgrk << none << 10.0 << 3.0 << 5.0
+                                             << res(10, 3, 5, 10, 0, 0) << QList<double>{3, 5, 3};
+        QTest::newRow("purchase, weighted") << QmBillKindId::Cgrk << row(10, 2, 4) << 10.0 << 3.0 << 5.0
+                                            << res(20, 2.5, 5, 10, 0, 0) << QList<double>{3, 5, 2.5};
+        QTest::newRow("purchase, quantity 2.5 at 3.1") << QmBillKindId::Cgrk << row(10, 2, 4) << 2.5 << 3.1 << 5.0
+                                                       << res(12.5, 2.22, 5, 2.5, 0, 0) << QList<double>{3.1, 5, 2.22};
+        QTest::newRow("purchase reversal to exactly zero") << QmBillKindId::Cgrk << row(5, 2, 4) << -5.0 << 2.0 << 4.0
+                                                           << res(0, 0, 0, -5, 0, 0) << QList<double>{2, 4, 0};
+        QTest::newRow("purchase on negative stock") << QmBillKindId::Cgrk << row(-1, 2, 4) << 2.0 << 3.0 << 5.0
+                                                    << res(1, 3, 5, 2, 0, 0) << QList<double>{3, 5, 3};
+        QTest::newRow("purchase reversal, negative result") << QmBillKindId::Cgrk << row(10, 2, 4) << -5.0 << 5.0 << 6.0
+                                                            << res(5, 2, 6, -5, 0, 0) << QList<double>{5, 6, 2};
+        QTest::newRow("initial, new batch") << QmBillKindId::Czd << none << 8.0 << 1.5 << 2.0
+                                            << res(8, 1.5, 2, 0, 8, 0) << untouched;
+        QTest::newRow("initial, weighted") << QmBillKindId::Czd << row(10, 2, 4) << 10.0 << 3.0 << 5.0
+                                           << res(20, 2.5, 5, 0, 10, 0) << untouched;
+        QTest::newRow("initial reversal to zero") << QmBillKindId::Czd << row(8, 1.5, 2) << -8.0 << 1.5 << 2.0
+                                                  << res(0, 0, 0, 0, -8, 0) << untouched;
+        QTest::newRow("loss to zero") << QmBillKindId::YpBs << row(4, 2, 3) << 4.0 << 2.0 << 3.0
+                                      << res(0, 0, 0, 0, 0, 4) << untouched;
+        QTest::newRow("loss to one") << QmBillKindId::YpBs << row(4, 2, 3) << 3.0 << 2.0 << 3.0
+                                     << res(1, 2, 3, 0, 0, 3) << untouched;
+        QTest::newRow("loss without a stock row") << QmBillKindId::YpBs << none << 3.0 << 2.0 << 3.0 << none
+                                                  << untouched;
+        QTest::newRow("count") << QmBillKindId::YpPd << row(4, 2, 3) << 7.0 << 0.0 << 0.0 << res(7, 2, 3, 0, 0, 0)
+                               << untouched;
+        QTest::newRow("count without a stock row") << QmBillKindId::YpPd << none << 7.0 << 0.0 << 0.0 << none
+                                                   << untouched;
+        QTest::newRow("price change") << QmBillKindId::YpDj << row(4, 2, 3) << 0.0 << 2.2 << 3.3
+                                      << res(4, 2.2, 3.3, 0, 0, 0) << untouched;
+        QTest::newRow("price change without a stock row") << QmBillKindId::YpDj << none << 0.0 << 2.2 << 3.3 << none
+                                                          << untouched;
+    }
+    void postLine()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(Batch, before);
+        QFETCH(double, sl);
+        QFETCH(double, gjj);
+        QFETCH(double, lsj);
+        QFETCH(Batch, after);
+        QFETCH(QList<double>, prices);
+
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(kind);
+        addProduct(10001);
+        addBatch(10001, "OTHER", 50, 9, 9);   // a second batch of the product stays as it is
+        if (before.exists)
+            addBatch(10001, "A1", before.kcsl, before.cbj, before.lsj);
+        const QString no = k.prefix + "202405060001";
+        addBill(k, no, BillStateMarked, {{10001, "A1", sl, gjj, lsj}});
+
+        QCOMPARE(PostMarkedBills(kind, {no}), QStringList{no});
+
+        QCOMPARE(state(k, no), BillStatePosted);
+        const Batch b = batch(10001, "A1");
+        QCOMPARE(b.exists, after.exists);
+        QCOMPARE(b.kcsl, after.kcsl);
+        QCOMPARE(b.cbj, after.cbj);
+        QCOMPARE(b.lsj, after.lsj);
+        QCOMPARE(b.rksl, after.rksl);
+        QCOMPARE(b.qtsl, after.qtsl);
+        QCOMPARE(b.sysl, after.sysl);
+        QCOMPARE(catalogue(10001), prices);
+        const Batch other = batch(10001, "OTHER");
+        QCOMPARE(other.kcsl, 50.0);
+        QCOMPARE(other.cbj, 9.0);
+        QCOMPARE(count("SELECT count(*) FROM T3_Spk"), after.exists ? 2 : 1);
+    }
+
+    void newBatchKeepsExpiryAndBatchText()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, "A1", 10, 3, 5}});
+        PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"});
+        QSqlQuery q = QmExec("SELECT PH, XqText, typeof(Kcsl), typeof(Cbj) FROM T3_Spk WHERE SPID=10001");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("A1"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("2030.12.31"));
+        QCOMPARE(q.value(2).toString(), QStringLiteral("real"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("real"));
+    }
+
+    // The stock is tested for zero on four-decimal values: 0.1 + 0.2 stored as
+    // a double is 0.30000000000000004, which a reversal of 0.3 must still empty.
+    void zeroTestOnFixedPoint()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBatch(10001, "A1", 0.1 + 0.2, 2, 3);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, "A1", -0.3, 2, 3}});
+        PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"});
+        const Batch b = batch(10001, "A1");
+        QCOMPARE(b.kcsl, 0.0);
+        QCOMPARE(b.cbj, 0.0);
+        QCOMPARE(b.lsj, 0.0);
+    }
+
+    void twoLinesOfOneNewBatch()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, "N1", 10, 2, 4}, {10001, "N1", 10, 3, 5}});
+        PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"});
+        QCOMPARE(count("SELECT count(*) FROM T3_Spk WHERE SPID=10001"), 1);
+        const Batch b = batch(10001, "N1");
+        QCOMPARE(b.kcsl, 20.0);
+        QCOMPARE(b.rksl, 20.0);
+        QCOMPARE(b.cbj, 2.5);
+        QCOMPARE(b.lsj, 5.0);
+        QCOMPARE(catalogue(10001), (QList<double>{3, 5, 2.5}));
+    }
+
+    void billWithoutLinesIsPosted()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBatch(10001, "A1", 5, 2, 3);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {});
+        const QString before = snapshot();
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"}), QStringList{"RK202405060001"});
+        QCOMPARE(state(cgrk(), "RK202405060001"), BillStatePosted);
+        QCOMPARE(snapshot(), QString(before).replace("RK202405060001|待核", "RK202405060001|登帐"));
+    }
+
+    // Only bills stored as marked are posted: an empty list, drafts and bills
+    // already posted change nothing, so no bill is ever posted twice.
+    void onlyMarkedBillsArePosted()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405060001", BillStateDraft, {{10001, "A1", 10, 3, 5}});
+        addBill(cgrk(), "RK202405060002", BillStatePosted, {{10001, "A1", 10, 3, 5}});
+        addBill(cgrk(), "RK202405060003", BillStateMarked, {{10001, "A1", 1, 3, 5}});
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {}), QStringList());
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001", "RK202405060002", "RK209901010001"}),
+                 QStringList());
+        QVERIFY(!batch(10001, "A1").exists);
+        QCOMPARE(state(cgrk(), "RK202405060001"), BillStateDraft);
+
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060003", "rk202405060003"}),
+                 QStringList{"RK202405060003"});
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060003"}), QStringList());
+        QCOMPARE(batch(10001, "A1").kcsl, 1.0);
+    }
+
+    // Oldest bill first whatever the list's order: the later receipt's price is
+    // the last purchase price.
+    void postsInBillNumberOrder()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405060002", BillStateMarked, {{10001, "A1", 10, 3, 6}});
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, "A1", 10, 2, 4}});
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060002", "RK202405060001"}),
+                 (QStringList{"RK202405060001", "RK202405060002"}));
+        QCOMPARE(catalogue(10001), (QList<double>{3, 6, 2.5}));
+        QCOMPARE(batch(10001, "A1").lsj, 6.0);
+    }
+
+    // Bound values: a batch text that would break or widen a statement built by
+    // joining text is stored and matched exactly and touches no other row.
+    void batchTextIsMatchedExactly_data()
+    {
+        QTest::addColumn<QString>("ph");
+        QTest::newRow("or-injection") << "x') or ('1'='1";
+        QTest::newRow("quote") << "O'Neil";
+        QTest::newRow("comment") << "A1' --";
+        QTest::newRow("empty") << "";
+    }
+    void batchTextIsMatchedExactly()
+    {
+        QFETCH(QString, ph);
+        QmTestFixture fx;
+        addProduct(10001);
+        addBatch(10001, "A1", 5, 2, 3);
+        addBatch(10001, "x", 5, 2, 3);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, ph, 4, 3, 5}});
+        addBill(BillKind(QmBillKindId::YpBs), "BS202405060001", BillStateMarked, {{10001, ph, 1, 3, 5}});
+        PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"});
+        PostMarkedBills(QmBillKindId::YpBs, {"BS202405060001"});   // takes the update path
+        const Batch b = batch(10001, ph);
+        QVERIFY(b.exists);
+        QCOMPARE(b.kcsl, 3.0);
+        QCOMPARE(b.sysl, 1.0);
+        QCOMPARE(batch(10001, "A1").kcsl, 5.0);
+        QCOMPARE(batch(10001, "x").kcsl, 5.0);
+        QCOMPARE(count("SELECT count(*) FROM T3_Spk"), 3);
+    }
+
+    // A failure anywhere rolls the whole save back: the first bill, already
+    // posted when the second one fails, is marked again and its stock undone.
+    void failureRollsBackTheWholeSave_data()
+    {
+        QTest::addColumn<QString>("badLine");   // how the second bill's line fails
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("statement rejected") << "trigger" << "坏批号";
+        QTest::newRow("quantity is not a number") << "text quantity" << "abc";
+        QTest::newRow("line without product") << "no product" << "没有商品ID";
+        QTest::newRow("line table unreadable") << "no line table" << "T2_CgrkdMx";
+    }
+    void failureRollsBackTheWholeSave()
+    {
+        QFETCH(QString, badLine);
+        QFETCH(QString, reason);
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        addProduct(10001);
+        addBatch(10001, "A1", 10, 2, 4);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, "A1", 10, 3, 5}});
+        addBill(cgrk(), "RK202405060002", BillStateMarked, {{10001, "坏批号", 1, 3, 5}});
+        if (badLine == "trigger")
+            QmExec("CREATE TRIGGER bad BEFORE INSERT ON T3_Spk WHEN NEW.PH='坏批号' BEGIN SELECT RAISE(ABORT, '坏批号'); END");
+        else if (badLine == "text quantity")
+            QmExec("UPDATE T2_CgrkdMx SET SL='abc' WHERE DjID='RK202405060002'");
+        else if (badLine == "no product")
+            QmExec("UPDATE T2_CgrkdMx SET SPID=NULL WHERE DjID='RK202405060002'");
+        const QString before = snapshot();
+        if (badLine == "no line table")
+            QmExec("ALTER TABLE T2_CgrkdMx RENAME TO T2_CgrkdMx_gone");
+
+        QVERIFY(!AuditSave(QmBillKindId::Cgrk, {"RK202405060002", "RK202405060001"}, "采购入库单审核"));
+
+        if (badLine == "no line table")
+            QmExec("ALTER TABLE T2_CgrkdMx_gone RENAME TO T2_CgrkdMx");
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!InTransaction());
+        QCOMPARE(msgs.shown.size(), 1);
+        QCOMPARE(msgs.shown[0].kind, QmMsgKind::Warning);
+        QVERIFY(msgs.shown[0].text.startsWith("操作不成功,存在原因：\n"));
+        QVERIFY2(msgs.shown[0].text.contains(reason), qPrintable(msgs.shown[0].text));
+        const QStringList log = errorLog().split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].contains("模块：采购入库单审核  错误原因： "));
+        QVERIFY(log[0].contains(reason));
+
+        // The same save goes through once the cause is gone.
+        if (badLine == "trigger")
+            QmExec("DROP TRIGGER bad");
+        else
+            QmExec("UPDATE T2_CgrkdMx SET SL=1, SPID=10001 WHERE DjID='RK202405060002'");
+        QVERIFY(AuditSave(QmBillKindId::Cgrk, {"RK202405060002", "RK202405060001"}, "采购入库单审核"));
+        QCOMPARE(state(cgrk(), "RK202405060001"), BillStatePosted);
+        QCOMPARE(state(cgrk(), "RK202405060002"), BillStatePosted);
+        QCOMPARE(msgs.shown.size(), 1);
+    }
+
+    // The split and the counter sale post by their own rules, never here.
+    void otherKindsAreRefused()
+    {
+        QmTestFixture fx;
+        addBill(BillKind(QmBillKindId::YpCl), "Cl202405060001", BillStateMarked, {});
+        QVERIFY_THROWS_EXCEPTION(EQmError, PostMarkedBills(QmBillKindId::YpCl, {"Cl202405060001"}));
+        QCOMPARE(state(BillKind(QmBillKindId::YpCl), "Cl202405060001"), BillStateMarked);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPosting)
+#include "tst_posting.moc"
