@@ -260,16 +260,16 @@ int main(int argc, char **argv)
     try {
         QmTestFixture fx;
         QTemporaryDir dir;
-        const Figures small = measure(fx, dir, bills, 5);
-        std::printf("posting %d receipts x %d lines (%d lines, half new batches), best of 5:\n", bills, LinesPerBill,
+        const Figures small = measure(fx, dir, bills, 9);
+        std::printf("posting %d receipts x %d lines (%d lines, half new batches), best of 9:\n", bills, LinesPerBill,
                     bills * LinesPerBill);
         std::printf("  audit save (PostMarkedBills)          %9.1f ms\n", small.ours);
         std::printf("  baseline incl. marking + line reads   %9.1f ms   ratio %.2f (target <= 1.5)\n", small.baseline,
                     small.ours / small.baseline);
         std::printf("  baseline, per-line work only          %9.1f ms   ratio %.2f\n", small.strict,
                     small.ours / small.strict);
-        const Figures large = measure(fx, dir, bills * 10, 3);
-        std::printf("posting %d lines, best of 3:\n", bills * 10 * LinesPerBill);
+        const Figures large = measure(fx, dir, bills * 10, 5);
+        std::printf("posting %d lines, best of 5:\n", bills * 10 * LinesPerBill);
         std::printf("  audit save (PostMarkedBills)          %9.1f ms   %.2f x the %d-line save (target <= 12)\n",
                     large.ours, large.ours / small.ours, bills * LinesPerBill);
         std::printf("  baseline incl. marking + line reads   %9.1f ms   ratio %.2f\n", large.baseline,

@@ -57,11 +57,12 @@ QmPosting::QmPosting()
 
 QmPosting::~QmPosting() = default;
 
-QmSqliteStatement &QmPosting::statement(int slot, const QString &sql)
+template<typename MakeSql>
+QmSqliteStatement &QmPosting::statement(int slot, MakeSql makeSql)
 {
     auto &s = m_statements[slot];
     if (!s)
-        s = std::make_unique<QmSqliteStatement>(m_db, sql);
+        s = std::make_unique<QmSqliteStatement>(m_db, QString(makeSql()));
     return *s;
 }
 
@@ -69,7 +70,7 @@ bool QmPosting::findBatch(const QmPostLine &line, Batch *batch)
 {
     // One read answers both existence tests (a batch row is a row of its
     // product) and gives the old stock and cost.
-    QmSqliteStatement &q = statement(FindBatch, QStringLiteral("SELECT rowid, Kcsl, Cbj FROM T3_Spk WHERE SPID=? AND PH=?"));
+    QmSqliteStatement &q = statement(FindBatch, [] { return QStringLiteral("SELECT rowid, Kcsl, Cbj FROM T3_Spk WHERE SPID=? AND PH=?"); });
     q.bind(1, line.spid).bind(2, line.ph);
     if (!q.step())
         return false;
@@ -85,13 +86,14 @@ bool QmPosting::findBatch(const QmPostLine &line, Batch *batch)
     return true;
 }
 
-Currency QmPosting::receive(const QmPostLine &line, const QString &counter)
+Currency QmPosting::receive(const QmPostLine &line, bool purchase)
 {
-    const bool purchase = counter == QLatin1String("Rksl");
+    const QString counter = purchase ? QStringLiteral("Rksl") : QStringLiteral("Qtsl");
     Batch b;
     if (!findBatch(line, &b)) {
-        statement(purchase ? InsertRksl : InsertQtsl,
-                  QStringLiteral("INSERT INTO T3_Spk(SPID,Cbj,Lsj,%1,Kcsl,PH,XqText) VALUES(?,?,?,?,?,?,?)").arg(counter))
+        statement(purchase ? InsertRksl : InsertQtsl, [&] {
+            return QStringLiteral("INSERT INTO T3_Spk(SPID,Cbj,Lsj,%1,Kcsl,PH,XqText) VALUES(?,?,?,?,?,?,?)").arg(counter);
+        })
             .bind(1, line.spid).bind(2, line.gjj).bind(3, line.lsj).bind(4, line.sl).bind(5, line.sl)
             .bind(6, line.ph).bind(7, line.xqText)
             .exec();
@@ -101,8 +103,9 @@ Currency QmPosting::receive(const QmPostLine &line, const QString &counter)
     // A batch that ends at exactly zero keeps no prices.
     const Currency cost = stock.isZero() ? Currency() : WeightedCost(b.kcsl, b.cbj, line.sl, line.gjj);
     const Currency retail = stock.isZero() ? Currency() : line.lsj;
-    statement(purchase ? UpdateRksl : UpdateQtsl,
-              QStringLiteral("UPDATE T3_Spk SET %1=%1+?, Kcsl=?, Cbj=?, Lsj=? WHERE rowid=?").arg(counter))
+    statement(purchase ? UpdateRksl : UpdateQtsl, [&] {
+        return QStringLiteral("UPDATE T3_Spk SET %1=%1+?, Kcsl=?, Cbj=?, Lsj=? WHERE rowid=?").arg(counter);
+    })
         .bind(1, line.sl).bind(2, stock).bind(3, cost).bind(4, retail).bind(5, b.rowid)
         .exec();
     return cost;
@@ -110,17 +113,17 @@ Currency QmPosting::receive(const QmPostLine &line, const QString &counter)
 
 void QmPosting::PostCgrkLine(const QmPostLine &line)
 {
-    const Currency cost = receive(line, QStringLiteral("Rksl"));
+    const Currency cost = receive(line, true);
     // Last purchase price, retail price and the batch's cost as the product's
     // weighted price, in one write of the catalogue row.
-    statement(Catalogue, QStringLiteral("UPDATE QmSpjk SET Fzhjj=?, FLsj=?, Fjqj=? WHERE Fspid=?"))
+    statement(Catalogue, [] { return QStringLiteral("UPDATE QmSpjk SET Fzhjj=?, FLsj=?, Fjqj=? WHERE Fspid=?"); })
         .bind(1, line.gjj).bind(2, line.lsj).bind(3, cost).bind(4, line.spid)
         .exec();
 }
 
 void QmPosting::PostCzdLine(const QmPostLine &line)
 {
-    receive(line, QStringLiteral("Qtsl"));
+    receive(line, false);
 }
 
 void QmPosting::PostYpBsLine(const QmPostLine &line)
@@ -130,11 +133,11 @@ void QmPosting::PostYpBsLine(const QmPostLine &line)
         return;   // nothing to lose from a batch that has no stock row
     const Currency stock = b.kcsl - line.sl;
     if (stock.isZero()) {
-        statement(LossToZero, QStringLiteral("UPDATE T3_Spk SET Sysl=Sysl+?, Kcsl=?, Cbj=0, Lsj=0 WHERE rowid=?"))
+        statement(LossToZero, [] { return QStringLiteral("UPDATE T3_Spk SET Sysl=Sysl+?, Kcsl=?, Cbj=0, Lsj=0 WHERE rowid=?"); })
             .bind(1, line.sl).bind(2, stock).bind(3, b.rowid)
             .exec();
     } else {
-        statement(LossUpdate, QStringLiteral("UPDATE T3_Spk SET Sysl=Sysl+?, Kcsl=? WHERE rowid=?"))
+        statement(LossUpdate, [] { return QStringLiteral("UPDATE T3_Spk SET Sysl=Sysl+?, Kcsl=? WHERE rowid=?"); })
             .bind(1, line.sl).bind(2, stock).bind(3, b.rowid)
             .exec();
     }
@@ -146,7 +149,7 @@ void QmPosting::PostYpPdLine(const QmPostLine &line)
     if (!findBatch(line, &b))
         return;
     // The counted quantity replaces the stock; no running total changes.
-    statement(CountUpdate, QStringLiteral("UPDATE T3_Spk SET Kcsl=? WHERE rowid=?"))
+    statement(CountUpdate, [] { return QStringLiteral("UPDATE T3_Spk SET Kcsl=? WHERE rowid=?"); })
         .bind(1, line.sl).bind(2, b.rowid)
         .exec();
 }
@@ -156,16 +159,16 @@ void QmPosting::PostYpDjLine(const QmPostLine &line)
     Batch b;
     if (!findBatch(line, &b))
         return;
-    statement(PriceUpdate, QStringLiteral("UPDATE T3_Spk SET Cbj=?, Lsj=? WHERE rowid=?"))
+    statement(PriceUpdate, [] { return QStringLiteral("UPDATE T3_Spk SET Cbj=?, Lsj=? WHERE rowid=?"); })
         .bind(1, line.gjj).bind(2, line.lsj).bind(3, b.rowid)
         .exec();
 }
 
 std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QString &billNo)
 {
-    QmSqliteStatement &q = statement(
-        LinesOfKind + kindIndex(kind),
-        QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText FROM %1 WHERE DjID=? ORDER BY rowid").arg(kind.lineTable));
+    QmSqliteStatement &q = statement(LinesOfKind + kindIndex(kind), [&] {
+        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText FROM %1 WHERE DjID=? ORDER BY rowid").arg(kind.lineTable);
+    });
     q.bind(1, billNo);
     std::vector<QmPostLine> lines;
     try {
@@ -241,7 +244,7 @@ void QmPosting::PostBill(const QmBillKind &kind, const QString &billNo)
 bool QmPosting::MarkPosted(const QmBillKind &kind, const QString &billNo)
 {
     return statement(MarkState + kindIndex(kind),
-                     QStringLiteral("UPDATE %1 SET State=? WHERE DjID=? AND State=?").arg(kind.masterTable))
+                     [&] { return QStringLiteral("UPDATE %1 SET State=? WHERE DjID=? AND State=?").arg(kind.masterTable); })
                .bind(1, BillStatePosted).bind(2, billNo).bind(3, BillStateMarked)
                .exec() > 0;
 }

@@ -75,11 +75,13 @@ private:
         MarkState = LinesOfKind + 7,       // + kind index
         SlotCount = MarkState + 7
     };
-    QmSqliteStatement &statement(int slot, const QString &sql);
+    // The statement of slot, prepared from makeSql() the first time.
+    template<typename MakeSql>
+    QmSqliteStatement &statement(int slot, MakeSql makeSql);
     bool findBatch(const QmPostLine &line, Batch *batch);
-    // Shared by the purchase receipt and the initial stock; counter is the
-    // running total the quantity is booked into. Answers the batch's cost after the line.
-    Currency receive(const QmPostLine &line, const QString &counter);
+    // Shared by the purchase receipt and the initial stock: the quantity is
+    // booked into Rksl (purchase) or Qtsl. Answers the batch's cost after the line.
+    Currency receive(const QmPostLine &line, bool purchase);
     void postLines(const QmBillKind &kind, const QString &billNo, void (QmPosting::*postLine)(const QmPostLine &));
 
     sqlite3 *m_db;

@@ -5,6 +5,25 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
+namespace {
+
+// Currency::fromDouble on the hot path. Rounding v × 10000 in double gives the
+// same whole number as the extended-precision rounding unless the product lies
+// near a half, which a value of at most four decimals never does; the rare
+// values near a half (and huge ones) take the exact conversion.
+Currency fastCurrency(double v)
+{
+    const double scaled = v * 10000.0;
+    const double whole = std::nearbyint(scaled);
+    if (std::fabs(scaled) < 1e12 && std::fabs(std::fabs(scaled - whole) - 0.5) > 0.01)
+        return Currency::fromRaw(static_cast<std::int64_t>(whole));
+    return Currency::fromDouble(v);
+}
+
+} // namespace
+
 sqlite3 *QmSqliteHandle()
 {
     QmDb();   // connects, or raises when there is no data module
@@ -122,7 +141,7 @@ Currency QmSqliteStatement::currency(int column) const
     case SQLITE_INTEGER:
         return Currency::fromInt(sqlite3_column_int64(m_stmt, column));
     case SQLITE_FLOAT:
-        return Currency::fromDouble(sqlite3_column_double(m_stmt, column));
+        return fastCurrency(sqlite3_column_double(m_stmt, column));
     default:
         return Currency::fromString(text(column));
     }

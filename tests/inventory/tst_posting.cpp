@@ -6,6 +6,7 @@
 #include "QmPosting.h"
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
+#include "QmSqliteStatement.h"
 #include "QmTestFixture.h"
 #include "QmText.h"
 
@@ -216,6 +217,27 @@ private Q_SLOTS:
                               Currency::fromString(price))
                      .toString(),
                  expected);
+    }
+
+    // Values read for posting round to four decimals exactly as an assignment
+    // to currency does, halves to even, including the near-half cases.
+    void readsCurrencyLikeCurrency_data()
+    {
+        QTest::addColumn<double>("value");
+        for (double v : {0.0, 3.0, 2.5, 12.34, -1.25, 0.1 + 0.2, 1.00005, 1.00015, 0.00005, -0.00005, 2.00025,
+                         123456.78905, 1e-9, 99999999.99995, 1e13 + 0.5})
+            QTest::newRow(qPrintable(QString::number(v, 'g', 17))) << v;
+    }
+    void readsCurrencyLikeCurrency()
+    {
+        QFETCH(double, value);
+        QmTestFixture fx;
+        QmSqliteStatement q(QmSqliteHandle(), "SELECT ?, ?");
+        q.bind(1, value).bind(2, QString::number(value, 'f', 6));
+        QVERIFY(q.step());
+        QCOMPARE(q.currency(0).raw(), Currency::fromDouble(value).raw());
+        QCOMPARE(q.currency(1).raw(), Currency::fromString(QString::number(value, 'f', 6)).raw());
+        q.reset();
     }
 
     // One bill of one line through the audit save; the product has catalogue
