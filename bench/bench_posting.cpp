@@ -5,6 +5,7 @@
 // with the lines, not with the size of the stock table.
 //
 //   bench_posting [bills=1000]
+#include "BenchSqlite.h"
 #include "QmBillKinds.h"
 #include "QmDmMain.h"
 #include "QmPosting.h"
@@ -24,24 +25,6 @@
 namespace {
 
 constexpr int LinesPerBill = 10;
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *s = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
-    return s;
-}
-
-void execSql(sqlite3 *db, const char *sql)
-{
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-}
 
 QByteArray billNo(int b)
 {
@@ -104,13 +87,9 @@ struct LineData
 // row, then its update or insert, and the catalogue update. With
 // withBills, also what any posting of stored bills must do per bill: mark it
 // and read its lines; without, the lines come from memory.
-double baseline(const QString &file, int bills, bool withBills)
+double baseline(const QString &templateFile, const QString &file, int bills, bool withBills)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    execSql(db, "PRAGMA journal_mode=DELETE");
-    if (qEnvironmentVariableIsSet("BIGCACHE"))
-        execSql(db, "PRAGMA cache_size=-65536");
+    sqlite3 *db = openCopy(templateFile, file);
     std::vector<std::vector<LineData>> preloaded;
     sqlite3_stmt *readLines = prepare(db, "SELECT SPID, PH, SL, Gjj, Lsj, XqText FROM T2_CgrkdMx WHERE DjID=? ORDER BY rowid");
     auto loadLines = [&](const QByteArray &no) {
@@ -202,12 +181,7 @@ QStringList allBillNos(int bills)
 
 double ours(QmTestFixture &fx, const QString &templateFile, int bills)
 {
-    FrmQmDmMain->Disconnect();
-    QFile::remove(fx.dbPath());
-    QFile::copy(templateFile, fx.dbPath());
-    FrmQmDmMain->Connect();
-    if (qEnvironmentVariableIsSet("BIGCACHE"))
-        sqlite3_exec(FrmQmDmMain->Handle(), "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
+    useCopy(fx, templateFile);
     const QStringList nos = allBillNos(bills);
     QElapsedTimer t;
     t.start();
@@ -227,22 +201,11 @@ Figures measure(QmTestFixture &fx, QTemporaryDir &dir, int bills, int runs)
 {
     const QString templateFile = dir.filePath(QStringLiteral("template-%1.db").arg(bills));
     const QString work = dir.filePath(QStringLiteral("baseline.db"));
-    FrmQmDmMain->Disconnect();
-    QFile::remove(templateFile);
-    QFile::copy(QmTestFixture::shippedAppPath() + QStringLiteral("/Qmdb.dtd"), templateFile);
-    QFile(templateFile).setPermissions(QFile(templateFile).permissions() | QFileDevice::WriteOwner);
-    {
-        sqlite3 *db = nullptr;
-        check(sqlite3_open(templateFile.toUtf8().constData(), &db), db);
-        fill(db, bills);
-        sqlite3_close(db);
-    }
+    makeTemplate(templateFile, [&](sqlite3 *db) { fill(db, bills); });
     Figures best{1e300, 1e300, 1e300};
     for (int r = 0; r < runs; ++r) {
         for (int variant = 0; variant < 2; ++variant) {
-            QFile::remove(work);
-            QFile::copy(templateFile, work);
-            const double ms = baseline(work, bills, variant == 0);
+            const double ms = baseline(templateFile, work, bills, variant == 0);
             (variant == 0 ? best.baseline : best.strict) = std::min(variant == 0 ? best.baseline : best.strict, ms);
         }
         best.ours = std::min(best.ours, ours(fx, templateFile, bills));

@@ -10,6 +10,7 @@
 // work itself.
 //
 //   bench_salesave [sales=200]
+#include "BenchSqlite.h"
 #include "QmDmMain.h"
 #include "QmMessages.h"
 #include "QmSaleSave.h"
@@ -29,24 +30,6 @@
 namespace {
 
 constexpr int LinesPerSale = 20;
-
-void check(int rc, sqlite3 *db)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-sqlite3_stmt *prepare(sqlite3 *db, const char *sql)
-{
-    sqlite3_stmt *s = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), db);
-    return s;
-}
-
-void execSql(sqlite3 *db, const char *sql)
-{
-    check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
-}
 
 QByteArray saleNo(int s)
 {
@@ -102,11 +85,9 @@ void fill(sqlite3 *db, int sales)
     execSql(db, "COMMIT");
 }
 
-double baseline(const QString &file, int sales, bool sync, bool preparePerSale)
+double baseline(const QString &templateFile, const QString &file, int sales, bool sync, bool preparePerSale)
 {
-    sqlite3 *db = nullptr;
-    check(sqlite3_open(file.toUtf8().constData(), &db), db);
-    execSql(db, "PRAGMA journal_mode=DELETE");
+    sqlite3 *db = openCopy(templateFile, file);
     execSql(db, sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
     QElapsedTimer t;
     t.start();
@@ -195,10 +176,7 @@ double baseline(const QString &file, int sales, bool sync, bool preparePerSale)
 
 double ours(QmTestFixture &fx, const QString &templateFile, int sales, bool sync)
 {
-    FrmQmDmMain->Disconnect();
-    QFile::remove(fx.dbPath());
-    QFile::copy(templateFile, fx.dbPath());
-    FrmQmDmMain->Connect();
+    useCopy(fx, templateFile);
     check(sqlite3_exec(FrmQmDmMain->Handle(), sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", nullptr,
                        nullptr, nullptr),
           FrmQmDmMain->Handle());
@@ -248,24 +226,14 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         const QString templateFile = dir.filePath(QStringLiteral("template.db"));
         const QString work = dir.filePath(QStringLiteral("baseline.db"));
-        FrmQmDmMain->Disconnect();
-        QFile::copy(QmTestFixture::shippedAppPath() + QStringLiteral("/Qmdb.dtd"), templateFile);
-        QFile(templateFile).setPermissions(QFile(templateFile).permissions() | QFileDevice::WriteOwner);
-        {
-            sqlite3 *db = nullptr;
-            check(sqlite3_open(templateFile.toUtf8().constData(), &db), db);
-            fill(db, sales);
-            sqlite3_close(db);
-        }
+        makeTemplate(templateFile, [&](sqlite3 *db) { fill(db, sales); });
         std::printf("saving %d counter sales x %d lines, each in its own transaction, best of 5:\n", sales, LinesPerSale);
         for (bool sync : {true, false}) {
             double best = 1e300, base = 1e300, basePerSale = 1e300;
             for (int r = 0; r < 5; ++r) {
                 for (bool perSale : {false, true}) {
-                    QFile::remove(work);
-                    QFile::copy(templateFile, work);
                     double &b = perSale ? basePerSale : base;
-                    b = std::min(b, baseline(work, sales, sync, perSale));
+                    b = std::min(b, baseline(templateFile, work, sales, sync, perSale));
                 }
                 best = std::min(best, ours(fx, templateFile, sales, sync));
             }

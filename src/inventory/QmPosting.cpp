@@ -10,24 +10,6 @@
 
 namespace {
 
-// num / den on ten-thousandths, rounded halves to even.
-Currency ratio(__int128 num, __int128 den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0) {
-        q -= 1;
-        r += den;
-    }
-    if (2 * r > den || (2 * r == den && (q & 1)))
-        q += 1;
-    return Currency::fromRaw(std::int64_t(q));
-}
-
 int kindIndex(const QmBillKind &kind)
 {
     return static_cast<int>(kind.id);
@@ -39,14 +21,7 @@ Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Cu
 {
     if (oldStock <= Currency() && quantity > Currency())
         return price;
-    // (old cost × old stock + price × quantity) / (old stock + quantity), exact
-    // up to the one rounding of the result to four decimals: the products are
-    // in 1e-8 units and the stock in 1e-4, so the quotient is in 1e-4.
-    const __int128 num = __int128(oldCost.raw()) * oldStock.raw() + __int128(price.raw()) * quantity.raw();
-    const __int128 den = __int128(oldStock.raw()) + quantity.raw();
-    if (den == 0)
-        throw EConvertError(QStringLiteral("除数为零"));
-    const Currency cost = ratio(num, den);
+    const Currency cost = (oldCost * oldStock + price * quantity) / (oldStock + quantity);
     return cost < Currency() ? oldCost : cost;
 }
 

@@ -88,8 +88,8 @@ private:
     std::array<std::unique_ptr<QmSqliteStatement>, SlotCount> m_statements;
 };
 
-// The weighted cost of a batch after receiving quantity at price, on fixed-point
-// values. Where the weighted formula means nothing it gives way: a batch at or
+// The weighted cost of a batch after receiving quantity at price, in currency
+// arithmetic (four decimals, halves to even). Where the weighted formula means nothing it gives way: a batch at or
 // below zero stock that receives goods takes the new price; a result below zero
 // keeps the old cost. The caller handles a resulting stock of exactly zero.
 Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Currency price);

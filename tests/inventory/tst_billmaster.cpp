@@ -4,23 +4,13 @@
 #include "QmErrors.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "QmTestRows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
 
 namespace {
-
-QVariantList row(const QString &sql, const QVariantList &args = {})
-{
-    QSqlQuery q = QmExec(sql, args);
-    QVariantList values;
-    if (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i);
-    }
-    return values;
-}
 
 QmBillHeader header(const QString &billNo)
 {

@@ -8,6 +8,7 @@
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
 #include "QmTestFixture.h"
+#include "QmTestRows.h"
 #include "QmText.h"
 
 #include <QFile>
@@ -86,27 +87,12 @@ int count(const QString &sql, const QVariantList &args = {})
     return q.value(0).toInt();
 }
 
-// Everything posting may touch, to prove that a failed save changed nothing.
-QString snapshot()
+// Everything posting may touch.
+QString stockSnapshot()
 {
-    QString s;
-    for (const char *sql : {"SELECT SPID, PH, Kcsl, Cbj, Lsj, Rksl, Qtsl, Sysl FROM T3_Spk ORDER BY SPID, PH",
-                            "SELECT Fspid, Fzhjj, FLsj, Fjqj FROM QmSpjk ORDER BY Fspid",
-                            "SELECT DjID, State FROM T2_Cgrkd ORDER BY DjID"}) {
-        QSqlQuery q = QmExec(sql);
-        while (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                s += q.value(i).toString() + u'|';
-            s += u'\n';
-        }
-    }
-    return s;
-}
-
-QString errorLog()
-{
-    QFile f(AppPath + "Log/QmError.log");
-    return f.open(QIODevice::ReadOnly) ? FromGbk(f.readAll()) : QString();
+    return snapshot({"SELECT SPID, PH, Kcsl, Cbj, Lsj, Rksl, Qtsl, Sysl FROM T3_Spk ORDER BY SPID, PH",
+                     "SELECT Fspid, Fzhjj, FLsj, Fjqj FROM QmSpjk ORDER BY Fspid",
+                     "SELECT DjID, State FROM T2_Cgrkd ORDER BY DjID"});
 }
 
 const QmBillKind &cgrk()
@@ -377,10 +363,10 @@ private Q_SLOTS:
         addProduct(10001);
         addBatch(10001, "A1", 5, 2, 3);
         addBill(cgrk(), "RK202405060001", BillStateMarked, {});
-        const QString before = snapshot();
+        const QString before = stockSnapshot();
         QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"}), QStringList{"RK202405060001"});
         QCOMPARE(state(cgrk(), "RK202405060001"), BillStatePosted);
-        QCOMPARE(snapshot(), QString(before).replace("RK202405060001|待核", "RK202405060001|登帐"));
+        QCOMPARE(stockSnapshot(), QString(before).replace("RK202405060001|待核", "RK202405060001|登帐"));
     }
 
     // Only bills stored as marked are posted: an empty list, drafts and bills
@@ -475,7 +461,7 @@ private Q_SLOTS:
             QmExec("UPDATE T2_CgrkdMx SET SL='abc' WHERE DjID='RK202405060002'");
         else if (badLine == "no product")
             QmExec("UPDATE T2_CgrkdMx SET SPID=NULL WHERE DjID='RK202405060002'");
-        const QString before = snapshot();
+        const QString before = stockSnapshot();
         if (badLine == "no line table")
             QmExec("ALTER TABLE T2_CgrkdMx RENAME TO T2_CgrkdMx_gone");
 
@@ -483,13 +469,13 @@ private Q_SLOTS:
 
         if (badLine == "no line table")
             QmExec("ALTER TABLE T2_CgrkdMx_gone RENAME TO T2_CgrkdMx");
-        QCOMPARE(snapshot(), before);
+        QCOMPARE(stockSnapshot(), before);
         QVERIFY(!InTransaction());
         QCOMPARE(msgs.shown.size(), 1);
         QCOMPARE(msgs.shown[0].kind, QmMsgKind::Warning);
         QVERIFY(msgs.shown[0].text.startsWith("操作不成功,存在原因：\n"));
         QVERIFY2(msgs.shown[0].text.contains(reason), qPrintable(msgs.shown[0].text));
-        const QStringList log = errorLog().split("\r\n", Qt::SkipEmptyParts);
+        const QStringList log = errorLogLines();
         QCOMPARE(log.size(), 1);
         QVERIFY(log[0].contains("模块：采购入库单审核  错误原因： "));
         QVERIFY(log[0].contains(reason));

@@ -6,6 +6,7 @@
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "../inventory/QmTestRows.h"
 #include "QmText.h"
 
 #include <QFile>
@@ -67,38 +68,13 @@ QmSaleInput input(const QString &kind, const QString &memberNo = QString())
     return in;
 }
 
-QVariantList row(const QString &sql, const QVariantList &args = {})
+// Everything a sale's save may touch.
+QString saleSnapshot()
 {
-    QSqlQuery q = QmExec(sql, args);
-    QVariantList values;
-    if (q.next()) {
-        for (int i = 0; i < q.record().count(); ++i)
-            values << q.value(i);
-    }
-    return values;
-}
-
-QString snapshot()
-{
-    QString s;
-    for (const char *sql : {"SELECT SPID, PH, Kcsl, Cksl FROM T3_Spk ORDER BY SPID, PH",
-                            "SELECT FHybh, FJe, Fjf FROM T2_YphyGl ORDER BY FHybh",
-                            "SELECT * FROM T2_YpLsCk ORDER BY DjID",
-                            "SELECT DjID, SPID, SL FROM T2_YpLsCkMx ORDER BY rowid"}) {
-        QSqlQuery q = QmExec(sql);
-        while (q.next()) {
-            for (int i = 0; i < q.record().count(); ++i)
-                s += q.value(i).toString() + u'|';
-            s += u'\n';
-        }
-    }
-    return s;
-}
-
-QStringList errorLogLines()
-{
-    QFile f(AppPath + "Log/QmError.log");
-    return f.open(QIODevice::ReadOnly) ? FromGbk(f.readAll()).split("\r\n", Qt::SkipEmptyParts) : QStringList();
+    return snapshot({"SELECT SPID, PH, Kcsl, Cksl FROM T3_Spk ORDER BY SPID, PH",
+                     "SELECT FHybh, FJe, Fjf FROM T2_YphyGl ORDER BY FHybh",
+                     "SELECT * FROM T2_YpLsCk ORDER BY DjID",
+                     "SELECT DjID, SPID, SL FROM T2_YpLsCkMx ORDER BY rowid"});
 }
 
 void fixClock()
@@ -264,13 +240,13 @@ private Q_SLOTS:
             QmExec("INSERT INTO T2_YpLsCk(DjID, State) VALUES(?, '登帐')", {BillNo});
         else if (setup == "no lines")
             QmExec("DELETE FROM T2_YpLsCkMx");
-        const QString before = snapshot();
+        const QString before = saleSnapshot();
 
         const QmSaleOutcome out = SaveSale(input(kind, memberNo));
 
         QVERIFY(!out.ok);
         QVERIFY2(out.message.contains(reason), qPrintable(out.message));
-        QCOMPARE(snapshot(), before);
+        QCOMPARE(saleSnapshot(), before);
         QVERIFY(!InTransaction());
         QCOMPARE(msgs.texts(), QStringList{"操作不成功,存在原因：\n" + out.message});
         const QStringList log = errorLogLines();
