@@ -28,6 +28,9 @@ Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Cu
 QmPosting::QmPosting()
     : m_db(QmSqliteHandle())
 {
+    // Outside a transaction a failing line would leave half a bill posted.
+    if (!InTransaction())
+        throw EDatabaseError(QStringLiteral("登帐必须在事务中进行"));
 }
 
 QmPosting::~QmPosting() = default;

@@ -491,6 +491,15 @@ private Q_SLOTS:
         QCOMPARE(msgs.shown.size(), 1);
     }
 
+    void postingNeedsATransaction()
+    {
+        QmTestFixture fx;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, QmPosting());
+        QmTransaction tx;
+        QmPosting posting;
+        QVERIFY(!posting.MarkPosted(cgrk(), "RK209901010001"));
+    }
+
     // The split and the counter sale post by their own rules, never here.
     void otherKindsAreRefused()
     {
