@@ -27,8 +27,8 @@ struct QmPostLine
 
 // The postings of one audit save. Statements are prepared on first use and
 // re-bound for every line; the object must live inside the caller's
-// transaction (creating it outside one raises EDatabaseError). Nothing here catches: every failure propagates, so the caller
-// rolls the whole save back.
+// transaction (creating it outside one raises EDatabaseError). Nothing here
+// catches: every failure propagates, so the caller rolls the whole save back.
 class QmPosting
 {
 public:
