@@ -189,10 +189,14 @@ protected:
     // Kinds of expression columns follow the first non-NULL value (call after the rows).
     void EndLoad();
     QmRowStore &Store();
-    QString DataSetName() const;   // objectName, or the class name
+
+public:
+    // objectName, or the class name: how messages name the dataset.
+    QString DataSetName() const;
 
 private:
     friend class TQmField;
+    friend struct TQmDataSetPrivate;
     friend class TQmDataSource;
     friend class TQmDataLink;
     std::unique_ptr<TQmDataSetPrivate> d;
@@ -227,7 +231,8 @@ protected:
 private:
     QString m_sql;
     QVariantList m_params;
-    QString m_table;        // UpdateTable while open
+    QString m_table;        // UpdateTable while open, as the SQL writes it
+    QString m_tableName;    // the same without quotes
     QString m_refreshSql;   // reads one record back by rowid
 };
 
@@ -249,6 +254,7 @@ public:
 private:
     friend class TQmDataSet;
     friend class TQmDataLink;
+    friend struct TQmDataSetPrivate;
     void addLink(TQmDataLink *link);
     void removeLink(TQmDataLink *link);
     void dataSetDestroyed();
@@ -300,6 +306,7 @@ protected:
 private:
     friend class TQmDataSource;
     friend class TQmDataSet;
+    friend struct TQmDataSetPrivate;
     TQmDataSource *m_dataSource = nullptr;
     bool m_readOnly = false;
 };

@@ -110,6 +110,7 @@ public:
 
 private:
     friend class TQmDataSet;
+    friend struct TQmDataSetPrivate;
     TQmField(TQmDataSet *dataSet, const QString &name, int index);
     QString formatValue(const QVariant &value) const;
     QString textOf(const QVariant &value, bool display) const;
