@@ -1,6 +1,7 @@
 #include "KipGrid.h"
 
 #include "QmErrors.h"
+#include "QmMessages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -970,7 +971,25 @@ void TKipGrid::insertRecord()
 
 void TKipGrid::deleteRecords()
 {
-    // The question and the deletion come with the message service.
+    TQmDataSet *ds = DataSet();
+    if (ReadOnly() || !ds->CanModify() || !m_options.testFlag(goAppend) || ds->IsEmpty())
+        return;
+    if (OnDelete) {
+        OnDelete(this);
+        return;
+    }
+    const QString question = m_bookmarks->Count() < 2 ? QStringLiteral("删除当前记录吗？")
+                                                      : QStringLiteral("删除所有选取的记录吗？");
+    if (MessageService()->show(QmMsgKind::Question, QStringLiteral("确认"), question,
+                               QmMsgButtons::OkCancel, IdOk)
+        != IdOk)
+        return;
+    // The text typed into a record about to go is of no use.
+    AbortEdit();
+    if (m_bookmarks->Count() == 0)
+        ds->Delete();
+    else
+        m_bookmarks->DeleteSelected();
 }
 
 // --- mouse ---------------------------------------------------------------------

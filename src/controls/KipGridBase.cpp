@@ -400,6 +400,12 @@ void TKipGridControl::FocusLeft()
 
 void TKipGridControl::keyPressEvent(QKeyEvent *e)
 {
+    // While a cell is edited its keys belong to the editor, also when they were
+    // delivered to the grid itself.
+    if (m_editMode && m_editor->isVisible()) {
+        QCoreApplication::sendEvent(m_editor, e);
+        return;
+    }
     int key = e->key();
     if (isEnterKey(key) && !m_editMode && !CanEditCell()) {
         // Enter the grid cannot use is left to the window's default button.
@@ -472,7 +478,8 @@ void TKipGridControl::focusInEvent(QFocusEvent *e)
     if (!m_focusInside) {
         m_focusInside = true;
         FocusEntered();
-    } else if (m_editMode && m_editor->isHidden() && CanShowEditor()) {
+    } else if (m_editMode && CanShowEditor()) {
+        // A click on the grid while editing: the edit goes on in the editor.
         m_editor->ShowAtRedrawn(GetCellRect(m_col, m_row));
     }
 }

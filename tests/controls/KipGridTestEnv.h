@@ -7,6 +7,7 @@
 #include "QmTestFixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -32,7 +33,7 @@ struct KipGridEnv
     QmTestFixture fx;
     TQmQuery query;
     TQmDataSource source;
-    QWidget window;
+    QDialog window;   // a dialog, so that keys the grid should keep can be seen not to reach it
     TestGrid *grid = nullptr;
 
     // rows: records named r1..rN in GridT (Fid, Fname, Fqty, Fprice, Fflag).
@@ -47,9 +48,11 @@ struct KipGridEnv
                        {i, QStringLiteral("r%1").arg(i), i * 1.5, i * 10, i % 2 ? QStringLiteral("T") : QStringLiteral("F")});
             t.commit();
         }
-        query.SetSQL(sql);
-        query.Open();
         source.SetDataSet(&query);
+        if (!sql.isEmpty()) {
+            query.SetSQL(sql);
+            query.Open();
+        }
         window.resize(400, 300);
         grid = new TestGrid(&window);
         grid->setObjectName(QStringLiteral("SgTest"));
