@@ -25,6 +25,8 @@ private Q_SLOTS:
     void keys();
     void homeEndWithHiddenEdgeColumns();
     void rowSelectScrollsSideways();
+    void horizontalScrolling();
+    void titleClick();
     void wheel_data();
     void wheel();
     void moveRecordAppendsOnlyWithOptions_data();
@@ -311,6 +313,58 @@ void TstKipGrid::rowSelectScrollsSideways()
     QVERIFY(!env.grid->SetEditMode(true));
     QTest::keyClick(env.grid, Qt::Key_A);
     QVERIFY(!env.grid->EditMode());
+}
+
+void TstKipGrid::horizontalScrolling()
+{
+    KipGridEnv env(3);
+    // Ten columns of 100 pixels, one fixed, in a grid about 400 wide.
+    env.addColumns({"Fid", "Fname", "Fqty", "Fprice", "Fflag", "Fid", "Fname", "Fqty", "Fprice", "Fflag"}, 100);
+    env.grid->setFixedCols(1);
+    env.show();
+    QScrollBar *bar = env.grid->horizontalScrollBar();
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 127);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(env.grid->LeftCol(), 1);
+
+    const int m = env.grid->MaxLeftTop(9, 0).x();
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(env.grid->LeftCol(), m);
+    QCOMPARE(bar->value(), 127);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(env.grid->LeftCol(), m - 1);
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(env.grid->LeftCol(), 1);
+
+    // Focusing a column off screen scrolls it in as the last visible one; the
+    // fixed column stays where it is.
+    env.key(Qt::Key_End);
+    QCOMPARE(env.grid->Col(), 9);
+    QCOMPARE(env.grid->LeftCol(), m);
+    QCOMPARE(env.grid->GetCellRect(0, 1).left(), 0);
+    QVERIFY(env.grid->GetCellRect(9, 1).right() < env.grid->viewport()->width());
+    env.grid->FocusCell(2, env.grid->Row());
+    QCOMPARE(env.grid->LeftCol(), 2);
+    // Column 0 is fixed: Home focuses it without scrolling.
+    env.key(Qt::Key_Home);
+    QCOMPARE(env.grid->Col(), 0);
+    QCOMPARE(env.grid->LeftCol(), 2);
+}
+
+void TstKipGrid::titleClick()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname", "Fqty"});
+    env.grid->Columns()->Items(1)->setVisible(false);
+    env.show();
+    TKipColumn *clicked = nullptr;
+    env.grid->OnTitleClick = [&](TKipColumn *c) { clicked = c; };
+    env.click(env.cellCentre(2, 0));
+    QCOMPARE(clicked, env.grid->Columns()->Items(2));
+    clicked = nullptr;
+    env.click(env.cellCentre(0, 1));
+    QCOMPARE(clicked, nullptr);
 }
 
 void TstKipGrid::wheel_data()
