@@ -213,40 +213,40 @@ TKipGrid::~TKipGrid()
     m_dataLink->SetDataSource(nullptr);
 }
 
+void TKipGrid::setColour(QColor &member, const QColor &value)
+{
+    member = value;
+    viewport()->update();
+}
+
 void TKipGrid::setColor(const QColor &value)
 {
-    m_color = value;
-    viewport()->update();
+    setColour(m_color, value);
 }
 
 void TKipGrid::setHighlightColor(const QColor &value)
 {
-    m_highlightColor = value;
-    viewport()->update();
+    setColour(m_highlightColor, value);
 }
 
 void TKipGrid::setHighlightTextColor(const QColor &value)
 {
-    m_highlightTextColor = value;
-    viewport()->update();
+    setColour(m_highlightTextColor, value);
 }
 
 void TKipGrid::setReadOnlyColor(const QColor &value)
 {
-    m_readOnlyColor = value;
-    viewport()->update();
+    setColour(m_readOnlyColor, value);
 }
 
 void TKipGrid::setTitleColor(const QColor &value)
 {
-    m_titleColor = value;
-    viewport()->update();
+    setColour(m_titleColor, value);
 }
 
 void TKipGrid::setFixedColor(const QColor &value)
 {
-    m_fixedColor = value;
-    viewport()->update();
+    setColour(m_fixedColor, value);
 }
 
 void TKipGrid::setCtl3D(bool value)

@@ -244,6 +244,7 @@ private:
     void horzScrollAction(int action);
     void vertScrollAction(int action);
     void setWidthWhilePainting(TKipColumn *column, int width);
+    void setColour(QColor &member, const QColor &value);
 
     // Painting (KipGridPaint.cpp).
     void paintGrid(QPainter &p, const QRect &clip);

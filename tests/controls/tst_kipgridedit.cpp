@@ -36,6 +36,8 @@ private Q_SLOTS:
     void deleteQuestion_data();
     void deleteQuestion();
     void onInsertAndOnDeleteReplaceTheGrid();
+    void typingIntoEmptyDataSetAppends();
+    void emptyWithoutAppendOpensNoEditor();
     void counterSaleLines();
 };
 
@@ -426,6 +428,35 @@ void TstKipGridEdit::onInsertAndOnDeleteReplaceTheGrid()
     QCOMPARE(deletes, 1);
     QVERIFY(messages.shown.isEmpty());
     QCOMPARE(env.query.RecordCount(), 3);
+    QCOMPARE(env.query.State(), dsBrowse);
+}
+
+void TstKipGridEdit::typingIntoEmptyDataSetAppends()
+{
+    KipGridEnv env(0);
+    env.addColumns({"Fname", "Fqty"});
+    env.show();
+    QCOMPARE(env.grid->GetRowCount(), 2);
+    QTest::keyClicks(env.grid, "first");
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.query.State(), dsInsert);
+    QCOMPARE(env.grid->Editor()->geometry(), env.grid->GetCellRect(0, 1));
+    env.key(Qt::Key_Return);
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("first"));
+    env.key(Qt::Key_Down);   // posts, then appends the next record
+    QCOMPARE(tableText("SELECT COUNT(*) FROM GridT WHERE Fname = 'first'"), QStringLiteral("1"));
+    QCOMPARE(env.query.State(), dsInsert);
+    QCOMPARE(env.query.RecordCount(), 2);
+}
+
+void TstKipGridEdit::emptyWithoutAppendOpensNoEditor()
+{
+    KipGridEnv env(0);
+    env.addColumns({"Fname"});
+    env.grid->setOptions(env.grid->Options() & ~TKipGridOptions(goAppend));
+    env.show();
+    QTest::keyClicks(env.grid, "x");
+    QVERIFY(!env.grid->EditMode());
     QCOMPARE(env.query.State(), dsBrowse);
 }
 
