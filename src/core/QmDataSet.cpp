@@ -533,7 +533,7 @@ void TQmDataSet::BeginLoad(const std::vector<ColumnInfo> &columns)
         f->m_originTable = c.originTable;
         f->m_originColumn = c.originColumn;
         f->m_required = c.required;
-        f->m_readOnly = f->m_readOnly || (InternalCanModify() && !c.writable);
+        f->m_columnReadOnly = InternalCanModify() && !c.writable;
         TQmDataSetPrivate::applyDeclType(f.get(), c.declType);
         d->kindFromValues.push_back(c.declType.trimmed().isEmpty());
         d->byName.insert(name.toLower(), f->m_index);

@@ -137,7 +137,7 @@ Qt::Alignment TQmField::Alignment() const
 
 bool TQmField::CanModify() const
 {
-    if (m_readOnly)
+    if (ReadOnly())
         return false;
     return m_calculated || m_dataSet->CanModify();
 }
@@ -321,7 +321,7 @@ void TQmField::SetAsVariant(const QVariant &value)
     }
     if (!d->editing())
         throw EDatabaseError(QStringLiteral("%1：数据集不在编辑或插入状态，不能修改字段 '%2'").arg(name, m_name));
-    if (m_readOnly)
+    if (ReadOnly())
         throw EDatabaseError(QStringLiteral("%1：字段 '%2' 不能修改").arg(name, m_name));
     d->buffer[m_index] = convertIn(m_kind, value);
     d->changed[m_index] = true;

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void singleTableSelectIsWritable_data();
     void singleTableSelectIsWritable();
     void editPostsAtOnceAndSurvivesRequery();
+    void orderByColumnNumberStillHolds();
     void insertStaysAtItsPosition();
     void appendAndDelete();
     void insertIntoEmptyLiveQuery();
@@ -106,6 +107,23 @@ void TestDataSetWrite::editPostsAtOnceAndSurvivesRequery()
     q.Requery();
     QCOMPARE(q.RecNo(), 2);
     QCOMPARE(q.FieldByName(QStringLiteral("Kcsl"))->AsFloat(), 25.5);
+}
+
+void TestDataSetWrite::orderByColumnNumberStillHolds()
+{
+    // The rowid the query reads for writing must not shift column numbers.
+    QmTestFixture fx;
+    QmExec(QStringLiteral("INSERT INTO T3_Spk (SPID, PH) VALUES (1, 'B'), (2, 'A'), (3, 'C')"));
+    TQmQuery q;
+    q.SetSQL(QStringLiteral("select SPID, PH from T3_Spk order by 2 desc"));
+    q.Open();
+    QVERIFY(q.CanModify());
+    QCOMPARE(q.FieldNames(), QStringList({"SPID", "PH"}));
+    QCOMPARE(column(q, QStringLiteral("PH")), QStringList({"C", "B", "A"}));
+    q.Edit();
+    q.FieldByName(QStringLiteral("PH"))->SetAsString(QStringLiteral("Z"));
+    q.Post();
+    QCOMPARE(stockRows(), QStringList({"1/B/0", "2/A/0", "3/Z/0"}));
 }
 
 void TestDataSetWrite::insertStaysAtItsPosition()
