@@ -15,25 +15,13 @@ QVariant numberOrNull(const QVariant &v)
 
 bool isNumberType(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const QmRowStore::Tag t = QmRowStore::tagOf(v);
+    return t == QmRowStore::Int || t == QmRowStore::Float;
 }
 
 bool isIntegerType(const QVariant &v)
 {
-    return isNumberType(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+    return QmRowStore::tagOf(v) == QmRowStore::Int;
 }
 
 double currencyRounded(double value)
@@ -137,7 +125,7 @@ Qt::Alignment TQmField::Alignment() const
 
 bool TQmField::CanModify() const
 {
-    if (m_readOnly)
+    if (ReadOnly())
         return false;
     return m_calculated || m_dataSet->CanModify();
 }
@@ -321,7 +309,7 @@ void TQmField::SetAsVariant(const QVariant &value)
     }
     if (!d->editing())
         throw EDatabaseError(QStringLiteral("%1：数据集不在编辑或插入状态，不能修改字段 '%2'").arg(name, m_name));
-    if (m_readOnly)
+    if (ReadOnly())
         throw EDatabaseError(QStringLiteral("%1：字段 '%2' 不能修改").arg(name, m_name));
     d->buffer[m_index] = convertIn(m_kind, value);
     d->changed[m_index] = true;

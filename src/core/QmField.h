@@ -57,7 +57,7 @@ public:
     void SetDisplayWidth(int chars) { m_displayWidth = chars; }
     // Read-only: the field itself, or no table column behind it, or the dataset
     // cannot be modified.
-    bool ReadOnly() const { return m_readOnly; }
+    bool ReadOnly() const { return m_readOnly || m_columnReadOnly; }
     void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool CanModify() const;
     // NOT NULL without a default in the table.
@@ -130,5 +130,6 @@ private:
     Qt::Alignment m_alignment;
     int m_displayWidth = 0;
     bool m_readOnly = false;
+    bool m_columnReadOnly = false;   // an expression or another table's column of a writable query
     bool m_required = false;
 };

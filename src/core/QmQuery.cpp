@@ -95,7 +95,7 @@ QString unquoted(const SqlToken &t)
 struct SingleTableSelect
 {
     bool ok = false;
-    qsizetype afterSelect = 0;   // where the select list starts
+    qsizetype fromStart = 0;     // where FROM starts: the rowid goes last in the list
     QString selectList;
     QString tableToken;          // as written
     QString tableName;           // without quotes
@@ -140,7 +140,7 @@ SingleTableSelect parseSingleTable(const QString &sql)
                 || isWord(t[i], "intersect") || isWord(t[i], "having") || isWord(t[i], "window")))
             return s;
     s.ok = true;
-    s.afterSelect = t[0].end;
+    s.fromStart = t[from].start;
     s.selectList = sql.mid(t[0].end, t[from].start - t[0].end);
     s.tableToken = t[from + 1].text;
     s.tableName = unquoted(t[from + 1]);
@@ -196,35 +196,27 @@ public:
 
     void bindOne(int index, const QVariant &v)
     {
-        int rc;
-        if (!v.isValid() || v.isNull()) {
+        int rc = SQLITE_OK;
+        switch (QmRowStore::tagOf(v)) {
+        case QmRowStore::Null:
             rc = sqlite3_bind_null(m_stmt, index);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-            case QMetaType::Short:
-                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray b = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
+            break;
+        case QmRowStore::Int:
+            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+            break;
+        case QmRowStore::Float:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case QmRowStore::Blob: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QmRowStore::Text: {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
         }
         if (rc != SQLITE_OK)
             throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
@@ -297,7 +289,13 @@ TQmQuery::TQmQuery(QObject *parent)
 
 TQmQuery::~TQmQuery()
 {
-    // InternalClose and friends are ours: close while this part still exists.
+    // Close while this part still exists (InternalClose is ours), and without
+    // the window's hooks: the window around it is being torn down.
+    for (TDataSetNotifyEvent *event : {&AfterOpen, &BeforeClose, &AfterClose, &BeforeEdit, &AfterEdit, &BeforeInsert,
+                                       &AfterInsert, &OnNewRecord, &BeforePost, &AfterPost, &BeforeCancel,
+                                       &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll,
+                                       &OnCalcFields})
+        *event = nullptr;
     Close();
 }
 
@@ -356,7 +354,7 @@ void TQmQuery::InternalOpen()
     bool keyed = false;
     if (shape.ok) {
         stmt = std::make_unique<Statement>(
-            db, m_sql.left(shape.afterSelect) + u' ' + alias + QStringLiteral(".rowid, ") + m_sql.mid(shape.afterSelect),
+            db, m_sql.left(shape.fromStart) + QStringLiteral(", ") + alias + QStringLiteral(".rowid ") + m_sql.mid(shape.fromStart),
             false);
         keyed = bool(*stmt);
     }
@@ -364,34 +362,34 @@ void TQmQuery::InternalOpen()
         stmt = std::make_unique<Statement>(db, m_sql);
     stmt->bind(m_params);
     sqlite3_stmt *s = stmt->get();
-    const int offset = keyed ? 1 : 0;
-    const int columns = sqlite3_column_count(s) - offset;
+    // Without ordinals shifting: ORDER BY 2 still means the second column.
+    const int columns = sqlite3_column_count(s) - (keyed ? 1 : 0);
     if (columns <= 0)
         throw EDatabaseError(DataSetName() + QStringLiteral("：语句不返回数据集"));
 
     // Writable only when the rowid and at least one column come from that table.
     if (keyed) {
-        keyed = utf8(sqlite3_column_table_name(s, 0)).compare(shape.tableName, Qt::CaseInsensitive) == 0;
+        keyed = utf8(sqlite3_column_table_name(s, columns)).compare(shape.tableName, Qt::CaseInsensitive) == 0;
         bool anyColumn = false;
         for (int c = 0; c < columns; ++c)
-            anyColumn |= utf8(sqlite3_column_table_name(s, c + offset)).compare(shape.tableName, Qt::CaseInsensitive) == 0;
+            anyColumn |= utf8(sqlite3_column_table_name(s, c)).compare(shape.tableName, Qt::CaseInsensitive) == 0;
         keyed = keyed && anyColumn;
     }
     if (keyed) {
         m_table = shape.tableToken;
         m_tableName = shape.tableName;
         const QString from = shape.tableToken + (shape.aliasToken.isEmpty() ? QString() : u' ' + shape.aliasToken);
-        m_refreshSql = QStringLiteral("SELECT %1.rowid, %2 FROM %3 WHERE %1.rowid = ?").arg(alias, shape.selectList, from);
+        m_refreshSql = QStringLiteral("SELECT %2, %1.rowid FROM %3 WHERE %1.rowid = ?").arg(alias, shape.selectList, from);
     }
     const QSet<QString> required = keyed ? requiredColumns(db, shape.tableToken) : QSet<QString>();
 
     std::vector<ColumnInfo> infos;
     for (int c = 0; c < columns; ++c) {
         ColumnInfo info;
-        info.name = utf8(sqlite3_column_name(s, c + offset));
-        info.declType = utf8(sqlite3_column_decltype(s, c + offset));
-        info.originTable = utf8(sqlite3_column_table_name(s, c + offset));
-        info.originColumn = utf8(sqlite3_column_origin_name(s, c + offset));
+        info.name = utf8(sqlite3_column_name(s, c));
+        info.declType = utf8(sqlite3_column_decltype(s, c));
+        info.originTable = utf8(sqlite3_column_table_name(s, c));
+        info.originColumn = utf8(sqlite3_column_origin_name(s, c));
         info.writable = keyed && !info.originColumn.isEmpty()
                         && info.originTable.compare(shape.tableName, Qt::CaseInsensitive) == 0;
         info.required = info.writable && required.contains(info.originColumn.toLower());
@@ -404,24 +402,23 @@ void TQmQuery::InternalOpen()
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         const int row = store.addRow();
         if (keyed)
-            store.setKey(row, sqlite3_column_int64(s, 0));
+            store.setKey(row, sqlite3_column_int64(s, columns));
         for (int c = 0; c < columns; ++c) {
-            const int sc = c + offset;
-            switch (sqlite3_column_type(s, sc)) {
+            switch (sqlite3_column_type(s, c)) {
             case SQLITE_INTEGER:
-                store.setInt(row, c, sqlite3_column_int64(s, sc));
+                store.setInt(row, c, sqlite3_column_int64(s, c));
                 break;
             case SQLITE_FLOAT:
-                store.setFloat(row, c, sqlite3_column_double(s, sc));
+                store.setFloat(row, c, sqlite3_column_double(s, c));
                 break;
             case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, sc));
-                store.setBytes(row, c, p, sqlite3_column_bytes(s, sc));
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                store.setBytes(row, c, p, sqlite3_column_bytes(s, c));
                 break;
             }
             case SQLITE_BLOB: {
-                const char *p = static_cast<const char *>(sqlite3_column_blob(s, sc));
-                store.setBytes(row, c, p, sqlite3_column_bytes(s, sc), QmRowStore::Blob);
+                const char *p = static_cast<const char *>(sqlite3_column_blob(s, c));
+                store.setBytes(row, c, p, sqlite3_column_bytes(s, c), QmRowStore::Blob);
                 break;
             }
             default:
@@ -482,7 +479,7 @@ qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, 
         refresh.bindOne(1, key);
         if (sqlite3_step(refresh.get()) == SQLITE_ROW)
             for (int i = 0; i < dataFields; ++i)
-                values[i] = refresh.column(i + 1);
+                values[i] = refresh.column(i);
     }
     return key;
 }

@@ -19,6 +19,13 @@ QStringList stockRows()
     return rows;
 }
 
+// The first value of the first row of sql.
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q = QmExec(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
 QStringList column(TQmDataSet &ds, const QString &name)
 {
     QStringList values;
@@ -44,6 +51,7 @@ private Q_SLOTS:
     void singleTableSelectIsWritable_data();
     void singleTableSelectIsWritable();
     void editPostsAtOnceAndSurvivesRequery();
+    void orderByColumnNumberStillHolds();
     void insertStaysAtItsPosition();
     void appendAndDelete();
     void insertIntoEmptyLiveQuery();
@@ -106,6 +114,23 @@ void TestDataSetWrite::editPostsAtOnceAndSurvivesRequery()
     q.Requery();
     QCOMPARE(q.RecNo(), 2);
     QCOMPARE(q.FieldByName(QStringLiteral("Kcsl"))->AsFloat(), 25.5);
+}
+
+void TestDataSetWrite::orderByColumnNumberStillHolds()
+{
+    // The rowid the query reads for writing must not shift column numbers.
+    QmTestFixture fx;
+    QmExec(QStringLiteral("INSERT INTO T3_Spk (SPID, PH) VALUES (1, 'B'), (2, 'A'), (3, 'C')"));
+    TQmQuery q;
+    q.SetSQL(QStringLiteral("select SPID, PH from T3_Spk order by 2 desc"));
+    q.Open();
+    QVERIFY(q.CanModify());
+    QCOMPARE(q.FieldNames(), QStringList({"SPID", "PH"}));
+    QCOMPARE(column(q, QStringLiteral("PH")), QStringList({"C", "B", "A"}));
+    q.Edit();
+    q.FieldByName(QStringLiteral("PH"))->SetAsString(QStringLiteral("Z"));
+    q.Post();
+    QCOMPARE(stockRows(), QStringList({"1/B/0", "2/A/0", "3/Z/0"}));
 }
 
 void TestDataSetWrite::insertStaysAtItsPosition()
@@ -172,16 +197,11 @@ void TestDataSetWrite::insertIntoEmptyLiveQuery()
     q.Post();
     QCOMPARE(q.RecordCount(), 1);
     QCOMPARE(q.FieldByName(QStringLiteral("DjID"))->AsString(), QStringLiteral("LS001"));
-    QSqlQuery check = QmExec(QStringLiteral("select DjID, xh, Lse from T2_YpLsCkMx"));
-    QVERIFY(check.next());
-    QCOMPARE(check.value(2).toDouble(), 12.5);
+    QCOMPARE(scalar(QStringLiteral("select Lse from T2_YpLsCkMx where DjID = 'LS001'")).toDouble(), 12.5);
     q.Edit();
     q.FieldByName(QStringLiteral("xh"))->SetAsInteger(2);
     q.Post();
-    QCOMPARE(QmExec(QStringLiteral("select xh from T2_YpLsCkMx")).next(), true);
-    QSqlQuery x = QmExec(QStringLiteral("select xh from T2_YpLsCkMx"));
-    x.next();
-    QCOMPARE(x.value(0).toInt(), 2);
+    QCOMPARE(scalar(QStringLiteral("select xh from T2_YpLsCkMx")).toInt(), 2);
 }
 
 void TestDataSetWrite::insertReadsDefaultsBack()
@@ -331,9 +351,7 @@ void TestDataSetWrite::currencyAssignmentRounds()
     QCOMPARE(cost->AsString(), QStringLiteral("1.2346"));
     cost->SetAsString(QStringLiteral("3.14159"));
     q.Post();
-    QSqlQuery check = QmExec(QStringLiteral("select Cbj from T3_Spk where SPID = 1"));
-    check.next();
-    QCOMPARE(check.value(0).toDouble(), 3.1416);
+    QCOMPARE(scalar(QStringLiteral("select Cbj from T3_Spk where SPID = 1")).toDouble(), 3.1416);
 }
 
 void TestDataSetWrite::fieldSetRules()
