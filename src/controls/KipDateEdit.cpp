@@ -26,13 +26,6 @@ QString trimRight(const QString &s)
     return s.left(n);
 }
 
-int toIntOr0(const QString &s)
-{
-    bool ok = false;
-    const int v = s.toInt(&ok);
-    return ok ? v : 0;
-}
-
 // Whether text is a whole number within lo..hi.
 bool isNumberIn(const QString &text, int lo, int hi)
 {
@@ -145,31 +138,27 @@ bool boundsCross(const QString &lower, const QString &upper)
 
 void TKipDateEdit::SetMinDate(const QString &bound)
 {
-    const QString b = NormalizeBound(bound);
-    if (b.isEmpty()) {
-        m_minDate.clear();
-        return;
-    }
-    if (b == m_minDate)
-        return;
-    m_minDate = b;
-    if (boundsCross(m_minDate, m_maxDate))
-        m_maxDate = m_minDate;
-    SetValue(clamped(Value()));
+    setBound(m_minDate, bound);
 }
 
 void TKipDateEdit::SetMaxDate(const QString &bound)
 {
-    const QString b = NormalizeBound(bound);
+    setBound(m_maxDate, bound);
+}
+
+void TKipDateEdit::setBound(QString &bound, const QString &text)
+{
+    const QString b = NormalizeBound(text);
     if (b.isEmpty()) {
-        m_maxDate.clear();
+        bound.clear();
         return;
     }
-    if (b == m_maxDate)
+    if (b == bound)
         return;
-    m_maxDate = b;
+    bound = b;
+    // The other bound follows the new one rather than leave an empty range.
     if (boundsCross(m_minDate, m_maxDate))
-        m_minDate = m_maxDate;
+        (&bound == &m_minDate ? m_maxDate : m_minDate) = b;
     SetValue(clamped(Value()));
 }
 
@@ -221,7 +210,7 @@ void TKipDateEdit::CommitTyping()
     QString year = m_year, month = m_month, day = m_day;
     switch (m_part) {
     case 0: year = m_typed; break;
-    case 1: month = QString::number(Clamp(toIntOr0(m_typed), 1, 12)); break;
+    case 1: month = QString::number(Clamp(StrToIntDef(m_typed, 0), 1, 12)); break;
     default: day = m_typed;
     }
     SetValue(clamped(NormalizeDate(year, month, day)));
@@ -411,18 +400,18 @@ void TKipDateEdit::step(int delta)
     QString value;
     switch (m_part) {
     case 0: {
-        const int year = m_year.isEmpty() ? 2000 : toIntOr0(PadRight(m_year, 4, u'0'));
+        const int year = m_year.isEmpty() ? 2000 : StrToIntDef(PadRight(m_year, 4, u'0'), 0);
         // Built as four digits, so stepping past 9999 cannot read back as 1000.
         value = NormalizeDate(IntToStrZero(Clamp(year + delta, MinYear, MaxYear), 4), m_month, m_day);
         break;
     }
     case 1: {
-        const int month = m_month.isEmpty() ? 1 : toIntOr0(m_month);
+        const int month = m_month.isEmpty() ? 1 : StrToIntDef(m_month, 0);
         value = NormalizeDate(m_year, QString::number(month + delta), m_day);
         break;
     }
     default: {
-        const int day = m_day.isEmpty() ? 1 : toIntOr0(m_day);
+        const int day = m_day.isEmpty() ? 1 : StrToIntDef(m_day, 0);
         value = NormalizeDate(m_year, m_month, QString::number(day + delta), true);
     }
     }

@@ -56,13 +56,6 @@ bool isAllDigits(const QString &s)
     });
 }
 
-int toIntOr0(const QString &s)
-{
-    bool ok = false;
-    const int v = s.toInt(&ok);
-    return ok ? v : 0;
-}
-
 } // namespace
 
 QString DateToStr(const QDate &date)
@@ -212,11 +205,11 @@ QString NormalizeDate(const QString &ys, const QString &ms, const QString &ds, b
     // A typed 20 is the year 2000: the year is filled up on the right.
     // Year 0 and years past 9999 are no dates; a four-character year text would
     // also turn 10000 into 1000, so the year is held inside 1..9999.
-    int year = Clamp(toIntOr0(PadRight(ys, 4, u'0')), MinYear, MaxYear);
+    int year = Clamp(StrToIntDef(PadRight(ys, 4, u'0'), 0), MinYear, MaxYear);
     if (ms.isEmpty())
         return IntToStrZero(year, 4);
 
-    int month = toIntOr0(ms);
+    int month = StrToIntDef(ms, 0);
     if (month > 12) {
         year += month / 12;
         month %= 12;
@@ -238,7 +231,7 @@ QString NormalizeDate(const QString &ys, const QString &ms, const QString &ds, b
     if (ds.isEmpty())
         return FormatYearMonth(year, month);
 
-    const int day = toIntOr0(ds);
+    const int day = StrToIntDef(ds, 0);
     const int last = DaysInMonth(year, month);
     QDate date;
     if (day < 1)
@@ -254,6 +247,13 @@ QString NormalizeDate(const QString &ys, const QString &ms, const QString &ds, b
 bool IsDateText(const QString &s)
 {
     return s.size() == 10 && TryStrToDate(s, nullptr);
+}
+
+int StrToIntDef(const QString &s, int def)
+{
+    bool ok = false;
+    const int v = s.toInt(&ok);
+    return ok ? v : def;
 }
 
 int Clamp(int v, int lo, int hi)
@@ -277,14 +277,14 @@ QString NormalizeBound(const QString &s)
         return {};
     QString head;
     SplitFirst(rest, head, QStringLiteral("."));
-    const int year = std::min(toIntOr0(head), MaxYear);
+    const int year = std::min(StrToIntDef(head, 0), MaxYear);
     SplitFirst(rest, head, QStringLiteral("."));
-    int month = toIntOr0(head);
+    int month = StrToIntDef(head, 0);
     int day = 0;
     if (month < 1 || month > 12)
         month = 0;
     else
-        day = std::min(toIntOr0(rest), DaysInMonth(year, month));
+        day = std::min(StrToIntDef(rest, 0), DaysInMonth(year, month));
     return FormatDateInts(year, month, day, false);
 }
 

@@ -54,6 +54,8 @@ QString FormatDateTexts(const QString &ys, const QString &ms, const QString &ds,
 // around. Years stay within 1..9999.
 QString NormalizeDate(const QString &ys, const QString &ms, const QString &ds, bool roll = false);
 bool IsDateText(const QString &s);
+// s as a whole number (blanks around it allowed), def when it is none.
+int StrToIntDef(const QString &s, int def);
 int Clamp(int v, int lo, int hi);
 bool InRange(int v, int lo, int hi);
 

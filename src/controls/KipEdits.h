@@ -225,6 +225,7 @@ private:
     void typeDigit(QChar digit);
     void step(int delta);
     void deletePart();
+    void setBound(QString &bound, const QString &text);
     void setParts(const QString &year, const QString &month, const QString &day);
     QString clamped(const QString &value) const;
 
