@@ -116,11 +116,6 @@ bool TryStrToBool(const QString &text, bool *value)
 
 namespace KipDateText {
 
-QString CopyFrom(const QString &s, int from)
-{
-    return s.mid(std::max(from, 1) - 1);
-}
-
 QString RepeatText(int count, const QString &text)
 {
     return count > 0 ? text.repeated(count) : QString();

@@ -1,4 +1,5 @@
 #pragma once
+#include "QmText.h"
 // Date texts of the program ("YYYY.MM.DD", "YYYY.MM", "YYYY") and the small text
 // pieces the date edit builds them from. Positions count characters from 1.
 //
@@ -34,7 +35,7 @@ bool TryStrToBool(const QString &text, bool *value);
 
 namespace KipDateText {
 
-QString CopyFrom(const QString &s, int from);
+using ::CopyFrom;   // the core text helper serves here too
 QString RepeatText(int count, const QString &text);
 QString PadLeft(const QString &s, int len, QChar ch);
 QString PadRight(const QString &s, int len, QChar ch);
