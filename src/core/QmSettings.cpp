@@ -90,6 +90,7 @@ QString GetSysStr(const QString &table, const QString &type, const QString &code
 
 void SetSysStr(const QString &table, const QString &type, const QString &code, const QString &value)
 {
+    CheckTableName(table);
     QmTransaction transaction(QmTransaction::JoinOpen);
     if (keyExists(table, type, code))
         RunSQL(updateSql(table), {value, code, type});
