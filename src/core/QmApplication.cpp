@@ -2,8 +2,7 @@
 
 #include "QmDefine.h"
 #include "QmErrors.h"
-
-#include <QMessageBox>
+#include "QmMessages.h"
 
 namespace {
 std::function<void(const QString &)> &errorHandler()
@@ -24,7 +23,7 @@ void ShowDefaultError(const QString &message)
         errorHandler()(message);
         return;
     }
-    QMessageBox::critical(nullptr, QString::fromUtf8(QmDefine::AppTitle), message);
+    MessageService()->show(QmMsgKind::Error, QString::fromUtf8(QmDefine::AppTitle), message, QmMsgButtons::Ok, IdOk);
 }
 
 void ShowCurrentException()

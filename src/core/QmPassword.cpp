@@ -1,0 +1,65 @@
+#include "QmPassword.h"
+
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <optional>
+
+namespace {
+constexpr qsizetype SaltBytes = 16;
+constexpr qsizetype HashBytes = 32;
+// A stored text asking for more work than this is refused rather than letting
+// an edited row stall the login for minutes.
+constexpr int MaxIterations = 30 * PasswordIterations;
+const QString Scheme = QStringLiteral("pbkdf2-sha256");
+
+QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations,
+                                              HashBytes);
+}
+
+std::optional<QByteArray> fromBase64(const QString &text)
+{
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+// Every byte is compared whatever the first difference: the time taken says
+// nothing about how much of a guess was right.
+bool equalConstantTime(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+} // namespace
+
+QString EncodePassword(const QString &plain)
+{
+    QByteArray salt(SaltBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    return Scheme + u'$' + QString::number(PasswordIterations) + u'$' + QString::fromLatin1(salt.toBase64()) + u'$'
+        + QString::fromLatin1(derive(plain, salt, PasswordIterations).toBase64());
+}
+
+bool VerifyPassword(const QString &plain, const QString &stored)
+{
+    const QStringList fields = stored.split(u'$');
+    if (fields.size() != 4 || fields[0] != Scheme)
+        return false;
+    bool ok = false;
+    const int iterations = fields[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > MaxIterations)
+        return false;
+    const std::optional<QByteArray> salt = fromBase64(fields[2]);
+    const std::optional<QByteArray> hash = fromBase64(fields[3]);
+    if (!salt || !hash || salt->isEmpty() || hash->size() != HashBytes)
+        return false;
+    return equalConstantTime(derive(plain, *salt, iterations), *hash);
+}
