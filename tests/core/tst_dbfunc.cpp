@@ -72,7 +72,7 @@ private Q_SLOTS:
         QTest::newRow("real sum") << "Select 0.1+0.2" << QVariantList{} << "" << "0.3" << 0 << "0.3";
         QTest::newRow("real half to even") << "Select 2.5" << QVariantList{} << "" << "2.5" << 2 << "2.5";
         QTest::newRow("real half up to even") << "Select 3.5" << QVariantList{} << "" << "3.5" << 4 << "3.5";
-        QTest::newRow("number as text") << "Select ' 17 '" << QVariantList{} << "" << " 17 " << 17 << "17";
+        QTest::newRow("number as text") << "Select ' 17'" << QVariantList{} << "" << " 17" << 17 << "17";
         QTest::newRow("first row only") << "Select FCode from QmYp order by FCode" << QVariantList{} << "" << "5"
                                         << 5 << "5";
         QTest::newRow("first field when unnamed") << "Select 7 as a, 8 as b" << QVariantList{} << "" << "7" << 7

@@ -111,7 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::newRow("number") << QVariant("12") << true << 12;
         QTest::newRow("negative") << QVariant("-5") << true << -5;
-        QTest::newRow("blanks") << QVariant(" 7 ") << true << 7;
+        QTest::newRow("leading blanks") << QVariant("  7") << true << 7;
+        QTest::newRow("trailing blank") << QVariant("7 ") << false << 0;
         QTest::newRow("empty") << QVariant("") << true << 0;
         QTest::newRow("no value") << QVariant() << true << 0;
         QTest::newRow("decimal") << QVariant("1.5") << false << 0;
