@@ -28,7 +28,8 @@ private Q_SLOTS:
         QFETCH(QString, plain);
         QFETCH(QString, wrong);
         const QString stored = EncodePassword(plain);
-        QVERIFY2(QRegularExpression("^pbkdf2-sha256\\$600000\\$[A-Za-z0-9+/]{22}==\\$[A-Za-z0-9+/]{43}=$")
+        QVERIFY2(QRegularExpression("^pbkdf2-sha256\\$" + QString::number(PasswordIterations)
+                                     + "\\$[A-Za-z0-9+/]{22}==\\$[A-Za-z0-9+/]{43}=$")
                      .match(stored)
                      .hasMatch(),
                  qPrintable(stored));
