@@ -2,6 +2,8 @@
 // The columns of a TKipGrid: one TKipColumn per shown field, in collection order
 // (column index = position, hidden columns included). A column binds a field of
 // the grid's dataset by name and carries its title, alignment, width and style.
+#include "KipEdits.h"   // TAlignment, shared with the edit controls
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -11,7 +13,6 @@ class TKipGrid;
 class TKipColumns;
 class TQmField;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
 // Place of a column in a two-line title: its own two lines, a pair with its own
 // upper line, the start of a group under one upper title, or a member of a group.
