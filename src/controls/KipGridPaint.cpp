@@ -1,0 +1,300 @@
+// How TKipGrid draws itself: titles of one or two lines, grid lines, and the
+// visible data cells, each read from its record by record number so that
+// painting never moves the dataset.
+#include "KipGrid.h"
+
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+namespace {
+constexpr QColor Silver(192, 192, 192);
+constexpr QColor Grey(128, 128, 128);
+
+// Restores the painter's pen, brush and font also when a window's handler throws.
+class PainterState
+{
+public:
+    explicit PainterState(QPainter &p) : m_p(p) { m_p.save(); }
+    ~PainterState() { m_p.restore(); }
+
+private:
+    QPainter &m_p;
+};
+
+Qt::Alignment qtAlign(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify: return Qt::AlignRight;
+    case taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+// One line of text in a cell, vertically centred, two pixels from the edge.
+void drawCellText(QPainter &p, const QRect &rect, const QString &text, Qt::Alignment align)
+{
+    p.drawText(rect.adjusted(2, 0, -2, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+}
+
+// A field's value as text, the way a check value is written.
+QString valueText(const TQmField *field, int recNo)
+{
+    const QVariant v = field->ValueAt(recNo);
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return FloatToText(v.toDouble());
+    return v.toString();
+}
+}
+
+TKipGridColors TKipGrid::gridColors() const
+{
+    return {m_color, palette().color(QPalette::Text), m_highlightColor, m_highlightTextColor,
+            m_readOnlyColor, m_fixedColor};
+}
+
+void TKipGrid::paintEvent(QPaintEvent *e)
+{
+    QPainter p(viewport());
+    bool widened = false;
+    // A column that widened itself to fit its text moves every column right
+    // of it: the pass starts again with the new widths.
+    for (int pass = 0; pass < 4; ++pass) {
+        m_widenedInPaint = false;
+        paintGrid(p, e->rect());
+        widened = widened || m_widenedInPaint;
+        if (!m_widenedInPaint)
+            break;
+    }
+    DrawSizingLine(p, CalcLayout());
+    if (widened) {
+        viewport()->update();
+        QMetaObject::invokeMethod(this, [this] { UpdateHorzScrollBar(); }, Qt::QueuedConnection);
+    }
+}
+
+void TKipGrid::setWidthWhilePainting(TKipColumn *column, int width)
+{
+    // Under the update lock the width change asks for no relayout mid-paint.
+    BeginUpdate();
+    column->setWidth(width);
+    EndUpdate();
+    m_widenedInPaint = true;
+}
+
+void TKipGrid::paintGrid(QPainter &p, const QRect &clip)
+{
+    const TKipGridLayout layout = CalcLayout();
+    const TKipAxisLayout &cols = layout.Cols;
+    const TKipAxisLayout &rows = layout.Rows;
+    p.setPen(QPen(Qt::black, 1));
+    if (m_options.testFlag(goTitles)) {
+        paintTitles(p, layout);
+        if (m_widenedInPaint)
+            return;
+    }
+
+    // The columns on screen: fixed ones first, then the scrollable ones.
+    std::vector<int> shownCols;
+    for (int c = 0; c < cols.FixedCount && c <= cols.LastCell; ++c)
+        shownCols.push_back(c);
+    for (int c = cols.FirstScroll; c <= cols.LastCell; ++c)
+        shownCols.push_back(c);
+
+    p.setPen(QPen(m_color == Silver ? Grey : Silver, 1));
+    const int dataTop = rows.FixedBoundary;
+    for (int c : shownCols) {
+        if (cols.Extents[c] == 0)
+            continue;
+        const int x = cols.cellStart(c) + cols.Extents[c] - 1;
+        if (x < cols.Extent)
+            p.drawLine(x, dataTop, x, rows.GridBoundary - 1);
+    }
+    for (int r = rows.FirstScroll; r <= rows.LastCell; ++r) {
+        const int y = rows.cellStart(r) + rows.Extents[r] - 1;
+        if (y < rows.Extent)
+            p.drawLine(0, y, cols.GridBoundary - 1, y);
+    }
+
+    for (int r = rows.FirstScroll; r <= rows.LastCell; ++r) {
+        const int y = rows.cellStart(r);
+        const int h = std::min(rows.Extents[r] - 1, rows.Extent - y);
+        for (int c : shownCols) {
+            if (cols.Extents[c] == 0)
+                continue;
+            const int x = cols.cellStart(c);
+            const QRect rect(x, y, std::min(cols.Extents[c] - 1, cols.Extent - x), h);
+            if (rect.isEmpty() || !clip.intersects(rect))
+                continue;
+            paintCell(p, c, r, rect);
+            if (m_widenedInPaint)
+                return;
+        }
+    }
+
+    const int w = viewport()->width();
+    const int hgt = viewport()->height();
+    if (cols.GridBoundary < w)
+        p.fillRect(QRect(cols.GridBoundary, 0, w - cols.GridBoundary, hgt), m_color);
+    if (rows.GridBoundary < hgt)
+        p.fillRect(QRect(0, rows.GridBoundary, w, hgt - rows.GridBoundary), m_color);
+}
+
+void TKipGrid::paintTitles(QPainter &p, const TKipGridLayout &layout)
+{
+    const TKipAxisLayout &cols = layout.Cols;
+    const int rowH = GetRowHeight(0);
+    const int half = rowH / 2;
+    const bool twoLines = m_columns->HasDoubleTitles();
+    const QFontMetrics fm(m_titleFont);
+    p.setFont(m_titleFont);
+
+    auto drawTitle = [&](const QRect &rect, const QString &text, Qt::Alignment align, bool bottomLine) {
+        p.fillRect(rect, m_titleColor);
+        p.setPen(QPen(Qt::black, 1));
+        drawCellText(p, rect.adjusted(0, 0, -1, bottomLine ? -1 : 0), text, align);
+        p.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        if (bottomLine)
+            p.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    };
+
+    bool groupOpen = false;
+    int groupX = 0;
+    QString groupTitle;
+    auto closeGroup = [&](int end) {
+        if (groupOpen && end > groupX)
+            drawTitle(QRect(groupX, 0, end - groupX, half + 1), groupTitle, Qt::AlignHCenter, true);
+        groupOpen = false;
+    };
+
+    std::vector<int> order;
+    for (int c = 0; c < cols.FixedCount; ++c)
+        order.push_back(c);
+    for (int c = cols.FirstScroll; c < cols.Count; ++c)
+        order.push_back(c);
+
+    int x = 0;
+    for (int c : order) {
+        if (cols.Extents[c] == 0)
+            continue;
+        TKipColumn *column = m_columns->Items(c);
+        const int w = column->Width();
+        const QString caption = column->Caption();
+        const Qt::Alignment align = qtAlign(column->TitleAlign());
+        const QRect full(x, 0, w + 1, rowH + 1);
+        const QRect lower(x, half + 1, w + 1, rowH - half);
+        int needed = fm.horizontalAdvance(caption) + 4;
+        if (!twoLines) {
+            drawTitle(full, caption, align, true);
+        } else {
+            const TColumnFlag flag = column->ColumnFlag();
+            if (flag != cfAux)
+                closeGroup(x);
+            switch (flag) {
+            case cfSingle:
+                drawTitle(full, caption, align, true);
+                break;
+            case cfDouble:
+                drawTitle(QRect(x, 0, w + 1, half + 2), column->AuxCaption(), align, false);
+                drawTitle(lower, caption, align, true);
+                needed = std::max(needed, fm.horizontalAdvance(column->AuxCaption()) + 4);
+                break;
+            case cfStart:
+            case cfAux:
+                if (!groupOpen) {
+                    groupOpen = true;
+                    groupX = x;
+                    groupTitle = column->AuxCaption();
+                }
+                drawTitle(lower, caption, align, true);
+                break;
+            }
+        }
+        if (column->AutoExtend() && w < needed) {
+            setWidthWhilePainting(column, needed);
+            return;
+        }
+        x += w + 1;
+        if (x > cols.GridBoundary)
+            break;
+    }
+    closeGroup(std::min(x, cols.GridBoundary));
+}
+
+QString TKipGrid::cellText(TKipColumn *column, TQmField *field, int recNo)
+{
+    QString text = field->DisplayTextAt(recNo);
+    if (OnFieldGetText && !column->AssociateFlag().isEmpty())
+        OnFieldGetText(column, text);
+    return text;
+}
+
+void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
+{
+    const int recNo = m_dataLink->Active() ? RecNoAtRow(r) : 0;
+    if (recNo == 0) {
+        p.fillRect(rect, m_color);
+        return;
+    }
+    PainterState guard(p);
+    TQmDataSet *ds = DataSet();
+    TKipColumn *column = m_columns->Items(c);
+    TQmField *field = column->Field();
+
+    TKipCellState state;
+    state.ShowSelection = m_options.testFlag(goAlwaysShowSelection) || GridFocused();
+    const TKipCellRange sel = GetSelection();
+    state.Selected = (r >= sel.Top && r <= sel.Bottom && c >= sel.Left && c <= sel.Right)
+                     || (m_bookmarks->Count() > 0 && m_bookmarks->Contains(ds->BookmarkAt(recNo)));
+    state.ReadOnlyColumn = column->ReadOnly();
+    state.FixedColumn = c < m_fixedCols;
+    QColor textColor, backColor;
+    ChooseCellColors(gridColors(), state, textColor, backColor);
+    if (OnDrawRow)
+        OnDrawRow(m_columns.get(), c, r, textColor, backColor);
+
+    p.setFont(font());
+    p.setPen(textColor);
+    const TColumnStyle colStyle = column->ColumnStyle();
+    if (colStyle == csCheckBox || colStyle == csTickMark) {
+        bool checked = field && valueText(field, recNo) == column->CheckValue();
+        if (OnCheckCell)
+            OnCheckCell(column, checked);
+        p.fillRect(rect, backColor);
+        if (colStyle == csCheckBox) {
+            QStyleOptionButton opt;
+            opt.rect = rect.adjusted(1, 1, -1, -1);
+            opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+            if (!m_ctl3D)
+                opt.features |= QStyleOptionButton::Flat;
+            style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+        } else if (checked) {
+            p.drawText(rect, Qt::AlignCenter, QStringLiteral("√"));
+        }
+        return;
+    }
+    if (colStyle == csOrder) {
+        p.fillRect(rect, backColor);
+        p.drawText(rect, Qt::AlignCenter, QString::number(recNo));
+        return;
+    }
+
+    QString text = field ? cellText(column, field, recNo) : QString();
+    const int needed = p.fontMetrics().horizontalAdvance(text) + 4;
+    if (column->AutoExtend() && column->Width() < needed) {
+        setWidthWhilePainting(column, needed);
+        return;
+    }
+    bool finished = false;
+    QRect cellRect = rect;
+    if (OnDrawCell)
+        OnDrawCell(this, cellRect, c, r, text, finished);
+    if (finished)
+        return;
+    p.fillRect(cellRect, backColor);
+    drawCellText(p, cellRect, text, qtAlign(column->BodyAlign()));
+}

@@ -1,0 +1,520 @@
+// Editing in the grid, driven by keys, characters and the input method as a
+// user would: when the editor opens, what reaches the field, the four edit
+// events with the veto after the store, focus changes, inserting and deleting
+// from the keyboard, and a counter-sale-shaped line grid over a live query.
+#include "KipGridTestEnv.h"
+#include "QmApplication.h"
+#include "QmErrors.h"
+#include "QmScriptedMessages.h"
+
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QtTest>
+
+class TstKipGridEdit : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void letterOpensEditorWithIt();
+    void spaceDoesNotOpenEditor();
+    void escUndoesWithoutClosing();
+    void enterStoresAndMovesRight();
+    void vetoKeepsEditorAfterStore();
+    void abortEditStoresNothing();
+    void focusOutAndInKeepsEditMode();
+    void emptiedNumberStoresZero_data();
+    void emptiedNumberStoresZero();
+    void invalidNumberRaisesAndKeepsEditor();
+    void characterRules_data();
+    void characterRules();
+    void inputMethodTextIsTyped();
+    void readOnlyAndRowSelectNeverEdit_data();
+    void readOnlyAndRowSelectNeverEdit();
+    void insertAndDeleteKeys_data();
+    void insertAndDeleteKeys();
+    void deleteQuestion_data();
+    void deleteQuestion();
+    void onInsertAndOnDeleteReplaceTheGrid();
+    void typingIntoEmptyDataSetAppends();
+    void emptyWithoutAppendOpensNoEditor();
+    void counterSaleLines();
+};
+
+namespace {
+QString fieldText(KipGridEnv &env, const char *name)
+{
+    return env.query.FieldByName(QString::fromLatin1(name))->AsString();
+}
+
+QString tableText(const QString &sql, const QVariantList &args = {})
+{
+    QSqlQuery q = QmExec(sql, args);
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+}
+
+void TstKipGridEdit::letterOpensEditorWithIt()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    int entered = 0;
+    env.grid->AfterEnterEdit = [&](QObject *sender) {
+        QCOMPARE(sender, env.grid);
+        ++entered;
+    };
+    QTest::keyClick(env.grid, Qt::Key_X);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(entered, 1);
+    QVERIFY(env.grid->Editor()->isVisible());
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("x"));
+    QCOMPARE(env.grid->Editor()->geometry(), env.grid->GetCellRect(1, 1));
+    QCOMPARE(env.query.State(), dsEdit);
+    QTest::keyClicks(env.grid->Editor(), "yz");
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("xyz"));
+    // Nothing reaches the field before edit mode is left.
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("r1"));
+}
+
+void TstKipGridEdit::spaceDoesNotOpenEditor()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    QTest::keyClick(env.grid, Qt::Key_Space);
+    QVERIFY(!env.grid->EditMode());
+    // Backspace does open it, emptied.
+    QTest::keyClick(env.grid, Qt::Key_Backspace);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.grid->Editor()->text(), QString());
+}
+
+void TstKipGridEdit::escUndoesWithoutClosing()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    env.key(Qt::Key_Return);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("r1"));
+    env.grid->Editor()->CaretToEnd();
+    QTest::keyClicks(env.grid->Editor(), "abc");
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("r1abc"));
+    env.key(Qt::Key_Escape);
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("r1"));
+    QVERIFY(env.grid->EditMode());
+    QVERIFY(env.window.isVisible());
+}
+
+void TstKipGridEdit::enterStoresAndMovesRight()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fname", "Fqty", "Fprice"});
+    env.show();
+    env.grid->FocusCell(0, env.grid->Row());
+    QTest::keyClicks(env.grid, "new");
+    env.key(Qt::Key_Return);
+    QVERIFY(!env.grid->EditMode());
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("new"));
+    QCOMPARE(env.grid->Col(), 1);
+    // The grid never posts: the record is still being edited...
+    QCOMPARE(env.query.State(), dsEdit);
+    QCOMPARE(tableText("SELECT Fname FROM GridT WHERE Fid = 1"), QStringLiteral("r1"));
+    // ...until the grid moves to another record.
+    env.key(Qt::Key_Down);
+    QCOMPARE(env.query.State(), dsBrowse);
+    QCOMPARE(tableText("SELECT Fname FROM GridT WHERE Fid = 1"), QStringLiteral("new"));
+}
+
+void TstKipGridEdit::vetoKeepsEditorAfterStore()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    int asked = 0;
+    env.grid->BeforeExitEdit = [&](TKipGridControl *, bool &allowed) {
+        ++asked;
+        allowed = false;
+    };
+    QTest::keyClicks(env.grid, "kept");
+    env.key(Qt::Key_Return);
+    QCOMPARE(asked, 1);
+    QVERIFY(env.grid->EditMode());
+    QVERIFY(env.grid->Editor()->isVisible());
+    QCOMPARE(env.grid->Col(), 1);
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("kept"));
+    // A move is refused as well.
+    env.key(Qt::Key_Down);
+    QCOMPARE(env.query.RecNo(), 1);
+}
+
+void TstKipGridEdit::abortEditStoresNothing()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    bool asked = false;
+    QObject *exitSender = nullptr;
+    env.grid->BeforeExitEdit = [&](TKipGridControl *, bool &) { asked = true; };
+    env.grid->AfterExitEdit = [&](QObject *sender) { exitSender = sender; };
+    QTest::keyClicks(env.grid, "zz");
+    env.grid->AbortEdit();
+    QVERIFY(!env.grid->EditMode());
+    QVERIFY(!env.grid->Editor()->isVisible());
+    QVERIFY(!asked);
+    QCOMPARE(exitSender, env.grid->Editor());
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("r1"));
+}
+
+void TstKipGridEdit::focusOutAndInKeepsEditMode()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    QLineEdit other(&env.window);
+    other.setGeometry(0, 280, 50, 20);
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    int exits = 0;
+    env.grid->OnExit = [&](QObject *) {
+        // The text is in the field before the window hears of the exit.
+        QCOMPARE(fieldText(env, "Fname"), QStringLiteral("ab"));
+        ++exits;
+    };
+    QTest::keyClicks(env.grid, "ab");
+    QVERIFY(env.grid->Editor()->hasFocus());
+    other.setFocus();
+    QApplication::processEvents();
+    QCOMPARE(exits, 1);
+    QVERIFY(env.grid->EditMode());
+    QVERIFY(!env.grid->Editor()->isVisible());
+    env.grid->setFocus();
+    QApplication::processEvents();
+    QVERIFY(env.grid->EditMode());
+    QVERIFY(env.grid->Editor()->isVisible());
+    QVERIFY(env.grid->Editor()->hasFocus());
+    QCOMPARE(env.grid->Editor()->geometry(), env.grid->GetCellRect(1, 1));
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("ab"));
+}
+
+void TstKipGridEdit::emptiedNumberStoresZero_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("float") << "Fqty" << "0";
+    QTest::newRow("currency") << "Fprice" << "0";
+    QTest::newRow("integer") << "Fid" << "0";
+    QTest::newRow("text stays empty") << "Fname" << "";
+}
+
+void TstKipGridEdit::emptiedNumberStoresZero()
+{
+    QFETCH(QString, field);
+    KipGridEnv env(3);
+    env.addColumns({field});
+    env.show();
+    env.key(Qt::Key_Return);
+    QVERIFY(env.grid->EditMode());
+    env.key(Qt::Key_Backspace);
+    QCOMPARE(env.grid->Editor()->text(), QString());
+    env.key(Qt::Key_Return);
+    QVERIFY(!env.grid->EditMode());
+    QTEST(env.query.FieldByName(field)->AsString(), "stored");
+    QVERIFY(!env.query.FieldByName(field)->IsNull() || field == "Fname");
+}
+
+void TstKipGridEdit::invalidNumberRaisesAndKeepsEditor()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fqty"});
+    env.show();
+    QTest::keyClicks(env.grid, "1.2.3");
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.2.3"));
+    // The failure reaches the application's error box; the edit goes on.
+    env.key(Qt::Key_Return);
+    QCOMPARE(env.fx.errors.size(), 1);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.2.3"));
+    QCOMPARE(fieldText(env, "Fqty"), QStringLiteral("1.5"));
+    QVERIFY_THROWS_EXCEPTION(EConvertError, env.grid->SetEditMode(false));
+    QVERIFY(env.grid->EditMode());
+}
+
+void TstKipGridEdit::characterRules_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("charCase");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("upper case") << "Fname" << int(ecUpperCase) << "aBc1" << "ABC1";
+    QTest::newRow("lower case") << "Fname" << int(ecLowerCase) << "aBc1" << "abc1";
+    QTest::newRow("normal") << "Fname" << int(ecNormal) << "aBc" << "aBc";
+    QTest::newRow("number drops letters") << "Fqty" << int(ecNormal) << "1a2.5x" << "12.5";
+}
+
+void TstKipGridEdit::characterRules()
+{
+    QFETCH(QString, field);
+    QFETCH(int, charCase);
+    QFETCH(QString, typed);
+    KipGridEnv env(3);
+    env.addColumns({field});
+    env.grid->Columns()->Items(0)->setCharCase(TEditCharCase(charCase));
+    env.show();
+    QTest::keyClicks(env.grid, typed);
+    QTEST(env.grid->Editor()->text(), "shown");
+}
+
+void TstKipGridEdit::inputMethodTextIsTyped()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fname", "Fqty"});
+    env.show();
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("阿莫西林"));
+    QApplication::sendEvent(env.grid, &commit);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("阿莫西林"));
+    QInputMethodEvent more;
+    more.setCommitString(QStringLiteral("胶囊"));
+    QApplication::sendEvent(env.grid->Editor(), &more);
+    env.key(Qt::Key_Return);
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("阿莫西林胶囊"));
+    // A number cell lets no Chinese text through.
+    env.grid->FocusCell(1, env.grid->Row());
+    env.key(Qt::Key_Return);
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("五"));
+    QApplication::sendEvent(env.grid->Editor(), &chinese);
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.5"));
+}
+
+void TstKipGridEdit::readOnlyAndRowSelectNeverEdit_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("read-only grid") << "grid";
+    QTest::newRow("read-only column") << "column";
+    QTest::newRow("no goEditing") << "editing";
+    QTest::newRow("goRowSelect") << "rowselect";
+    QTest::newRow("column without field") << "nofield";
+    QTest::newRow("expression field") << "expression";
+}
+
+void TstKipGridEdit::readOnlyAndRowSelectNeverEdit()
+{
+    QFETCH(QString, what);
+    KipGridEnv env(3, "SELECT Fid, Fname, Fqty * 2 AS Dbl FROM GridT ORDER BY Fid");
+    env.addColumns({what == "nofield" ? "Nosuch" : what == "expression" ? "Dbl" : "Fname"});
+    if (what == "grid")
+        env.grid->setReadOnly(true);
+    else if (what == "column")
+        env.grid->Columns()->Items(0)->setReadOnly(true);
+    else if (what == "editing")
+        env.grid->setOptions(env.grid->Options() & ~TKipGridOptions(goEditing));
+    else if (what == "rowselect")
+        env.grid->setOptions(env.grid->Options() | goRowSelect);
+    env.show();
+    QTest::keyClick(env.grid, Qt::Key_A);
+    env.key(Qt::Key_Return);
+    env.key(Qt::Key_Insert);
+    QVERIFY(!env.grid->EditMode());
+    QCOMPARE(env.query.State(), dsBrowse);
+}
+
+void TstKipGridEdit::insertAndDeleteKeys_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("works");
+
+    QTest::newRow("goAppend") << true << false << true;
+    QTest::newRow("without goAppend") << false << false << false;
+    QTest::newRow("read-only") << true << true << false;
+}
+
+void TstKipGridEdit::insertAndDeleteKeys()
+{
+    QFETCH(bool, append);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, works);
+    KipGridEnv env(3);
+    env.addColumns({"Fname", "Fqty"});
+    env.grid->setOptions(append ? env.grid->Options() | goAppend : env.grid->Options() & ~TKipGridOptions(goAppend));
+    env.grid->setReadOnly(readOnly);
+    env.show();
+    QmScriptedMessages messages;
+    env.query.SetRecNo(2);
+    env.grid->FocusCell(1, env.grid->Row());
+    env.key(Qt::Key_F4);
+    QCOMPARE(env.query.State() == dsInsert, works);
+    if (works) {
+        // A new record before the current one, column 0 focused.
+        QCOMPARE(env.query.RecNo(), 2);
+        QCOMPARE(env.query.RecordCount(), 4);
+        QCOMPARE(env.grid->Col(), 0);
+        QTest::keyClicks(env.grid, "ins");
+        env.key(Qt::Key_Down);
+        QCOMPARE(tableText("SELECT COUNT(*) FROM GridT WHERE Fname = 'ins'"), QStringLiteral("1"));
+        env.query.SetRecNo(1);
+    }
+    messages.answer(IdOk);
+    env.key(Qt::Key_F5);
+    QCOMPARE(messages.shown.size(), works ? 1 : 0);
+    QCOMPARE(tableText("SELECT COUNT(*) FROM GridT"), works ? QStringLiteral("3") : QStringLiteral("3"));
+    QCOMPARE(tableText("SELECT COUNT(*) FROM GridT WHERE Fid = 1"), works ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+void TstKipGridEdit::deleteQuestion_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("left");
+
+    QTest::newRow("current, OK") << 0 << IdOk << "删除当前记录吗？" << 4;
+    QTest::newRow("current, Cancel") << 0 << IdCancel << "删除当前记录吗？" << 5;
+    QTest::newRow("one selected, OK") << 1 << IdOk << "删除当前记录吗？" << 4;
+    QTest::newRow("three selected, OK") << 3 << IdOk << "删除所有选取的记录吗？" << 2;
+    QTest::newRow("three selected, Cancel") << 3 << IdCancel << "删除所有选取的记录吗？" << 5;
+}
+
+void TstKipGridEdit::deleteQuestion()
+{
+    QFETCH(int, selected);
+    QFETCH(int, answer);
+    KipGridEnv env(5);
+    env.addColumns({"Fid", "Fname"});
+    env.grid->setOptions(env.grid->Options() | goMultiSelect);
+    env.show();
+    if (selected > 0) {
+        env.click(env.cellCentre(0, 2));
+        if (selected > 1)
+            env.click(env.cellCentre(0, 1 + selected), Qt::ShiftModifier);
+    }
+    QCOMPARE(env.grid->SelectedRows()->Count(), selected);
+    QmScriptedMessages messages;
+    messages.answer(answer);
+    env.key(Qt::Key_F5);
+    QCOMPARE(messages.shown.size(), 1);
+    QCOMPARE(messages.shown.at(0).caption, QStringLiteral("确认"));
+    QCOMPARE(messages.shown.at(0).kind, QmMsgKind::Question);
+    QCOMPARE(messages.shown.at(0).buttons, QmMsgButtons::OkCancel);
+    QTEST(messages.shown.at(0).text, "question");
+    QTEST(tableText("SELECT COUNT(*) FROM GridT").toInt(), "left");
+    QTEST(env.query.RecordCount(), "left");
+    if (answer == IdOk && selected > 0)
+        QCOMPARE(env.grid->SelectedRows()->Count(), 0);
+}
+
+void TstKipGridEdit::onInsertAndOnDeleteReplaceTheGrid()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    QmScriptedMessages messages;
+    int inserts = 0, deletes = 0;
+    env.grid->OnInsert = [&](QObject *) { ++inserts; };
+    env.grid->OnDelete = [&](QObject *) { ++deletes; };
+    env.key(Qt::Key_F4);
+    env.key(Qt::Key_F5);
+    QCOMPARE(inserts, 1);
+    QCOMPARE(deletes, 1);
+    QVERIFY(messages.shown.isEmpty());
+    QCOMPARE(env.query.RecordCount(), 3);
+    QCOMPARE(env.query.State(), dsBrowse);
+}
+
+void TstKipGridEdit::typingIntoEmptyDataSetAppends()
+{
+    KipGridEnv env(0);
+    env.addColumns({"Fname", "Fqty"});
+    env.show();
+    QCOMPARE(env.grid->GetRowCount(), 2);
+    QTest::keyClicks(env.grid, "first");
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.query.State(), dsInsert);
+    QCOMPARE(env.grid->Editor()->geometry(), env.grid->GetCellRect(0, 1));
+    env.key(Qt::Key_Return);
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("first"));
+    env.key(Qt::Key_Down);   // posts, then appends the next record
+    QCOMPARE(tableText("SELECT COUNT(*) FROM GridT WHERE Fname = 'first'"), QStringLiteral("1"));
+    QCOMPARE(env.query.State(), dsInsert);
+    QCOMPARE(env.query.RecordCount(), 2);
+}
+
+void TstKipGridEdit::emptyWithoutAppendOpensNoEditor()
+{
+    KipGridEnv env(0);
+    env.addColumns({"Fname"});
+    env.grid->setOptions(env.grid->Options() & ~TKipGridOptions(goAppend));
+    env.show();
+    QTest::keyClicks(env.grid, "x");
+    QVERIFY(!env.grid->EditMode());
+    QCOMPARE(env.query.State(), dsBrowse);
+}
+
+void TstKipGridEdit::counterSaleLines()
+{
+    KipGridEnv env(0, QString());
+    for (int i = 1; i <= 3; ++i)
+        QmExec(QStringLiteral("INSERT INTO T2_YpLsCkMx (DjID, xh, SPID, Fspmc, FSpGG, SL, Lsj, Lse, Yhj, Yhe, PH) "
+                              "VALUES ('LS1', ?, ?, ?, '10粒', 1, 2.5, 2.5, 2.5, 2.5, 'P1')"),
+               {i, 100 + i, QStringLiteral("药品%1").arg(i)});
+    env.query.Close();
+    env.query.SetSQL(QStringLiteral("SELECT * FROM T2_YpLsCkMx WHERE DjID = ? ORDER BY xh"), {QStringLiteral("LS1")});
+    env.query.Open();
+    env.grid->setObjectName(QStringLiteral("SgCgrkMx"));
+    env.grid->setOptions(TKipGridOptions(goTitles | goColResize | goEditing | goAlwaysShowSelection));
+    const QStringList shown{"xh", "SPID", "Fspmc", "FSpGG", "SL", "Lsj", "Lse", "Yhj", "Yhe", "PH"};
+    env.addColumns(shown + QStringList{"DjID", "Gje", "Gjj", "XqText", "ZLQK", "Jybgs"}, 40);
+    for (int i = 0; i < env.grid->Columns()->Count(); ++i) {
+        TKipColumn *c = env.grid->Columns()->Items(i);
+        c->setVisible(i < shown.size());
+        c->setReadOnly(c->FieldName() != "SL" && c->FieldName() != "Lsj");
+    }
+    env.show();
+
+    const int sl = env.grid->IndexOfFieldName("sl");
+    const int name = env.grid->IndexOfFieldName("fspmc");
+    env.grid->FocusCell(name, env.grid->Row());
+    QTest::keyClicks(env.grid, "x");
+    QVERIFY(!env.grid->EditMode());
+
+    env.grid->FocusCell(sl, env.grid->Row());
+    QTest::keyClicks(env.grid, "5");
+    env.key(Qt::Key_Return);
+    QCOMPARE(env.grid->Col(), sl + 1);   // on to the price
+    QTest::keyClicks(env.grid, "3.2");
+    env.key(Qt::Key_Return);
+    // Nothing is in the table before the record is left...
+    QCOMPARE(tableText("SELECT SL FROM T2_YpLsCkMx WHERE xh = 1"), QStringLiteral("1"));
+    env.key(Qt::Key_Down);
+    // ...and the whole row is there after it.
+    QCOMPARE(tableText("SELECT SL FROM T2_YpLsCkMx WHERE xh = 1"), QStringLiteral("5"));
+    QCOMPARE(tableText("SELECT Lsj FROM T2_YpLsCkMx WHERE xh = 1"), QStringLiteral("3.2"));
+    QCOMPARE(env.query.RecNo(), 2);
+    // Without goAppend, Down on the last line adds no line.
+    env.key(Qt::Key_Down);
+    env.key(Qt::Key_Down);
+    QCOMPARE(env.query.RecordCount(), 3);
+    QCOMPARE(env.query.State(), dsBrowse);
+}
+
+int main(int argc, char **argv)
+{
+    // The program's application object: a failure in an event handler reaches
+    // the default error box (recorded by the fixture) and the program goes on.
+    QmApplication app(argc, argv);
+    TstKipGridEdit test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_kipgridedit.moc"
