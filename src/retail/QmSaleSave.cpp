@@ -1,6 +1,7 @@
 #include "QmSaleSave.h"
 
 #include "QmBillKinds.h"
+#include "QmDisplayFormat.h"
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmSaveFailure.h"
@@ -39,10 +40,10 @@ std::vector<SaleLine> readLines(sqlite3 *db, const QString &billNo)
     return lines;
 }
 
-// "0.#;;0": at most one decimal, rounded halves away from zero; zero is "0".
-QString oneDecimalText(Currency value)
+// The labels' mask: at most one decimal, rounded halves away from zero.
+QString totalText(Currency value)
 {
-    return value.roundedAway(1).toString();
+    return FormatCurr(QStringLiteral("0.#;;0"), value);
 }
 
 QmSaleTotals totalsOf(const std::vector<SaleLine> &lines, const QString &customerKind, int discountPercent)
@@ -61,9 +62,9 @@ QmSaleTotals totalsOf(const std::vector<SaleLine> &lines, const QString &custome
     t.retail = retail.roundedAway(1);
     t.due = customerKind == CustomerMember ? MemberAmountDue(retail, discountPercent) : t.retail;
     t.bs = QString::number(t.count);
-    t.zsl = oneDecimalText(t.quantity);
-    t.lje = oneDecimalText(t.retail);
-    t.zcb = oneDecimalText(t.due);
+    t.zsl = totalText(t.quantity);
+    t.lje = totalText(t.retail);
+    t.zcb = totalText(t.due);
     return t;
 }
 
