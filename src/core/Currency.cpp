@@ -2,9 +2,7 @@
 
 #include "QmErrors.h"
 
-#include <cfenv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -25,7 +23,79 @@ std::int64_t divRoundEven(__int128 num, __int128 den)
     const __int128 twice = 2 * r;
     if (twice > den || (twice == den && (q & 1)))
         q += 1;
+    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
+        throw EConvertError(QStringLiteral("数值超出范围"));
     return std::int64_t(q);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// Digits of a decimal number without sign: the value is 0.digits x 10^point.
+struct DecimalDigits
+{
+    QString digits;
+    int point = 0;
+};
+
+// Reads [digits][.digits][e[+-]digits], the whole text; false on anything else.
+bool readDecimal(QStringView t, DecimalDigits *out)
+{
+    qsizetype i = 0;
+    bool any = false;
+    for (; i < t.size() && isAsciiDigit(t[i]); ++i, any = true) {
+        out->digits += t[i];
+        ++out->point;
+    }
+    if (i < t.size() && t[i] == u'.')
+        for (++i; i < t.size() && isAsciiDigit(t[i]); ++i, any = true)
+            out->digits += t[i];
+    if (!any)
+        return false;
+    if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        ++i;
+        bool minus = false;
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+            minus = t[i++] == u'-';
+        int exponent = 0;
+        bool anyExponent = false;
+        for (; i < t.size() && isAsciiDigit(t[i]); ++i, anyExponent = true) {
+            exponent = exponent * 10 + (t[i].unicode() - u'0');
+            // Beyond this the value is far out of range or rounds to zero anyway.
+            if (exponent > 100)
+                exponent = 100;
+        }
+        if (!anyExponent)
+            return false;
+        out->point += minus ? -exponent : exponent;
+    }
+    return i == t.size();
+}
+
+// Rounds 0.digits x 10^point to ten-thousandths, halves to even.
+bool toTenThousandths(const DecimalDigits &d, std::int64_t *raw)
+{
+    const int keep = d.point + 4;   // digits that make up the whole ten-thousandths
+    __int128 value = 0;
+    for (int i = 0; i < keep; ++i) {
+        value = value * 10 + (i < d.digits.size() ? d.digits[i].unicode() - u'0' : 0);
+        if (value > std::numeric_limits<std::int64_t>::max())
+            return false;
+    }
+    if (keep >= 0 && keep < d.digits.size()) {
+        const int first = d.digits[keep].unicode() - u'0';
+        bool restNonZero = false;
+        for (qsizetype i = keep + 1; i < d.digits.size() && !restNonZero; ++i)
+            restNonZero = d.digits[i] != u'0';
+        if (first > 5 || (first == 5 && (restNonZero || (value & 1))))
+            ++value;
+    }
+    if (value > std::numeric_limits<std::int64_t>::max())
+        return false;
+    *raw = std::int64_t(value);
+    return true;
 }
 
 } // namespace
@@ -43,41 +113,18 @@ Currency Currency::fromDouble(double value)
 
 bool Currency::tryParse(const QString &text, Currency *out)
 {
-    const QString t = text.trimmed();
-    int i = 0;
+    QStringView t = QStringView(text).trimmed();
     bool negative = false;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        negative = t[i++] == u'-';
-    __int128 units = 0;
-    int digits = 0;
-    bool anyDigit = false;
-    while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') {
-        units = units * 10 + (t[i++].unicode() - u'0');
-        anyDigit = true;
-        if (units > (__int128(1) << 100))
-            return false;
+    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) {
+        negative = t[0] == u'-';
+        t = t.mid(1);
     }
-    __int128 frac = 0;
-    __int128 fracScale = 1;
-    if (i < t.size() && t[i] == u'.') {
-        ++i;
-        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9') {
-            if (digits < 30) {
-                frac = frac * 10 + (t[i].unicode() - u'0');
-                fracScale *= 10;
-                ++digits;
-            }
-            ++i;
-            anyDigit = true;
-        }
-    }
-    if (!anyDigit || i != t.size())
-        return false;
-    const __int128 raw = units * Scale + divRoundEven(frac * Scale, fracScale);
-    if (raw > std::numeric_limits<std::int64_t>::max())
+    DecimalDigits d;
+    std::int64_t raw = 0;
+    if (!readDecimal(t, &d) || !toTenThousandths(d, &raw))
         return false;
     if (out)
-        *out = fromRaw(negative ? -std::int64_t(raw) : std::int64_t(raw));
+        *out = fromRaw(negative ? -raw : raw);
     return true;
 }
 
@@ -150,28 +197,49 @@ Currency Currency::operator/(Currency o) const
 
 QString FloatToText(double value)
 {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value) || value == 0)
         return QStringLiteral("0");
-    if (value == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);   // d.dddddddddddddde±x: 15 significant digits
-    QString text = QString::fromLatin1(buf);
+    // QString::number ignores the process locale, so the mark stays "." even
+    // where the C library's printf would write ",".
+    QString text = QString::number(value, 'e', 14);   // d.dddddddddddddde±x: 15 significant digits
     const bool negative = text.startsWith(u'-');
     if (negative)
         text.remove(0, 1);
-    const int e = text.indexOf(u'e');
+    const qsizetype e = text.indexOf(u'e');
     const int exponent = text.mid(e + 1).toInt();
     QString digits = text.left(e).remove(u'.');
     while (digits.size() > 1 && digits.endsWith(u'0'))
         digits.chop(1);
     QString out;
-    if (exponent < 0) {
+    if (exponent < 0)
         out = QStringLiteral("0.") + QString(-exponent - 1, u'0') + digits;
-    } else if (exponent + 1 >= digits.size()) {
+    else if (exponent + 1 >= digits.size())
         out = digits + QString(exponent + 1 - digits.size(), u'0');
-    } else {
+    else
         out = digits.left(exponent + 1) + u'.' + digits.mid(exponent + 1);
-    }
     return negative ? u'-' + out : out;
+}
+
+int TextToInt(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw EConvertError(QStringLiteral("“%1”不是有效的整数").arg(text));
+    return value;
+}
+
+QString VariantToText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToText(value.toDouble());
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    default:
+        return value.toString();
+    }
 }

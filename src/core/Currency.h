@@ -16,8 +16,9 @@ public:
     static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
     // Rounds to four decimals, halves to even (as an assignment to currency did).
     static Currency fromDouble(double value);
-    // Decimal text with "." (blanks around it allowed); more than four decimals
-    // round halves to even. Raises EConvertError on anything else.
+    // Decimal text with "." and an optional exponent ("1.5E3"), blanks around
+    // it allowed; more than four decimals round halves to even. Raises
+    // EConvertError on anything else.
     static Currency fromString(const QString &text);
     // As fromString, answering false instead of raising.
     static bool tryParse(const QString &text, Currency *out);
@@ -37,8 +38,9 @@ public:
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
     constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
     constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    Currency operator*(Currency o) const;   // rounded halves to even
-    Currency operator/(Currency o) const;   // rounded halves to even; raises on zero
+    // Rounded halves to even; a result out of range raises EConvertError.
+    Currency operator*(Currency o) const;
+    Currency operator/(Currency o) const;   // also raises on a zero divisor
     Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
     Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
     constexpr auto operator<=>(const Currency &) const = default;
@@ -52,3 +54,9 @@ private:
 // no trailing zeros. QVariant's own conversion gives "1e+06" and
 // "0.30000000000000004".
 QString FloatToText(double value);
+// A whole number written as text (blanks around it allowed), as a 32-bit
+// integer; raises EConvertError on anything else, the empty text included.
+int TextToInt(const QString &text);
+// A database or dataset value as text: NULL is empty, floating-point numbers
+// by FloatToText, everything else as Qt writes it.
+QString VariantToText(const QVariant &value);

@@ -49,14 +49,18 @@ void RollbackTrans()
         QmExec(QStringLiteral("ROLLBACK"));
 }
 
-QmTransaction::QmTransaction()
+QmTransaction::QmTransaction(Mode mode)
 {
+    QmDb();
+    if (mode == JoinOpen && InTransaction())
+        return;
     BeginTrans();
+    m_own = true;
 }
 
 QmTransaction::~QmTransaction()
 {
-    if (m_done)
+    if (!m_own || m_done)
         return;
     try {
         RollbackTrans();
@@ -68,6 +72,7 @@ QmTransaction::~QmTransaction()
 
 void QmTransaction::commit()
 {
-    CommitTrans();
+    if (m_own && !m_done)
+        CommitTrans();
     m_done = true;
 }

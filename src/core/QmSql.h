@@ -23,7 +23,12 @@ bool InTransaction();
 class QmTransaction
 {
 public:
-    QmTransaction();
+    enum Mode {
+        Begin,      // starts a transaction; raises when one is already open
+        JoinOpen,   // works inside the caller's open transaction (the caller's
+                    // guard then commits or rolls back); begins one only when none is open
+    };
+    explicit QmTransaction(Mode mode = Begin);
     ~QmTransaction();
     void commit();
 
@@ -31,5 +36,6 @@ public:
     QmTransaction &operator=(const QmTransaction &) = delete;
 
 private:
+    bool m_own = false;    // false: joined the caller's transaction
     bool m_done = false;
 };

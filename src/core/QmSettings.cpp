@@ -1,0 +1,137 @@
+#include "QmSettings.h"
+
+#include "QmClock.h"
+#include "QmDbFunc.h"
+#include "QmSql.h"
+#include "QmTables.h"
+
+#include "Currency.h"
+
+namespace {
+
+QString selectSql(const QString &table)
+{
+    return QStringLiteral("Select FValue from ") + table + QStringLiteral(" where FCode=? and FType=? ");
+}
+
+QString insertSql(const QString &table)
+{
+    return QStringLiteral("Insert into ") + table + QStringLiteral(" (FCode,FType,FValue) Values(?,?,?) ");
+}
+
+QString insertWithoutValueSql(const QString &table)
+{
+    return QStringLiteral("Insert into ") + table + QStringLiteral("(FCode,FType) Values(?,?) ");
+}
+
+QString updateSql(const QString &table)
+{
+    return QStringLiteral("Update ") + table + QStringLiteral(" set FValue=? where FCode=? and FType=? ");
+}
+
+bool keyExists(const QString &table, const QString &type, const QString &code)
+{
+    return RecordExists(selectSql(CheckTableName(table)), {code, type});
+}
+
+// True when the key's row exists; otherwise stores it with value (a null value:
+// a row without value) and answers false.
+bool ensureKey(const QString &table, const QString &type, const QString &code, const QVariant &value)
+{
+    if (keyExists(table, type, code))
+        return true;
+    QmTransaction transaction(QmTransaction::JoinOpen);
+    // Tested again under the write lock: another program may have stored it meanwhile.
+    const bool stored = keyExists(table, type, code);
+    if (!stored && value.isNull())
+        RunSQL(insertWithoutValueSql(table), {code, type});
+    else if (!stored)
+        RunSQL(insertSql(table), {code, type, value});
+    transaction.commit();
+    return stored;
+}
+
+QString storedText(const QString &table, const QString &type, const QString &code)
+{
+    return GetFieldStr(selectSql(table), {code, type});
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+const QString SysTable = QStringLiteral("QmSys");
+const QString CounterType = QStringLiteral("Sys");
+
+} // namespace
+
+bool GetSysBool(const QString &table, const QString &type, const QString &code, bool defaultValue)
+{
+    if (!ensureKey(table, type, code, boolText(defaultValue)))
+        return defaultValue;
+    return storedText(table, type, code) == QStringLiteral("True");
+}
+
+int GetSysInt(const QString &table, const QString &type, const QString &code, int defaultValue)
+{
+    if (!ensureKey(table, type, code, QString::number(defaultValue)))
+        return defaultValue;
+    return GetFieldInt(selectSql(table), {code, type});
+}
+
+QString GetSysStr(const QString &table, const QString &type, const QString &code, const QString &defaultValue)
+{
+    const QVariant insert = defaultValue.isEmpty() ? QVariant() : QVariant(defaultValue);
+    if (!ensureKey(table, type, code, insert))
+        return defaultValue;
+    return storedText(table, type, code);
+}
+
+void SetSysStr(const QString &table, const QString &type, const QString &code, const QString &value)
+{
+    QmTransaction transaction(QmTransaction::JoinOpen);
+    if (keyExists(table, type, code))
+        RunSQL(updateSql(table), {value, code, type});
+    else
+        RunSQL(insertSql(table), {code, type, value});
+    transaction.commit();
+}
+
+void SetSysInt(const QString &table, const QString &type, const QString &code, int value)
+{
+    SetSysStr(table, type, code, QString::number(value));
+}
+
+void SetSysBool(const QString &table, const QString &type, const QString &code, bool value)
+{
+    SetSysStr(table, type, code, boolText(value));
+}
+
+QString NewBillNo(const QString &table, const QString &keyField, const QString &prefix)
+{
+    Q_UNUSED(keyField)
+    const QString key = CheckTableName(table) + QStringLiteral("_Billno");
+    const QString day = prefix + QmToday().toString(QStringLiteral("yyyyMMdd"));
+    const QString firstOfDay = day + QStringLiteral("0000");
+
+    // One transaction from reading the counter to storing the drawn number:
+    // a second program waits for it instead of reading the same counter.
+    QmTransaction transaction(QmTransaction::JoinOpen);
+    const QString counter = GetSysStr(SysTable, CounterType, key);
+    if (counter.isEmpty()) {
+        SetSysStr(SysTable, CounterType, key, firstOfDay);
+    } else if (counter.left(10) != day) {
+        // The counter is of another day: the day starts after the highest number
+        // of today already in the bill table, or at 0001.
+        const QString highest = GetFieldStr(QStringLiteral("Select Max(Djid) from ") + table
+                                                + QStringLiteral(" where Djid like ? "),
+                                            {QString(day + u'%')});
+        SetSysStr(SysTable, CounterType, key, highest.trimmed().isEmpty() ? firstOfDay : highest);
+    }
+    const int serial = TextToInt(GetSysStr(SysTable, CounterType, key).mid(10)) + 1;
+    const QString billNo = day + QString::number(serial).rightJustified(4, u'0');
+    SetSysStr(SysTable, CounterType, key, billNo);
+    transaction.commit();
+    return billNo;
+}
