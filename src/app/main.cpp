@@ -1,4 +1,5 @@
 // Start-up: splash, main window, data module, then the main loop.
+#include "KipDateText.h"
 #include "QmApplication.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char **argv)
 {
+    InitDateTextFormats();   // process-wide date and time texts, before any window
     QmApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QString::fromUtf8(QmDefine::AppTitle));
     QApplication::setApplicationName(QStringLiteral("Hengyu"));

@@ -220,15 +220,6 @@ QString FloatToText(double value)
     return negative ? u'-' + out : out;
 }
 
-int TextToInt(const QString &text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok)
-        throw EConvertError(QStringLiteral("“%1”不是有效的整数").arg(text));
-    return value;
-}
-
 QString VariantToText(const QVariant &value)
 {
     if (value.isNull())

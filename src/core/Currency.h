@@ -54,9 +54,6 @@ private:
 // no trailing zeros. QVariant's own conversion gives "1e+06" and
 // "0.30000000000000004".
 QString FloatToText(double value);
-// A whole number written as text (blanks around it allowed), as a 32-bit
-// integer; raises EConvertError on anything else, the empty text included.
-int TextToInt(const QString &text);
 // A database or dataset value as text: NULL is empty, floating-point numbers
 // by FloatToText, everything else as Qt writes it.
 QString VariantToText(const QVariant &value);

@@ -4,6 +4,7 @@
 #include "QmErrors.h"
 #include "QmSql.h"
 #include "QmTables.h"
+#include "QmText.h"
 
 #include <QSqlRecord>
 #include <QTreeWidget>
@@ -48,7 +49,11 @@ int variantToInt(const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::QString: {
         const QString text = value.toString();
-        return text.trimmed().isEmpty() ? 0 : TextToInt(text);
+        if (text.trimmed().isEmpty())
+            return 0;
+        if (const std::optional<int> n = TextToInt(text))
+            return *n;
+        throw EConvertError(QStringLiteral("“%1”不是有效的整数").arg(text));
     }
     case QMetaType::Double:
     case QMetaType::Float:
@@ -60,16 +65,6 @@ int variantToInt(const QVariant &value)
     if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()))
         throw EConvertError(QStringLiteral("“%1”超出整数范围").arg(VariantToText(value)));
     return int(number);
-}
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 // The condition of each dictionary kind, 1..5, and the value it compares with.
@@ -169,7 +164,7 @@ int FindDictKind(const QString &table, const QString &text)
 {
     const QString &checked = CheckTableName(table);
     for (int kind = 1; kind <= 5; ++kind) {
-        if (kind == 2 && !allDigits(text))
+        if (kind == 2 && !IsDigits(text))
             continue;
         const QString sql = QStringLiteral("Select 1 from ") + checked + QLatin1String(DictConditions[kind - 1]);
         if (RecordExists(sql, {dictValue(kind, text)}))
@@ -181,7 +176,7 @@ int FindDictKind(const QString &table, const QString &text)
 QString GetDictDesc(const QString &table, const QString &text, int kind)
 {
     const QString &checked = CheckTableName(table);
-    if (kind < 1 || kind > 5 || (kind == 2 && !allDigits(text)))
+    if (kind < 1 || kind > 5 || (kind == 2 && !IsDigits(text)))
         return {};
     const QString sql = QStringLiteral("Select Fdesc from ") + checked + QLatin1String(DictConditions[kind - 1]);
     return GetFieldStr(sql, {dictValue(kind, text)});

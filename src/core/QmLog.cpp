@@ -37,7 +37,7 @@ void WriteUserLog(const QString &moduleName)
 {
     QmExec(QStringLiteral("Insert into QmUserLog(FUserCode,FUserName,FModelName,FDate,FTime,FComputer,FIP) "
                           "Values(?,?,?,?,?,?,?)"),
-           {CurUserCode, CurUserName, moduleName, TodayStr(), NowTimeStr(), QString(), GetLocalIP()});
+           {CurUserCode, CurUserName, moduleName, TodayStr(), NowTimeStr(), QStringLiteral(""), GetLocalIP()});
 }
 
 void ClearUserLog(const QString &userCode)
@@ -62,7 +62,7 @@ QString GetLocalIP()
                     return entry.ip().toString();
             }
         }
-        return QString();
+        return QStringLiteral("");   // stored as an empty text, not NULL
     }();
     return address;
 }

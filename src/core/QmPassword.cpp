@@ -10,7 +10,7 @@ constexpr qsizetype SaltBytes = 16;
 constexpr qsizetype HashBytes = 32;
 // A stored text asking for more work than this is refused rather than letting
 // an edited row stall the login for minutes.
-constexpr int MaxIterations = 10 * PasswordIterations;
+constexpr int MaxIterations = 30 * PasswordIterations;
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 
 QByteArray derive(const QString &plain, const QByteArray &salt, int iterations)

@@ -6,7 +6,7 @@
 // without invalidating stored passwords.
 #include <QString>
 
-inline constexpr int PasswordIterations = 600000;
+inline constexpr int PasswordIterations = 200000;
 
 // A fresh random salt on every call: equal passwords give different texts.
 // The empty password is hashed like any other.

@@ -4,8 +4,9 @@
 #include "QmDbFunc.h"
 #include "QmSql.h"
 #include "QmTables.h"
+#include "QmText.h"
 
-#include "Currency.h"
+#include "QmErrors.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ QString GetSysStr(const QString &table, const QString &type, const QString &code
 
 void SetSysStr(const QString &table, const QString &type, const QString &code, const QString &value)
 {
+    CheckTableName(table);
     QmTransaction transaction(QmTransaction::JoinOpen);
     if (keyExists(table, type, code))
         RunSQL(updateSql(table), {value, code, type});
@@ -129,7 +131,11 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
                                             {QString(day + u'%')});
         SetSysStr(SysTable, CounterType, key, highest.trimmed().isEmpty() ? firstOfDay : highest);
     }
-    const int serial = TextToInt(GetSysStr(SysTable, CounterType, key).mid(10)) + 1;
+    const QString lastSerial = GetSysStr(SysTable, CounterType, key).mid(10);
+    const std::optional<int> last = TextToInt(lastSerial);
+    if (!last)
+        throw EConvertError(QStringLiteral("单据号计数“%1”不是有效的整数").arg(lastSerial));
+    const int serial = *last + 1;
     const QString billNo = day + QString::number(serial).rightJustified(4, u'0');
     SetSysStr(SysTable, CounterType, key, billNo);
     transaction.commit();

@@ -3,6 +3,8 @@
 // bill-number counters (table QmSys; the help pages use the same functions on
 // QmHelp). A row is the pair (FCode, FType) with its value as text. Reading a
 // missing key stores the caller's default, so the table fills itself on first use.
+// Each write tests and writes its key in one transaction (the caller's when one
+// is open). The table must be one of the shipped database's (EQmError otherwise).
 #include <QString>
 
 // True only for the stored text "True"; a missing key stores the default.

@@ -51,7 +51,7 @@ void RollbackTrans()
 
 QmTransaction::QmTransaction(Mode mode)
 {
-    QmDb();
+    QmDb();   // connect first, so InTransaction sees the real state
     if (mode == JoinOpen && InTransaction())
         return;
     BeginTrans();

@@ -219,31 +219,6 @@ private Q_SLOTS:
         QCOMPARE(FloatToText(value), expected);
     }
 
-    void textToInt_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("number") << "12" << true << 12;
-        QTest::newRow("leading zeros") << "0007" << true << 7;
-        QTest::newRow("blanks") << " 7 " << true << 7;
-        QTest::newRow("negative") << "-3" << true << -3;
-        QTest::newRow("empty") << "" << false << 0;
-        QTest::newRow("decimal") << "1.5" << false << 0;
-        QTest::newRow("letters") << "12ab" << false << 0;
-        QTest::newRow("too large") << "99999999999" << false << 0;
-    }
-    void textToInt()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QFETCH(int, expected);
-        if (ok)
-            QCOMPARE(TextToInt(text), expected);
-        else
-            QVERIFY_THROWS_EXCEPTION(EConvertError, TextToInt(text));
-    }
-
     void variantToText_data()
     {
         QTest::addColumn<QVariant>("value");

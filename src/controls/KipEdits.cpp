@@ -1,0 +1,301 @@
+// The number edit and the pieces the three edit controls share.
+#include "KipEdits.h"
+
+#include "Currency.h"
+#include "KipDateText.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMenu>
+#include <cmath>
+
+QChar KipKeyChar(const QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A
+        && key <= Qt::Key_Z)
+        return QChar(key - Qt::Key_A + 1);
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return u'\r';
+    case Qt::Key_Escape: return QChar(0x1b);
+    case Qt::Key_Tab: return u'\t';
+    case Qt::Key_Backspace: return u'\b';
+    default: break;
+    }
+    if (mods & Qt::ControlModifier)
+        return {};
+    const QString text = event->text();
+    return !text.isEmpty() && text[0].isPrint() ? text[0] : QChar();
+}
+
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool drop(QChar &key)
+{
+    key = QChar();
+    return false;
+}
+
+// The number a text holds under the process-wide decimal separator.
+bool textToNumber(const QString &text, double *value)
+{
+    QString t = text.trimmed();
+    if (DecimalSeparator != u'.')
+        t.replace(DecimalSeparator, u'.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+QString numberToText(double value)
+{
+    QString t = FloatToText(value);
+    if (DecimalSeparator != u'.')
+        t.replace(u'.', DecimalSeparator);
+    return t;
+}
+
+} // namespace
+
+bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec)
+{
+    const qsizetype sep = text.indexOf(DecimalSeparator);
+    if (key == u'-') {
+        if (text.startsWith(u'-'))
+            return drop(key);
+        caret = 0;
+        return true;
+    }
+    if (isAsciiDigit(key)) {
+        if (caret == 0 && text.startsWith(u'-'))
+            caret = 1;
+        if (sep >= 0 && caret > sep && text.size() - sep - 1 >= qsizetype(dec))
+            return drop(key);
+        return true;
+    }
+    if (key == DecimalSeparator) {
+        if (sep < 0)
+            return dec > 0 ? true : drop(key);
+        caret = int(sep) + 1;
+        return drop(key);
+    }
+    switch (key.unicode()) {
+    case 0x03:   // Ctrl+C
+    case u'\b':
+    case 0x16:   // Ctrl+V
+    case 0x18:   // Ctrl+X
+        return true;
+    default:
+        return drop(key);
+    }
+}
+
+QString CleanPastedNumber(const QString &clip, int maxLength, unsigned dec)
+{
+    QString out;
+    bool sepTaken = false;
+    unsigned decimals = 0;
+    for (QChar c : clip) {
+        if (maxLength >= 1 && out.size() >= maxLength)
+            break;
+        if (isAsciiDigit(c)) {
+            out += c;
+            if (sepTaken && ++decimals >= dec)
+                break;
+        } else if (c == DecimalSeparator) {
+            if (!sepTaken && dec >= 1) {
+                out += c;
+                sepTaken = true;
+            }
+        } else if (c == u'-' && out.isEmpty()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TKipNumEdit::TKipNumEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    SetAlignment(taRightJustify);
+    // Digits come as key presses; an input method could only bring text that
+    // skips the filter, and dropped text could too.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAcceptDrops(false);
+    connect(this, &QLineEdit::textChanged, this, &TKipNumEdit::OnChange);
+}
+
+double TKipNumEdit::Value() const
+{
+    double v = 0;
+    return textToNumber(text(), &v) ? v : 0;
+}
+
+void TKipNumEdit::SetValue(double value)
+{
+    setText(numberToText(value));
+}
+
+void TKipNumEdit::SetAlignment(TAlignment alignment)
+{
+    m_alignment = alignment;
+    const Qt::Alignment h = alignment == taLeftJustify ? Qt::AlignLeft
+                            : alignment == taCenter    ? Qt::AlignHCenter
+                                                       : Qt::AlignRight;
+    setAlignment(h | Qt::AlignVCenter);
+}
+
+void TKipNumEdit::SetTextChecked(const QString &text)
+{
+    double v = 0;
+    if (textToNumber(text, &v))
+        SetValue(v);
+    else
+        clear();
+}
+
+void TKipNumEdit::pasteFrom(QClipboard::Mode mode)
+{
+    if (isReadOnly())
+        return;
+    const QString cleaned = CleanPastedNumber(QGuiApplication::clipboard()->text(mode),
+                                              maxLength(), m_dec);
+    if (cleaned != text()) {
+        SetTextChecked(cleaned);
+        setModified(true);
+    }
+    setCursorPosition(0);
+}
+
+QMenu *TKipNumEdit::createContextMenu()
+{
+    // Our own menu rather than the standard one, whose paste would insert
+    // the clipboard unchecked.
+    auto *menu = new QMenu(this);
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    auto add = [&](const QString &caption, bool enabled, auto slot) {
+        QAction *a = menu->addAction(caption, this, slot);
+        a->setEnabled(enabled);
+        return a;
+    };
+    add(tr("撤销(&U)"), editable && isUndoAvailable(), &QLineEdit::undo);
+    add(tr("重做(&R)"), editable && isRedoAvailable(), &QLineEdit::redo);
+    menu->addSeparator();
+    add(tr("剪切(&T)"), editable && selected, &QLineEdit::cut);
+    add(tr("复制(&C)"), selected, &QLineEdit::copy);
+    add(tr("粘贴(&P)"), editable && !QGuiApplication::clipboard()->text().isEmpty(),
+        [this] { pasteFrom(); })
+        ->setObjectName(QStringLiteral("edit-paste"));
+    add(tr("删除(&D)"), editable && selected, [this] { del(); });
+    menu->addSeparator();
+    add(tr("全选(&A)"), !text().isEmpty(), &QLineEdit::selectAll);
+    return menu;
+}
+
+void TKipNumEdit::keyPressEvent(QKeyEvent *event)
+{
+    QChar key = KipKeyChar(event);
+    if (key.isNull()) {
+        if (event->matches(QKeySequence::Paste))   // Shift+Ins
+            pasteFrom();
+        else
+            QLineEdit::keyPressEvent(event);
+        return;
+    }
+    if (OnKeyPress) {
+        OnKeyPress(key);
+        if (key.isNull())
+            return event->accept();
+    }
+    switch (key.unicode()) {
+    case u'\r':
+    case 0x1b:
+    case u'\t':
+        // Enter and Esc keep their meaning for the dialog around the edit.
+        return QLineEdit::keyPressEvent(event);
+    default:
+        typeChar(key, event);
+    }
+}
+
+void TKipNumEdit::typeChar(QChar key, QKeyEvent *event)
+{
+    event->accept();
+    // Typing replaces the selection, so the filter judges the text without it.
+    QString rest = text();
+    int caret = cursorPosition();
+    int selLength = 0;
+    if (hasSelectedText()) {
+        caret = selectionStart();
+        selLength = int(selectedText().size());
+        rest.remove(caret, selLength);
+    }
+    const int before = caret;
+    const bool pass = FilterNumKey(key, rest, caret, m_dec);
+    if (caret != before)
+        setCursorPosition(caret > before ? caret + selLength : caret);
+    if (!pass)
+        return;
+    switch (key.unicode()) {
+    case 0x03: copy(); break;
+    case 0x18: if (!isReadOnly()) cut(); break;
+    case 0x16: pasteFrom(); break;
+    case u'\b': if (!isReadOnly()) backspace(); break;
+    default: if (!isReadOnly()) insert(QString(key));
+    }
+}
+
+void TKipNumEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    event->accept();   // the number edit takes no composed text
+}
+
+void TKipNumEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TKipNumEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        // The X11 selection paste goes through the same cleaning.
+        if (QGuiApplication::clipboard()->supportsSelection())
+            pasteFrom(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TKipNumEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        Q_EMIT OnExit();
+}
+
+void TKipNumEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    // QLineEdit turns input methods back on when it becomes editable.
+    if (event->type() == QEvent::ReadOnlyChange)
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+}

@@ -1,0 +1,244 @@
+#pragma once
+// The in-house edit controls: a number edit with a fixed count of decimals, an
+// edit with a button at its right edge, and a date field edited part by part.
+#include <QClipboard>
+#include <QFlags>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QToolButton>
+#include <functional>
+
+class QMenu;
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBorderStyle { bsNone, bsSingle };
+
+// Key hooks run before a control's own handling; clearing the key (a null
+// character, key code 0) swallows it.
+using TKeyPressEvent = std::function<void(QChar &key)>;
+using TKeyEvent = std::function<void(int &key, Qt::KeyboardModifiers shift)>;
+
+// The character a key press types as the key-press hooks see it: a control
+// character for Ctrl+letter, Enter, Esc, Tab and Backspace, the typed character
+// otherwise, a null character for keys that type nothing (arrows, F-keys).
+QChar KipKeyChar(const QKeyEvent *event);
+
+// Decides a character typed into a number edit with `dec` decimals. Answers
+// false (and clears key) when the character is dropped; may move the caret
+// either way: a minus sign goes to the front, a digit behind a leading minus,
+// a second decimal separator jumps behind the first.
+bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec);
+// The number that pasted text leaves once everything that does not belong in
+// a number edit with `dec` decimals and `maxLength` characters is dropped.
+QString CleanPastedNumber(const QString &clip, int maxLength, unsigned dec);
+
+class TKipNumEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TKipNumEdit(QWidget *parent = nullptr);
+
+    unsigned Dec() const { return m_dec; }
+    void SetDec(unsigned dec) { m_dec = dec; }
+    // The text as a number; 0 when it is not one.
+    double Value() const;
+    // Written in full (not rounded to Dec): the edit shows what the window set.
+    void SetValue(double value);
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
+    // A number is written back in its plain form, anything else empties the edit.
+    void SetTextChecked(const QString &text);
+
+    // Every paste path ends here: keyboard, context menu and the X11 selection.
+    void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
+    QMenu *createContextMenu();
+
+    TKeyPressEvent OnKeyPress;
+
+Q_SIGNALS:
+    void OnChange();
+    void OnExit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void typeChar(QChar key, QKeyEvent *event);
+
+    unsigned m_dec = 0;
+    TAlignment m_alignment = taRightJustify;
+};
+
+class TKipBtnEdit;
+
+// The flat button at the right edge of a TKipBtnEdit.
+class TBtn : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit TBtn(TKipBtnEdit *edit, QWidget *parent);
+    QPixmap Glyph;
+    int NumGlyphs = 1;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TKipBtnEdit *m_edit;
+};
+
+class TKipBtnEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TKipBtnEdit(QWidget *parent = nullptr);
+
+    bool HotKey_F2() const { return m_hotKeyF2; }
+    void SetHotKey_F2(bool on) { m_hotKeyF2 = on; }
+    bool HotKey_Ent() const { return m_hotKeyEnt; }
+    void SetHotKey_Ent(bool on) { m_hotKeyEnt = on; }
+    int BtnSize() const { return m_btnSize; }
+    void SetBtnSize(int size);
+    QPixmap bnGlyph() const;
+    void SetbnGlyph(const QPixmap &glyph);
+    int bnNumGlyphs() const;
+    void SetbnNumGlyphs(int count);
+    // Kept for the windows that set it; the edit stays single-line (no window
+    // of the program uses a multi-line button edit).
+    bool MultiLine() const { return m_multiLine; }
+    void SetMultiLine(bool on) { m_multiLine = on; }
+
+    TBtn *Button() const { return m_btn; }
+    QWidget *ButtonPanel() const { return m_panel; }
+    virtual void LayoutButton();
+
+    TKeyEvent OnKeyDown;
+
+Q_SIGNALS:
+    void OnDblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    void buttonClicked();
+
+    bool m_hotKeyF2 = true;
+    bool m_hotKeyEnt = true;
+    int m_btnSize = 0;
+    bool m_multiLine = false;
+    QWidget *m_panel;
+    TBtn *m_btn;
+};
+
+enum TDateValueTypeFlag { dvtEmpty = 0x1, dvtDate = 0x2, dvtPeriod = 0x4, dvtYear = 0x8 };
+Q_DECLARE_FLAGS(TDateValueType, TDateValueTypeFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDateValueType)
+
+// A date field drawn as "YYYY.MM.DD" character by character and edited part by
+// part from the keyboard: year, month, day.
+class TKipDateEdit : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TKipDateEdit(QWidget *parent = nullptr);
+
+    TBorderStyle BorderStyle() const { return m_borderStyle; }
+    void SetBorderStyle(TBorderStyle style);
+    TDateValueType ValueType() const { return m_valueType; }
+    void SetValueType(TDateValueType type);
+    QString Value() const;
+    void SetValue(const QString &value);
+    // For a short text with a two-character year ("YY.MM.DD").
+    void SetShortValue(const QString &value);
+    QString MaxDate() const { return m_maxDate; }
+    void SetMaxDate(const QString &bound);
+    QString MinDate() const { return m_minDate; }
+    void SetMinDate(const QString &bound);
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    bool AutoSize() const { return m_autoSize; }
+    void SetAutoSize(bool on);
+    QColor Color() const;
+    void SetColor(const QColor &color);
+    bool Modified() const { return m_modified; }
+    void SetModified(bool on) { m_modified = on; }
+
+    // The editing state, for the windows' tests and the painting.
+    QString YearText() const { return m_year; }
+    QString MonthText() const { return m_month; }
+    QString DayText() const { return m_day; }
+    QString TypedText() const { return m_typed; }
+    int CurrentPart() const { return m_part; }
+    int PartCount() const { return m_partCount; }
+    int CellWidth() const { return m_cellWidth; }
+    int TextHeight() const { return m_textHeight; }
+    // The characters as drawn, typed digits in place of their part while focused.
+    QString ShownText() const;
+
+    void GoToPart(int part);
+    void CommitTyping();
+    void CompleteValue();
+    void AdjustSize();
+
+    void copyToClipboard() const;
+    void cutToClipboard();
+    void pasteFromClipboard();
+
+    QSize sizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    TKeyEvent OnKeyDown;
+    TKeyPressEvent OnKeyPress;
+
+Q_SIGNALS:
+    void OnChange();
+    void OnDblClick();
+    void OnEnter();
+    void OnExit();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    int shownLength() const { return 4 + 3 * m_partCount; }
+    QRect cellRect(int index) const;
+    bool handleKey(QKeyEvent *event, int key);
+    bool handleChar(QChar key);
+    void typeDigit(QChar digit);
+    void step(int delta);
+    void deletePart();
+    void setBound(QString &bound, const QString &text);
+    void setParts(const QString &year, const QString &month, const QString &day);
+    QString clamped(const QString &value) const;
+
+    TBorderStyle m_borderStyle = bsSingle;
+    TDateValueType m_valueType = dvtDate;
+    QString m_year, m_month, m_day;
+    QString m_typed;
+    QString m_minDate, m_maxDate;
+    int m_part = 0;
+    int m_partCount = 2;
+    int m_cellWidth = 8;
+    int m_textHeight = 14;
+    bool m_readOnly = false;
+    bool m_autoSize = true;
+    bool m_modified = false;
+};

@@ -1,0 +1,84 @@
+// Stored passwords: salted PBKDF2-HMAC-SHA256 hashes that verify but never decode.
+#include "QmPassword.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+// The published PBKDF2-HMAC-SHA256 test vector: "password", salt "salt", 4096 rounds.
+const QString KnownHash = "pbkdf2-sha256$4096$c2FsdA==$"
+                          + QString::fromLatin1(QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d"
+                                                                    "962893a001ce4e11a4963873aa98134a")
+                                                    .toBase64());
+} // namespace
+
+class TstPassword : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void encodedPasswordVerifies_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("wrong");
+        QTest::newRow("empty") << "" << " ";
+        QTest::newRow("Chinese, digits, dollar") << "王小明$2009" << "王小明$2008";
+    }
+    void encodedPasswordVerifies()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, wrong);
+        const QString stored = EncodePassword(plain);
+        QVERIFY2(QRegularExpression("^pbkdf2-sha256\\$" + QString::number(PasswordIterations)
+                                     + "\\$[A-Za-z0-9+/]{22}==\\$[A-Za-z0-9+/]{43}=$")
+                     .match(stored)
+                     .hasMatch(),
+                 qPrintable(stored));
+        if (!plain.isEmpty())
+            QVERIFY(!stored.contains(plain));
+        QVERIFY(VerifyPassword(plain, stored));
+        QVERIFY(!VerifyPassword(wrong, stored));
+    }
+
+    void equalPasswordsGiveDifferentTexts()
+    {
+        const QString a = EncodePassword("1234");
+        const QString b = EncodePassword("1234");
+        QVERIFY(a != b);
+        QVERIFY(VerifyPassword("1234", a));
+        QVERIFY(VerifyPassword("1234", b));
+    }
+
+    void standardAlgorithm()
+    {
+        QVERIFY(VerifyPassword("password", KnownHash));
+        QVERIFY(!VerifyPassword("Password", KnownHash));
+    }
+
+    // Anything that is not a well-formed hash never lets a password in.
+    void malformedStoredTextsRefuse_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("stored");
+        QString rounds = KnownHash;
+        rounds.replace("$4096$", "$4097$");
+        QTest::newRow("other iteration count") << "password" << rounds;
+        QTest::newRow("empty text") << "" << "";
+        QTest::newRow("plain text stored") << "1234" << "1234";
+        QTest::newRow("old scrambled code") << "" << "3fa8c21b9e0d47";
+        QTest::newRow("other scheme") << "password" << QString(KnownHash).replace("sha256", "sha1");
+        QTest::newRow("missing field") << "password" << "pbkdf2-sha256$4096$c2FsdA==";
+        QTest::newRow("zero rounds") << "password" << QString(KnownHash).replace("$4096$", "$0$");
+        QTest::newRow("absurd rounds") << "password" << QString(KnownHash).replace("$4096$", "$2000000000$");
+        QTest::newRow("bad salt") << "password" << QString(KnownHash).replace("c2FsdA==", "c2F*dA==");
+        QTest::newRow("short hash") << "password" << "pbkdf2-sha256$4096$c2FsdA==$xeR41ZKIyEGqUw22hFxMjQ==";
+    }
+    void malformedStoredTextsRefuse()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, stored);
+        QVERIFY(!VerifyPassword(plain, stored));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPassword)
+#include "tst_password.moc"
