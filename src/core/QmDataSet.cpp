@@ -1,0 +1,1200 @@
+#include "QmDataSet.h"
+
+#include "QmDataSetPrivate.h"
+#include "QmErrors.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// Restores the state after OnCalcFields, also when the handler raises.
+class CalcScope
+{
+public:
+    CalcScope(TQmDataSetPrivate *d, int row, bool inBuffer)
+        : m_d(d), m_state(d->state)
+    {
+        d->state = dsCalcFields;
+        d->calcRow = row;
+        d->calcInBuffer = inBuffer;
+    }
+    ~CalcScope() { m_d->state = m_state; }
+
+private:
+    TQmDataSetPrivate *m_d;
+    TDataSetState m_state;
+};
+
+void fire(const TQmDataSet::TDataSetNotifyEvent &event, TQmDataSet *q)
+{
+    if (event)
+        event(q);
+}
+
+// Text order of the database's NOCASE: ASCII letters without case, the rest by code.
+int compareNoCase(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+} // namespace
+
+// ===================================================================== private
+
+void TQmDataSetPrivate::checkActive() const
+{
+    if (state == dsInactive)
+        throw EDatabaseError(q->DataSetName() + QStringLiteral("：不能操作已关闭的数据集"));
+}
+
+QVariant TQmDataSetPrivate::currentValue(int col) const
+{
+    checkActive();
+    if (state == dsCalcFields)
+        return calcInBuffer ? buffer[col] : store.value(calcRow, col);
+    if (editing())
+        return buffer[col];
+    if (cur < 0)
+        return QVariant();
+    return store.value(view[std::size_t(cur)], col);
+}
+
+QVariant TQmDataSetPrivate::valueAtView(int index, int col) const
+{
+    checkActive();
+    if (index < 0 || index >= int(view.size()))
+        return QVariant();
+    if (index == cur && editing())
+        return buffer[col];
+    return store.value(view[std::size_t(index)], col);
+}
+
+QString TQmDataSetPrivate::cellText(int row, int col) const
+{
+    const TQmField *f = fields[std::size_t(col)].get();
+    QVariant v = store.value(row, col);
+    if (f->Kind() == TQmFieldKind::Currency && store.tag(row, col) == QmRowStore::Float)
+        v = Currency::fromDouble(v.toDouble()).toDouble();
+    return f->textOf(v, false);
+}
+
+void TQmDataSetPrivate::rebuildPos()
+{
+    pos.assign(std::size_t(store.rowCount()), -1);
+    for (std::size_t i = 0; i < view.size(); ++i)
+        pos[std::size_t(view[i])] = int(i);
+}
+
+int TQmDataSetPrivate::compareRows(int a, int b, int col) const
+{
+    // NULL first, then numbers, then text (the database's own order of kinds).
+    const auto rank = [](QmRowStore::Tag t) { return t == QmRowStore::Null ? 0 : (t <= QmRowStore::Float ? 1 : 2); };
+    const QmRowStore::Tag ta = store.tag(a, col);
+    const QmRowStore::Tag tb = store.tag(b, col);
+    if (rank(ta) != rank(tb))
+        return rank(ta) < rank(tb) ? -1 : 1;
+    switch (rank(ta)) {
+    case 0:
+        return 0;
+    case 1: {
+        if (ta == QmRowStore::Int && tb == QmRowStore::Int) {
+            const qint64 x = store.intAt(a, col), y = store.intAt(b, col);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        const double x = ta == QmRowStore::Int ? double(store.intAt(a, col)) : store.floatAt(a, col);
+        const double y = tb == QmRowStore::Int ? double(store.intAt(b, col)) : store.floatAt(b, col);
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    default:
+        return compareNoCase(store.bytesAt(a, col), store.bytesAt(b, col));
+    }
+}
+
+void TQmDataSetPrivate::applyOrder()
+{
+    std::vector<int> order = base;
+    if (sortCol >= 0) {
+        const int col = sortCol;
+        if (sortDesc)
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareRows(b, a, col) < 0; });
+        else
+            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareRows(a, b, col) < 0; });
+    }
+    if (filterActive()) {
+        view.clear();
+        for (int row : order)
+            if (matchesFilter(row))
+                view.push_back(row);
+    } else {
+        view = std::move(order);
+    }
+    rebuildPos();
+}
+
+bool TQmDataSetPrivate::matchesFilter(int row) const
+{
+    for (const BoundCondition &c : filterBound) {
+        const QmRowStore::Tag tag = store.tag(row, c.col);
+        if (tag == QmRowStore::Null)
+            return false;
+        int cmp = 0;
+        if (c.op == QmFilterCondition::Like) {
+            if (!c.like.matches(cellText(row, c.col)))
+                return false;
+            continue;
+        }
+        if (c.numeric) {
+            double v;
+            if (tag == QmRowStore::Int) {
+                v = double(store.intAt(row, c.col));
+            } else if (tag == QmRowStore::Float) {
+                v = store.floatAt(row, c.col);
+            } else {
+                bool ok = false;
+                v = cellText(row, c.col).toDouble(&ok);
+                if (!ok)
+                    return false;
+            }
+            if (c.currency) {
+                const Currency x = Currency::fromDouble(v), y = Currency::fromDouble(c.number);
+                cmp = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                cmp = v < c.number ? -1 : (v > c.number ? 1 : 0);
+            }
+        } else {
+            cmp = cellText(row, c.col).compare(c.text, Qt::CaseInsensitive);
+        }
+        bool ok = false;
+        switch (c.op) {
+        case QmFilterCondition::Eq: ok = cmp == 0; break;
+        case QmFilterCondition::Ne: ok = cmp != 0; break;
+        case QmFilterCondition::Lt: ok = cmp < 0; break;
+        case QmFilterCondition::Gt: ok = cmp > 0; break;
+        case QmFilterCondition::Le: ok = cmp <= 0; break;
+        case QmFilterCondition::Ge: ok = cmp >= 0; break;
+        case QmFilterCondition::Like: break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::vector<TQmDataSetPrivate::BoundCondition>
+TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) const
+{
+    std::vector<BoundCondition> bound;
+    for (const QmFilterCondition &c : conditions) {
+        const TQmField *f = q->FindField(c.field);
+        if (!f)
+            throw EQmError(QStringLiteral("过滤条件有误（没有字段 %1）").arg(c.field));
+        BoundCondition b;
+        b.col = f->Index();
+        b.op = c.op;
+        b.text = c.value;
+        b.like = QmLikePattern(c.value);
+        b.numeric = c.op != QmFilterCondition::Like && (f->IsNumeric() || f->Kind() == TQmFieldKind::Boolean);
+        b.currency = f->Kind() == TQmFieldKind::Currency;
+        if (b.numeric) {
+            bool ok = false;
+            b.number = c.value.trimmed().toDouble(&ok);
+            if (!ok && f->Kind() == TQmFieldKind::Boolean) {
+                ok = true;
+                b.number = c.value.compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+            }
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' 不是有效的数值（字段 %2）").arg(c.value, f->FieldName()));
+        }
+        bound.push_back(std::move(b));
+    }
+    return bound;
+}
+
+void TQmDataSetPrivate::insertIntoOrder(int row, int viewIndex)
+{
+    // In the query order it goes before the record it was inserted before.
+    if (viewIndex < int(view.size())) {
+        const int next = view[std::size_t(viewIndex)];
+        base.insert(std::find(base.begin(), base.end(), next), row);
+    } else {
+        base.push_back(row);
+    }
+    view.insert(view.begin() + viewIndex, row);
+    rebuildPos();
+}
+
+void TQmDataSetPrivate::removeFromOrder(int row)
+{
+    base.erase(std::remove(base.begin(), base.end(), row), base.end());
+    view.erase(std::remove(view.begin(), view.end(), row), view.end());
+    rebuildPos();
+}
+
+bool TQmDataSetPrivate::hasCalc() const
+{
+    return bool(q->OnCalcFields);
+}
+
+void TQmDataSetPrivate::calcStoreRow(int row)
+{
+    if (!hasCalc())
+        return;
+    CalcScope scope(this, row, false);
+    for (const auto &f : fields)
+        if (f->Calculated())
+            store.setNull(row, f->Index());
+    q->OnCalcFields(q);
+}
+
+void TQmDataSetPrivate::calcBuffer()
+{
+    if (!hasCalc())
+        return;
+    CalcScope scope(this, -1, true);
+    for (const auto &f : fields)
+        if (f->Calculated())
+            buffer[f->Index()] = QVariant();
+    q->OnCalcFields(q);
+}
+
+void TQmDataSetPrivate::notify(Event event, int distance, TQmField *field)
+{
+    if (disableCount > 0) {
+        if (event == Event::Active)
+            pendingActive = true;
+        else if (event != Event::UpdateData)
+            pendingChange = true;
+        return;
+    }
+    const bool active = state != dsInactive;
+    for (TQmDataSource *source : std::vector<TQmDataSource *>(sources)) {
+        for (TQmDataLink *link : std::vector<TQmDataLink *>(source->m_links)) {
+            switch (event) {
+            case Event::Active: link->activeChanged(active); break;
+            case Event::Change: link->dataSetChanged(); break;
+            case Event::Scroll: link->dataSetScrolled(distance); break;
+            case Event::Record: link->recordChanged(field); break;
+            case Event::Editing: link->editingChanged(); break;
+            case Event::Layout: link->layoutChanged(); break;
+            case Event::UpdateData: link->updateData(); break;
+            }
+        }
+    }
+    if (event == Event::Editing || event == Event::Active)
+        Q_EMIT q->stateChanged();
+    if (event != Event::Editing && event != Event::UpdateData)
+        Q_EMIT q->dataChanged();
+}
+
+void TQmDataSetPrivate::moveTo(int index)
+{
+    const int old = cur;
+    cur = index;
+    if (cur != old)
+        notify(Event::Scroll, cur - old);
+}
+
+void TQmDataSetPrivate::applyDeclType(TQmField *f, const QString &declType)
+{
+    const QString t = declType.trimmed().toUpper();
+    const auto has = [&t](const char *word) { return t.contains(QLatin1StringView(word)); };
+    f->m_size = 0;
+    if (has("INT")) {
+        f->m_kind = TQmFieldKind::Integer;
+        f->m_className = t.startsWith(QLatin1StringView("SMALLINT")) ? QStringLiteral("TSmallintField")
+                                                                     : QStringLiteral("TIntegerField");
+    } else if (has("CHAR") || has("TEXT") || has("CLOB") || t.isEmpty()) {
+        f->m_kind = TQmFieldKind::String;
+        f->m_className = t.startsWith(u'N') ? QStringLiteral("TWideStringField") : QStringLiteral("TStringField");
+        const qsizetype open = t.indexOf(u'(');
+        if (open > 0)
+            f->m_size = t.mid(open + 1, t.indexOf(u')') - open - 1).trimmed().toInt();
+    } else if (has("BOOL") || t == QLatin1StringView("BIT")) {
+        f->m_kind = TQmFieldKind::Boolean;
+        f->m_className = QStringLiteral("TBooleanField");
+    } else if (has("BLOB")) {
+        f->m_kind = TQmFieldKind::Blob;
+        f->m_className = QStringLiteral("TBlobField");
+    } else if (has("DOUB") || has("FLOA")) {
+        f->m_kind = TQmFieldKind::Float;
+        f->m_className = QStringLiteral("TFloatField");
+    } else if (has("REAL") || has("MONEY") || has("CURR") || has("DEC") || has("NUM")) {
+        f->m_kind = TQmFieldKind::Currency;
+        f->m_className = QStringLiteral("TBCDField");
+    } else {
+        f->m_kind = TQmFieldKind::String;
+        f->m_className = QStringLiteral("TStringField");
+    }
+}
+
+// ===================================================================== dataset
+
+TQmDataSet::TQmDataSet(QObject *parent)
+    : QObject(parent), d(std::make_unique<TQmDataSetPrivate>(this))
+{
+}
+
+TQmDataSet::~TQmDataSet()
+{
+    for (TQmDataSource *source : std::vector<TQmDataSource *>(d->sources))
+        source->dataSetDestroyed();
+}
+
+QString TQmDataSet::DataSetName() const
+{
+    return objectName().isEmpty() ? QString::fromLatin1(metaObject()->className()) : objectName();
+}
+
+bool TQmDataSet::Active() const
+{
+    return d->state != dsInactive;
+}
+
+void TQmDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+TDataSetState TQmDataSet::State() const
+{
+    return d->state;
+}
+
+bool TQmDataSet::ReadOnly() const
+{
+    return d->readOnly;
+}
+
+void TQmDataSet::SetReadOnly(bool readOnly)
+{
+    d->readOnly = readOnly;
+}
+
+bool TQmDataSet::CanModify() const
+{
+    return Active() && !d->readOnly && InternalCanModify();
+}
+
+qint64 TQmDataSet::InternalPost(bool, qint64, QVariantList &, const std::vector<bool> &)
+{
+    throw EDatabaseError(DataSetName() + QStringLiteral("：数据集只读，不能修改"));
+}
+
+void TQmDataSet::InternalDelete(qint64)
+{
+    throw EDatabaseError(DataSetName() + QStringLiteral("：数据集只读，不能删除"));
+}
+
+QmRowStore &TQmDataSet::Store()
+{
+    return d->store;
+}
+
+void TQmDataSet::Open()
+{
+    if (Active())
+        return;
+    try {
+        InternalOpen();
+    } catch (...) {
+        d->store.reset(0);
+        d->base.clear();
+        d->view.clear();
+        d->pos.clear();
+        throw;
+    }
+    d->base.resize(std::size_t(d->store.rowCount()));
+    std::iota(d->base.begin(), d->base.end(), 0);
+    d->state = dsBrowse;
+    for (int row = 0; row < d->store.rowCount() && d->hasCalc(); ++row)
+        d->calcStoreRow(row);
+    // A filter or sort kept from before names fields of the old columns: drop
+    // what no longer fits rather than fail the opening.
+    try {
+        d->filterBound = d->bindFilter(d->filterParsed);
+    } catch (const EQmBase &) {
+        d->filterText.clear();
+        d->filterParsed.clear();
+        d->filterBound.clear();
+    }
+    if (!d->sortText.isEmpty()) {
+        const TQmField *f = FindField(d->sortText.section(u' ', 0, 0, QString::SectionSkipEmpty));
+        d->sortCol = f ? f->Index() : -1;
+        if (!f)
+            d->sortText.clear();
+    }
+    d->applyOrder();
+    d->cur = d->view.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->view.empty();
+    d->notify(TQmDataSetPrivate::Event::Active);
+    fire(AfterOpen, this);
+    if (!d->view.empty())
+        fire(AfterScroll, this);
+}
+
+void TQmDataSet::Close()
+{
+    if (!Active())
+        return;
+    fire(BeforeClose, this);
+    d->state = dsInactive;
+    d->buffer.clear();
+    d->changed.clear();
+    d->modified = false;
+    d->editRow = -1;
+    InternalClose();
+    d->store.reset(0);
+    d->base.clear();
+    d->view.clear();
+    d->pos.clear();
+    d->cur = -1;
+    d->bof = d->eof = true;
+    d->notify(TQmDataSetPrivate::Event::Active);
+    fire(AfterClose, this);
+}
+
+void TQmDataSet::Requery()
+{
+    d->checkActive();
+    CheckBrowseMode();
+    const int recNo = RecNo();
+    try {
+        InternalClose();
+        d->state = dsInactive;   // the store is being replaced: nothing may read it
+        InternalOpen();
+    } catch (...) {
+        d->state = dsBrowse;
+        Close();
+        throw;
+    }
+    d->base.resize(std::size_t(d->store.rowCount()));
+    std::iota(d->base.begin(), d->base.end(), 0);
+    d->state = dsBrowse;
+    for (int row = 0; row < d->store.rowCount() && d->hasCalc(); ++row)
+        d->calcStoreRow(row);
+    d->filterBound = d->bindFilter(d->filterParsed);
+    d->applyOrder();
+    d->cur = d->view.empty() ? -1 : std::clamp(recNo, 1, int(d->view.size())) - 1;
+    d->bof = d->cur <= 0;
+    d->eof = d->view.empty();
+    d->notify(TQmDataSetPrivate::Event::Change);
+    fire(AfterScroll, this);
+}
+
+// ----------------------------------------------------------------- fields
+
+void TQmDataSet::BeginLoad(const std::vector<ColumnInfo> &columns)
+{
+    std::vector<std::unique_ptr<TQmField>> old = std::move(d->fields);
+    std::vector<std::unique_ptr<TQmField>> calc;
+    d->fields.clear();
+    d->byName.clear();
+    d->kindFromValues.clear();
+    const auto take = [&old](const QString &name) -> std::unique_ptr<TQmField> {
+        for (auto &f : old)
+            if (f && f->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+                std::unique_ptr<TQmField> kept = std::move(f);
+                return kept;
+            }
+        return nullptr;
+    };
+    for (auto &f : old)
+        if (f && f->Calculated())
+            calc.push_back(std::move(f));
+
+    for (const ColumnInfo &c : columns) {
+        // Two columns of one name: the second is Name_1, as the original did.
+        QString name = c.name;
+        for (int n = 1; d->byName.contains(name.toLower()); ++n)
+            name = c.name + u'_' + QString::number(n);
+        std::unique_ptr<TQmField> f = take(name);
+        if (f) {
+            f->m_name = name;
+        } else {
+            f.reset(new TQmField(this, name, 0));
+        }
+        f->m_index = int(d->fields.size());
+        f->m_originTable = c.originTable;
+        f->m_originColumn = c.originColumn;
+        f->m_required = c.required;
+        f->m_columnReadOnly = InternalCanModify() && !c.writable;
+        TQmDataSetPrivate::applyDeclType(f.get(), c.declType);
+        d->kindFromValues.push_back(c.declType.trimmed().isEmpty());
+        d->byName.insert(name.toLower(), f->m_index);
+        d->fields.push_back(std::move(f));
+    }
+    for (auto &f : calc) {
+        if (d->byName.contains(f->FieldName().toLower()))
+            continue;   // a column of the query now has that name
+        f->m_index = int(d->fields.size());
+        d->byName.insert(f->FieldName().toLower(), f->m_index);
+        d->kindFromValues.push_back(false);
+        d->fields.push_back(std::move(f));
+    }
+    d->store.reset(int(d->fields.size()));
+}
+
+void TQmDataSet::EndLoad()
+{
+    for (std::size_t col = 0; col < d->kindFromValues.size(); ++col) {
+        if (!d->kindFromValues[col])
+            continue;
+        TQmField *f = d->fields[col].get();
+        for (int row = 0; row < d->store.rowCount(); ++row) {
+            const QmRowStore::Tag t = d->store.tag(row, int(col));
+            if (t == QmRowStore::Null)
+                continue;
+            if (t == QmRowStore::Int)
+                TQmDataSetPrivate::applyDeclType(f, QStringLiteral("INTEGER"));
+            else if (t == QmRowStore::Float)
+                TQmDataSetPrivate::applyDeclType(f, QStringLiteral("DOUBLE"));
+            else if (t == QmRowStore::Blob)
+                TQmDataSetPrivate::applyDeclType(f, QStringLiteral("BLOB"));
+            break;
+        }
+    }
+}
+
+int TQmDataSet::FieldCount() const
+{
+    return int(d->fields.size());
+}
+
+TQmField *TQmDataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：字段序号 %1 超出范围").arg(index));
+    return d->fields[std::size_t(index)].get();
+}
+
+TQmField *TQmDataSet::FindField(const QString &name) const
+{
+    const auto it = d->byName.constFind(name.trimmed().toLower());
+    return it == d->byName.cend() ? nullptr : d->fields[std::size_t(*it)].get();
+}
+
+TQmField *TQmDataSet::FieldByName(const QString &name) const
+{
+    TQmField *f = FindField(name);
+    if (!f)
+        throw EDatabaseError(QStringLiteral("%1：未找到字段 '%2'").arg(DataSetName(), name));
+    return f;
+}
+
+QStringList TQmDataSet::FieldNames() const
+{
+    QStringList names;
+    for (const auto &f : d->fields)
+        names << f->FieldName();
+    return names;
+}
+
+TQmField *TQmDataSet::AddCalcField(const QString &name, TQmFieldKind kind)
+{
+    if (Active())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：打开的数据集不能添加字段"));
+    if (TQmField *f = FindField(name))
+        return f;
+    auto f = std::unique_ptr<TQmField>(new TQmField(this, name, FieldCount()));
+    f->m_calculated = true;
+    static const char *const declFor[] = {"TEXT", "INTEGER", "DOUBLE", "REAL", "BOOLEAN", "BLOB"};
+    TQmDataSetPrivate::applyDeclType(f.get(), QLatin1StringView(declFor[int(kind)]));
+    d->byName.insert(name.toLower(), f->m_index);
+    d->fields.push_back(std::move(f));
+    return d->fields.back().get();
+}
+
+// ----------------------------------------------------------------- navigation
+
+void TQmDataSet::First()
+{
+    d->checkActive();
+    CheckBrowseMode();
+    fire(BeforeScroll, this);
+    d->moveTo(d->view.empty() ? -1 : 0);
+    d->bof = true;
+    d->eof = d->view.empty();
+    fire(AfterScroll, this);
+}
+
+void TQmDataSet::Last()
+{
+    d->checkActive();
+    CheckBrowseMode();
+    fire(BeforeScroll, this);
+    d->moveTo(int(d->view.size()) - 1);
+    d->eof = true;
+    d->bof = d->view.empty();
+    fire(AfterScroll, this);
+}
+
+void TQmDataSet::Next()
+{
+    MoveBy(1);
+}
+
+void TQmDataSet::Prior()
+{
+    MoveBy(-1);
+}
+
+int TQmDataSet::MoveBy(int distance)
+{
+    d->checkActive();
+    CheckBrowseMode();
+    fire(BeforeScroll, this);
+    int moved = 0;
+    if (!d->view.empty() && distance != 0) {
+        const int target = std::clamp(qint64(d->cur) + distance, qint64(0), qint64(d->view.size()) - 1);
+        moved = int(target) - d->cur;
+        if (distance > 0) {
+            d->bof = false;
+            d->eof = moved < distance;
+        } else {
+            d->eof = false;
+            d->bof = moved > distance;
+        }
+        d->moveTo(int(target));
+    } else if (distance != 0) {
+        d->bof = d->eof = true;
+    }
+    fire(AfterScroll, this);
+    return moved;
+}
+
+bool TQmDataSet::Bof() const
+{
+    return d->state == dsInactive || d->bof;
+}
+
+bool TQmDataSet::Eof() const
+{
+    return d->state == dsInactive || d->eof;
+}
+
+bool TQmDataSet::IsEmpty() const
+{
+    return d->view.empty();
+}
+
+int TQmDataSet::RecordCount() const
+{
+    return Active() ? int(d->view.size()) : 0;
+}
+
+int TQmDataSet::RecNo() const
+{
+    return Active() ? d->cur + 1 : 0;
+}
+
+void TQmDataSet::SetRecNo(int recNo)
+{
+    d->checkActive();
+    CheckBrowseMode();
+    if (d->view.empty())
+        return;
+    fire(BeforeScroll, this);
+    d->moveTo(std::clamp(recNo, 1, int(d->view.size())) - 1);
+    d->bof = d->eof = false;
+    fire(AfterScroll, this);
+}
+
+// ----------------------------------------------------------------- editing
+
+static void checkCanModify(const TQmDataSet *q)
+{
+    if (!q->CanModify())
+        throw EDatabaseError(q->objectName() + QStringLiteral("：数据集只读，不能修改"));
+}
+
+void TQmDataSet::Edit()
+{
+    d->checkActive();
+    if (d->editing())
+        return;
+    if (d->view.empty()) {
+        Insert();
+        return;
+    }
+    checkCanModify(this);
+    fire(BeforeEdit, this);
+    d->editRow = d->view[std::size_t(d->cur)];
+    d->buffer.clear();
+    for (int col = 0; col < FieldCount(); ++col)
+        d->buffer << d->store.value(d->editRow, col);
+    d->changed.assign(d->fields.size(), false);
+    d->modified = false;
+    d->state = dsEdit;
+    d->notify(TQmDataSetPrivate::Event::Editing);
+    fire(AfterEdit, this);
+}
+
+static void beginInsert(TQmDataSet *q, TQmDataSetPrivate *d, bool append)
+{
+    d->checkActive();
+    checkCanModify(q);
+    q->CheckBrowseMode();
+    fire(q->BeforeInsert, q);
+    fire(q->BeforeScroll, q);
+    const int row = d->store.addRow();
+    const int at = append || d->cur < 0 ? int(d->view.size()) : d->cur;
+    d->insertIntoOrder(row, at);
+    d->cur = at;
+    d->bof = d->eof = false;
+    d->editRow = row;
+    d->buffer.clear();
+    for (int col = 0; col < q->FieldCount(); ++col)
+        d->buffer << QVariant();
+    d->changed.assign(d->fields.size(), false);
+    d->state = dsInsert;
+    try {
+        fire(q->OnNewRecord, q);
+        d->calcBuffer();
+    } catch (...) {
+        q->Cancel();
+        throw;
+    }
+    // Defaults set by OnNewRecord do not count: such a record is still dropped
+    // when the user leaves it untouched.
+    d->modified = false;
+    d->notify(TQmDataSetPrivate::Event::Change);
+    d->notify(TQmDataSetPrivate::Event::Editing);
+    fire(q->AfterInsert, q);
+    fire(q->AfterScroll, q);
+}
+
+void TQmDataSet::Insert()
+{
+    beginInsert(this, d.get(), false);
+}
+
+void TQmDataSet::Append()
+{
+    beginInsert(this, d.get(), true);
+}
+
+void TQmDataSet::UpdateRecord()
+{
+    d->checkActive();
+    d->notify(TQmDataSetPrivate::Event::UpdateData);
+}
+
+void TQmDataSet::Post()
+{
+    d->checkActive();
+    if (!d->editing())
+        return;
+    UpdateRecord();
+    fire(BeforePost, this);
+    const bool inserting = d->state == dsInsert;
+    const bool anyChange = std::find(d->changed.begin(), d->changed.end(), true) != d->changed.end();
+    if (inserting || anyChange) {
+        QVariantList values = d->buffer;
+        const qint64 key = InternalPost(inserting, d->store.key(d->editRow), values, d->changed);
+        d->store.setKey(d->editRow, key);
+        for (int col = 0; col < FieldCount(); ++col)
+            if (!d->fields[std::size_t(col)]->Calculated())
+                d->store.setValue(d->editRow, col, values[col]);
+    }
+    const int row = d->editRow;
+    d->state = dsBrowse;
+    d->buffer.clear();
+    d->changed.clear();
+    d->modified = false;
+    d->editRow = -1;
+    d->calcStoreRow(row);
+    d->notify(TQmDataSetPrivate::Event::Editing);
+    d->notify(inserting ? TQmDataSetPrivate::Event::Change : TQmDataSetPrivate::Event::Record);
+    fire(AfterPost, this);
+}
+
+void TQmDataSet::Cancel()
+{
+    d->checkActive();
+    if (!d->editing())
+        return;
+    fire(BeforeCancel, this);
+    const bool inserting = d->state == dsInsert;
+    if (inserting) {
+        d->removeFromOrder(d->editRow);
+        d->cur = std::min(d->cur, int(d->view.size()) - 1);
+        d->eof = d->view.empty();
+    }
+    d->state = dsBrowse;
+    d->buffer.clear();
+    d->changed.clear();
+    d->modified = false;
+    d->editRow = -1;
+    d->notify(TQmDataSetPrivate::Event::Editing);
+    d->notify(inserting ? TQmDataSetPrivate::Event::Change : TQmDataSetPrivate::Event::Record);
+    fire(AfterCancel, this);
+}
+
+void TQmDataSet::Delete()
+{
+    d->checkActive();
+    if (d->state == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (d->view.empty())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：数据集为空，不能删除"));
+    checkCanModify(this);
+    fire(BeforeDelete, this);
+    fire(BeforeScroll, this);
+    const int row = d->view[std::size_t(d->cur)];
+    InternalDelete(d->store.key(row));
+    const bool wasEditing = d->editing();
+    d->state = dsBrowse;
+    d->buffer.clear();
+    d->changed.clear();
+    d->modified = false;
+    d->editRow = -1;
+    d->removeFromOrder(row);
+    d->cur = std::min(d->cur, int(d->view.size()) - 1);
+    d->bof = d->cur <= 0;
+    d->eof = d->view.empty();
+    if (wasEditing)
+        d->notify(TQmDataSetPrivate::Event::Editing);
+    d->notify(TQmDataSetPrivate::Event::Change);
+    fire(AfterDelete, this);
+    fire(AfterScroll, this);
+}
+
+bool TQmDataSet::Modified() const
+{
+    return d->editing() && d->modified;
+}
+
+void TQmDataSet::CheckBrowseMode()
+{
+    d->checkActive();
+    if (!d->editing())
+        return;
+    UpdateRecord();
+    if (d->modified)
+        Post();
+    else
+        Cancel();
+}
+
+// ----------------------------------------------------------------- locate, filter, sort
+
+bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLocateOptions options)
+{
+    d->checkActive();
+    CheckBrowseMode();
+    std::vector<const TQmField *> keyFields;
+    for (const QString &name : fields.split(u';', Qt::SkipEmptyParts))
+        keyFields.push_back(FieldByName(name.trimmed()));
+    if (keyFields.empty() || int(keyFields.size()) != values.size())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：查找的字段与值个数不符"));
+    const bool partial = options & loPartialKey;
+    const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+
+    const auto matches = [&](int row) {
+        for (std::size_t i = 0; i < keyFields.size(); ++i) {
+            const TQmField *f = keyFields[i];
+            const QVariant &want = values[int(i)];
+            const int col = f->Index();
+            if (!want.isValid() || want.isNull()) {
+                if (d->store.tag(row, col) != QmRowStore::Null)
+                    return false;
+                continue;
+            }
+            if (d->store.tag(row, col) == QmRowStore::Null)
+                return false;
+            bool numeric = false;
+            const double number = want.toDouble(&numeric);
+            if (f->IsNumeric() && numeric && !partial) {
+                const QmRowStore::Tag t = d->store.tag(row, col);
+                if (t != QmRowStore::Int && t != QmRowStore::Float)
+                    return false;
+                const double v = t == QmRowStore::Int ? double(d->store.intAt(row, col)) : d->store.floatAt(row, col);
+                if (f->Kind() == TQmFieldKind::Currency ? Currency::fromDouble(v) != Currency::fromDouble(number)
+                                                         : v != number)
+                    return false;
+                continue;
+            }
+            const QString text = d->cellText(row, col);
+            const QString key = f->textOf(want, false);
+            if (partial ? !text.startsWith(key, cs) : text.compare(key, cs) != 0)
+                return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < d->view.size(); ++i) {
+        if (matches(d->view[i])) {
+            fire(BeforeScroll, this);
+            d->moveTo(int(i));
+            d->bof = d->eof = false;
+            fire(AfterScroll, this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TQmDataSet::Locate(const QString &field, const QVariant &value, TLocateOptions options)
+{
+    return Locate(field, QVariantList{value}, options);
+}
+
+QString TQmDataSet::Filter() const
+{
+    return d->filterText;
+}
+
+void TQmDataSet::SetFilter(const QString &filter)
+{
+    // Parse and bind first: a bad text must leave the old filter in force.
+    std::vector<QmFilterCondition> parsed = ParseFilter(filter);
+    std::vector<TQmDataSetPrivate::BoundCondition> bound;
+    if (Active()) {
+        bound = d->bindFilter(parsed);
+        CheckBrowseMode();
+    }
+    d->filterText = filter;
+    d->filterParsed = std::move(parsed);
+    d->filterBound = std::move(bound);
+    if (Active() && d->filtered)
+        SetFiltered(true);
+}
+
+bool TQmDataSet::Filtered() const
+{
+    return d->filtered;
+}
+
+void TQmDataSet::SetFiltered(bool filtered)
+{
+    d->filtered = filtered;
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    d->applyOrder();
+    d->cur = d->view.empty() ? -1 : 0;
+    d->bof = true;
+    d->eof = d->view.empty();
+    d->notify(TQmDataSetPrivate::Event::Change);
+    fire(AfterScroll, this);
+}
+
+QString TQmDataSet::Sort() const
+{
+    return d->sortText;
+}
+
+void TQmDataSet::SetSort(const QString &sort)
+{
+    const QStringList parts = sort.simplified().split(u' ', Qt::SkipEmptyParts);
+    int col = -1;
+    bool desc = false;
+    if (!parts.isEmpty()) {
+        const bool direction = parts.size() == 2
+                               && (parts[1].compare(QLatin1StringView("ASC"), Qt::CaseInsensitive) == 0
+                                   || parts[1].compare(QLatin1StringView("DESC"), Qt::CaseInsensitive) == 0);
+        if (parts.size() > 2 || (parts.size() == 2 && !direction))
+            throw EQmError(QStringLiteral("排序条件有误：%1").arg(sort));
+        desc = parts.size() == 2 && parts[1].compare(QLatin1StringView("DESC"), Qt::CaseInsensitive) == 0;
+        if (Active()) {
+            const TQmField *f = FindField(parts[0]);
+            if (!f)
+                throw EQmError(QStringLiteral("排序条件有误（没有字段 %1）").arg(parts[0]));
+            col = f->Index();
+        }
+    }
+    if (Active())
+        CheckBrowseMode();
+    d->sortText = sort.simplified();
+    d->sortCol = col;
+    d->sortDesc = desc;
+    if (!Active())
+        return;
+    const TQmBookmark current = Bookmark();
+    d->applyOrder();
+    d->cur = current == InvalidBookmark ? (d->view.empty() ? -1 : 0) : std::max(RecNoOf(current) - 1, 0);
+    if (d->view.empty())
+        d->cur = -1;
+    d->notify(TQmDataSetPrivate::Event::Change);
+}
+
+// ----------------------------------------------------------------- bookmarks
+
+TQmBookmark TQmDataSet::Bookmark() const
+{
+    return Active() && d->cur >= 0 ? d->view[std::size_t(d->cur)] : InvalidBookmark;
+}
+
+TQmBookmark TQmDataSet::BookmarkAt(int recNo) const
+{
+    if (!Active() || recNo < 1 || recNo > int(d->view.size()))
+        return InvalidBookmark;
+    return d->view[std::size_t(recNo - 1)];
+}
+
+bool TQmDataSet::BookmarkValid(TQmBookmark bookmark) const
+{
+    return RecNoOf(bookmark) > 0;
+}
+
+int TQmDataSet::RecNoOf(TQmBookmark bookmark) const
+{
+    if (!Active() || bookmark < 0 || bookmark >= TQmBookmark(d->pos.size()))
+        return 0;
+    return d->pos[std::size_t(bookmark)] + 1;
+}
+
+void TQmDataSet::GotoBookmark(TQmBookmark bookmark)
+{
+    d->checkActive();
+    CheckBrowseMode();
+    const int recNo = RecNoOf(bookmark);
+    if (recNo <= 0)
+        throw EDatabaseError(DataSetName() + QStringLiteral("：找不到书签所指的记录"));
+    fire(BeforeScroll, this);
+    d->moveTo(recNo - 1);
+    d->bof = d->eof = false;
+    fire(AfterScroll, this);
+}
+
+// ----------------------------------------------------------------- controls
+
+void TQmDataSet::DisableControls()
+{
+    if (d->disableCount++ == 0) {
+        d->stateAtDisable = d->state;
+        d->pendingActive = d->pendingChange = false;
+    }
+}
+
+void TQmDataSet::EnableControls()
+{
+    if (d->disableCount == 0 || --d->disableCount > 0)
+        return;
+    if (d->pendingActive) {
+        d->notify(TQmDataSetPrivate::Event::Active);
+    } else if (d->pendingChange) {
+        if (d->state != d->stateAtDisable)
+            d->notify(TQmDataSetPrivate::Event::Editing);
+        d->notify(TQmDataSetPrivate::Event::Change);
+    }
+    d->pendingActive = d->pendingChange = false;
+}
+
+bool TQmDataSet::ControlsDisabled() const
+{
+    return d->disableCount > 0;
+}
+
+// ===================================================================== data source and link
+
+TQmDataSource::TQmDataSource(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TQmDataSource::~TQmDataSource()
+{
+    SetDataSet(nullptr);
+    for (TQmDataLink *link : std::vector<TQmDataLink *>(m_links))
+        link->m_dataSource = nullptr;
+}
+
+void TQmDataSource::SetDataSet(TQmDataSet *dataSet)
+{
+    if (dataSet == m_dataSet)
+        return;
+    if (m_dataSet) {
+        auto &sources = m_dataSet->d->sources;
+        sources.erase(std::remove(sources.begin(), sources.end(), this), sources.end());
+    }
+    m_dataSet = dataSet;
+    if (m_dataSet)
+        m_dataSet->d->sources.push_back(this);
+    const bool active = m_dataSet && m_dataSet->Active();
+    for (TQmDataLink *link : std::vector<TQmDataLink *>(m_links))
+        link->activeChanged(active);
+}
+
+TDataSetState TQmDataSource::State() const
+{
+    return m_dataSet ? m_dataSet->State() : dsInactive;
+}
+
+void TQmDataSource::addLink(TQmDataLink *link)
+{
+    m_links.push_back(link);
+}
+
+void TQmDataSource::removeLink(TQmDataLink *link)
+{
+    m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
+void TQmDataSource::dataSetDestroyed()
+{
+    m_dataSet = nullptr;
+    for (TQmDataLink *link : std::vector<TQmDataLink *>(m_links))
+        link->activeChanged(false);
+}
+
+TQmDataLink::~TQmDataLink()
+{
+    if (m_dataSource)
+        m_dataSource->removeLink(this);
+}
+
+void TQmDataLink::SetDataSource(TQmDataSource *dataSource)
+{
+    if (dataSource == m_dataSource)
+        return;
+    if (m_dataSource)
+        m_dataSource->removeLink(this);
+    m_dataSource = dataSource;
+    if (m_dataSource)
+        m_dataSource->addLink(this);
+    activeChanged(Active());
+}
+
+TQmDataSet *TQmDataLink::DataSet() const
+{
+    return m_dataSource ? m_dataSource->DataSet() : nullptr;
+}
+
+bool TQmDataLink::Active() const
+{
+    return DataSet() && DataSet()->Active();
+}
+
+bool TQmDataLink::Editing() const
+{
+    const TQmDataSet *ds = DataSet();
+    return ds && (ds->State() == dsEdit || ds->State() == dsInsert);
+}
+
+bool TQmDataLink::Edit()
+{
+    TQmDataSet *ds = DataSet();
+    if (!ds || !ds->Active())
+        return false;
+    if (!Editing() && !m_readOnly && m_dataSource->AutoEdit() && ds->CanModify())
+        ds->Edit();
+    return Editing();
+}

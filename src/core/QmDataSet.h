@@ -1,0 +1,319 @@
+#pragma once
+// The dataset layer every window and grid works through: a result held fully
+// in memory with a current record, its fields, the edit states, a client-side
+// filter and sort, bookmarks and record numbers, the events the windows hook,
+// and data links through which a grid follows it.
+//
+//   TQmDataSet     records, current record, states, filter, sort, locate, events
+//   TQmQuery       a dataset filled from SQL text + bound values; a single-table
+//                  SELECT writes Post/Delete straight to its table by rowid
+//   TQmDataSource  what a grid or a window's controls point at
+//   TQmDataLink    base of the observers (the grid's TKipDataLink derives from it)
+//
+// Record numbers count from 1 in the current order (filter and sort applied).
+// A record being inserted is part of that order at its position: RecordCount
+// counts it and RecNo names it, so a grid shows it as a row.
+#include "QmField.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QmRowStore;
+class TQmDataSource;
+class TQmDataLink;
+struct TQmDataSetPrivate;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields };
+
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+// A record's identity: stable while the dataset stays open, whatever filter and
+// sort do; ordered so a multi-selection can keep a sorted list of them.
+using TQmBookmark = qint64;
+inline constexpr TQmBookmark InvalidBookmark = -1;
+
+class TQmDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQmDataSet(QObject *parent = nullptr);
+    ~TQmDataSet() override;
+
+    // --- opening -----------------------------------------------------------
+    bool Active() const;
+    void SetActive(bool active);
+    void Open();
+    // Discards an edit or insert in progress.
+    void Close();
+    // Reads the records again (a pending change is posted first); the current
+    // record stays at its record number where that still exists. Filter and
+    // sort stay applied.
+    void Requery();
+    TDataSetState State() const;
+    bool CanModify() const;
+    bool ReadOnly() const;
+    void SetReadOnly(bool readOnly);
+
+    // --- fields ------------------------------------------------------------
+    int FieldCount() const;
+    TQmField *Fields(int index) const;
+    // Names compare without regard to case. FieldByName raises EDatabaseError
+    // ("...: 未找到字段 'X'") when there is none; FindField answers nullptr.
+    TQmField *FieldByName(const QString &name) const;
+    TQmField *FindField(const QString &name) const;
+    QStringList FieldNames() const;
+    // A calculated field, filled by OnCalcFields for every record; declared
+    // while the dataset is closed, kept across Close/Open.
+    TQmField *AddCalcField(const QString &name, TQmFieldKind kind);
+
+    // --- navigation --------------------------------------------------------
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    // Moves by n records (clipped at the ends); answers the distance moved.
+    int MoveBy(int distance);
+    bool Bof() const;
+    bool Eof() const;
+    bool IsEmpty() const;
+    int RecordCount() const;
+    int RecNo() const;             // 1-based; 0 when closed or empty
+    void SetRecNo(int recNo);      // clipped to 1..RecordCount
+
+    // --- editing -------------------------------------------------------------
+    // The rules of the original platform: Edit on an empty dataset inserts;
+    // moving, filtering, sorting or requerying while editing posts a modified
+    // record and cancels an unmodified one (an unmodified insert disappears).
+    void Edit();
+    void Insert();                 // a new record before the current one
+    void Append();                 // a new record after the last one
+    // Writes the record to the table at once. A failure raises EDatabaseError
+    // and leaves the record in edit or insert state with the values typed.
+    void Post();
+    void Cancel();
+    // Deletes the current record from the table at once (Cancel while inserting).
+    void Delete();
+    bool Modified() const;
+    // Posts a modified record, cancels an unmodified one.
+    void CheckBrowseMode();
+    // Asks every data link to store what its control holds (before Post).
+    void UpdateRecord();
+
+    // --- locate, filter, sort ----------------------------------------------
+    // fields: names joined by ';'; values: one per field. Searches from the
+    // first record of the current order, moves there and answers true; leaves
+    // the current record when nothing matches. loPartialKey: text starts with
+    // the value; loCaseInsensitive: letters compare without case.
+    bool Locate(const QString &fields, const QVariantList &values, TLocateOptions options = 0);
+    bool Locate(const QString &field, const QVariant &value, TLocateOptions options = 0);
+
+    // Filter text: conditions `field op value` joined by `and`; op is one of
+    // = <> < > <= >= like; a value is a number or a quoted text ('' inside for a
+    // quote); like takes * (or %) as any run of characters. Text compares
+    // without case. Parsed at once: a bad text raises EQmError (syntax, unknown
+    // field) or EConvertError (a number field against a non-number) and the
+    // previous filter stays. Applied only while Filtered is on; changing it
+    // goes to the first record. Evaluated in memory only.
+    QString Filter() const;
+    void SetFilter(const QString &filter);
+    bool Filtered() const;
+    void SetFiltered(bool filtered);
+
+    // Sort text: a field name, optionally followed by ASC or DESC; empty for the
+    // order the query gave. Stable: equal values keep their query order. The
+    // current record stays current. Raises EQmError for an unknown field.
+    QString Sort() const;
+    void SetSort(const QString &sort);
+
+    // --- bookmarks ---------------------------------------------------------
+    TQmBookmark Bookmark() const;              // InvalidBookmark when empty
+    TQmBookmark BookmarkAt(int recNo) const;
+    // False when the record was deleted or is hidden by the filter.
+    bool BookmarkValid(TQmBookmark bookmark) const;
+    // Raises EDatabaseError when the bookmark is not valid.
+    void GotoBookmark(TQmBookmark bookmark);
+    static int CompareBookmarks(TQmBookmark a, TQmBookmark b) { return a < b ? -1 : (a > b ? 1 : 0); }
+    // The record number of a bookmark in the current order, 0 when not valid.
+    int RecNoOf(TQmBookmark bookmark) const;
+
+    // --- data links ----------------------------------------------------------
+    // Nested: data links hear nothing until the outermost EnableControls, which
+    // tells them the dataset changed. Events (AfterScroll...) still fire.
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const;
+
+    // --- events --------------------------------------------------------------
+    using TDataSetNotifyEvent = std::function<void(TQmDataSet *dataSet)>;
+    TDataSetNotifyEvent AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeEdit, AfterEdit, BeforeInsert, AfterInsert, OnNewRecord;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    // Runs for every record as it is read and after it changes; it sets the
+    // calculated fields from the others (state dsCalcFields).
+    TDataSetNotifyEvent OnCalcFields;
+
+Q_SIGNALS:
+    // The same notifications the data links get, for code that prefers signals.
+    void stateChanged();
+    void dataChanged();
+
+protected:
+    // How a derived dataset fills and writes its records.
+    struct ColumnInfo {
+        QString name;
+        QString declType;        // declared type, empty for an expression
+        QString originTable;     // empty for an expression
+        QString originColumn;
+        bool required = false;
+        bool writable = false;   // a column of the table that Post writes
+    };
+    // Fills the store: describe the columns with BeginLoad, then add the rows.
+    virtual void InternalOpen() = 0;
+    virtual void InternalClose() {}
+    virtual bool InternalCanModify() const { return false; }
+    // Write one record to the table; values has one entry per field, changed
+    // marks the ones set since Edit/Insert. Returns the record's new key and may
+    // replace values with what the table holds now. Raise EDatabaseError to fail.
+    virtual qint64 InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed);
+    virtual void InternalDelete(qint64 key);
+
+    void BeginLoad(const std::vector<ColumnInfo> &columns);
+    // Kinds of expression columns follow the first non-NULL value (call after the rows).
+    void EndLoad();
+    QmRowStore &Store();
+
+public:
+    // objectName, or the class name: how messages name the dataset.
+    QString DataSetName() const;
+
+private:
+    friend class TQmField;
+    friend struct TQmDataSetPrivate;
+    friend class TQmDataSource;
+    friend class TQmDataLink;
+    std::unique_ptr<TQmDataSetPrivate> d;
+};
+
+// A dataset read from the program's database.
+class TQmQuery : public TQmDataSet
+{
+    Q_OBJECT
+public:
+    explicit TQmQuery(QObject *parent = nullptr);
+    ~TQmQuery() override;
+
+    // SQL text with "?" placeholders and the values bound to them in order;
+    // changing either closes the query.
+    QString SQL() const;
+    void SetSQL(const QString &sql, const QVariantList &params = {});
+    QVariantList Params() const;
+    void SetParams(const QVariantList &params);
+
+    // The table Post and Delete write to: the one table of a plain
+    // single-table SELECT, empty for joins, unions, groups and expressions only.
+    QString UpdateTable() const;
+
+protected:
+    void InternalOpen() override;
+    void InternalClose() override;
+    bool InternalCanModify() const override;
+    qint64 InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed) override;
+    void InternalDelete(qint64 key) override;
+
+private:
+    QString m_sql;
+    QVariantList m_params;
+    QString m_table;        // UpdateTable while open, as the SQL writes it
+    QString m_tableName;    // the same without quotes
+    QString m_refreshSql;   // reads one record back by rowid
+};
+
+// What grids and windows point at; forwards its dataset's notifications to its
+// data links.
+class TQmDataSource : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TQmDataSource(QObject *parent = nullptr);
+    ~TQmDataSource() override;
+
+    TQmDataSet *DataSet() const { return m_dataSet; }
+    void SetDataSet(TQmDataSet *dataSet);
+    bool AutoEdit() const { return m_autoEdit; }
+    void SetAutoEdit(bool autoEdit) { m_autoEdit = autoEdit; }
+    TDataSetState State() const;
+
+private:
+    friend class TQmDataSet;
+    friend class TQmDataLink;
+    friend struct TQmDataSetPrivate;
+    void addLink(TQmDataLink *link);
+    void removeLink(TQmDataLink *link);
+    void dataSetDestroyed();
+
+    TQmDataSet *m_dataSet = nullptr;
+    bool m_autoEdit = true;
+    std::vector<TQmDataLink *> m_links;
+};
+
+// Observer of a data source's dataset. The notifications come in the order the
+// dataset does things; none come while the dataset's controls are disabled
+// (EnableControls then sends dataSetChanged).
+class TQmDataLink
+{
+public:
+    TQmDataLink() = default;
+    virtual ~TQmDataLink();
+    TQmDataLink(const TQmDataLink &) = delete;
+    TQmDataLink &operator=(const TQmDataLink &) = delete;
+
+    TQmDataSource *DataSource() const { return m_dataSource; }
+    void SetDataSource(TQmDataSource *dataSource);
+    TQmDataSet *DataSet() const;
+    bool Active() const;             // a data source with an open dataset
+    bool Editing() const;            // the dataset is in edit or insert state
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    // Puts the dataset into edit state when the link and the data source allow
+    // it (not ReadOnly, AutoEdit, CanModify); answers whether it is editing.
+    bool Edit();
+
+protected:
+    // The dataset was opened or closed (also: the data source now points
+    // at another dataset).
+    virtual void activeChanged(bool active) {}
+    // Records were added, removed, re-read, filtered or sorted.
+    virtual void dataSetChanged() {}
+    // The current record moved by distance records (positive: towards the end).
+    virtual void dataSetScrolled(int distance) {}
+    // A field of the current record changed (nullptr: the whole record).
+    virtual void recordChanged(TQmField *field) {}
+    // The state went between browse, edit and insert.
+    virtual void editingChanged() {}
+    // The fields changed (reopened with other columns, properties changed).
+    virtual void layoutChanged() {}
+    // Post is about to read the record: store what the control holds.
+    virtual void updateData() {}
+
+private:
+    friend class TQmDataSource;
+    friend class TQmDataSet;
+    friend struct TQmDataSetPrivate;
+    TQmDataSource *m_dataSource = nullptr;
+    bool m_readOnly = false;
+};
+
+// Closes query, sets its SQL and bound values and opens it. With showHourglass
+// the wait cursor shows while it opens and the normal one after, also after a
+// failure. Outside a transaction a failure is written to the error log and
+// swallowed, leaving the query closed; inside an open transaction it raises, so
+// a write that reads through it never goes on with a silently empty list.
+void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bool showHourglass = false);

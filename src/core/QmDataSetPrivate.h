@@ -1,0 +1,94 @@
+#pragma once
+// Internal state of TQmDataSet, shared by QmDataSet.cpp and QmField.cpp.
+#include "QmDataSet.h"
+#include "QmFilter.h"
+#include "QmRowStore.h"
+
+#include <QHash>
+
+struct TQmDataSetPrivate
+{
+    explicit TQmDataSetPrivate(TQmDataSet *dataSet) : q(dataSet) {}
+
+    // A filter condition bound to a field of the open dataset.
+    struct BoundCondition
+    {
+        int col = -1;
+        QmFilterCondition::Op op = QmFilterCondition::Eq;
+        bool numeric = false;
+        bool currency = false;
+        double number = 0;
+        QString text;
+        QmLikePattern like;
+    };
+
+    TQmDataSet *q;
+    QmRowStore store;
+    std::vector<std::unique_ptr<TQmField>> fields;   // data columns, then calculated fields
+    QHash<QString, int> byName;                      // lower-case name -> index
+    std::vector<bool> kindFromValues;                // expression columns: kind decided by EndLoad
+
+    std::vector<int> base;   // records in query order, inserted ones where they were inserted
+    std::vector<int> view;   // base after sort and filter: what record numbers count
+    std::vector<int> pos;    // store row -> index in view, -1 when not shown
+    int cur = -1;            // index in view
+    bool bof = true;
+    bool eof = true;
+
+    TDataSetState state = dsInactive;
+    bool readOnly = false;
+
+    // The record being edited or inserted.
+    QVariantList buffer;
+    std::vector<bool> changed;
+    bool modified = false;
+    int editRow = -1;
+
+    // OnCalcFields target.
+    int calcRow = -1;
+    bool calcInBuffer = false;
+
+    QString filterText;
+    std::vector<QmFilterCondition> filterParsed;
+    std::vector<BoundCondition> filterBound;
+    bool filtered = false;
+    QString sortText;
+    int sortCol = -1;
+    bool sortDesc = false;
+
+    int disableCount = 0;
+    bool pendingActive = false;
+    bool pendingChange = false;
+    TDataSetState stateAtDisable = dsInactive;
+    std::vector<TQmDataSource *> sources;
+
+    // --- values ---
+    void checkActive() const;
+    bool editing() const { return state == dsEdit || state == dsInsert; }
+    QVariant currentValue(int col) const;
+    QVariant valueAtView(int index, int col) const;
+    QString cellText(int row, int col) const;
+
+    // --- order ---
+    void rebuildPos();
+    void applyOrder();
+    bool filterActive() const { return filtered && !filterBound.empty(); }
+    bool matchesFilter(int row) const;
+    std::vector<BoundCondition> bindFilter(const std::vector<QmFilterCondition> &conditions) const;
+    int compareRows(int a, int b, int col) const;
+    void insertIntoOrder(int row, int viewIndex);
+    void removeFromOrder(int row);
+
+    // --- calculated fields ---
+    bool hasCalc() const;
+    void calcStoreRow(int row);
+    void calcBuffer();
+
+    // --- links ---
+    enum class Event { Active, Change, Scroll, Record, Editing, Layout, UpdateData };
+    void notify(Event event, int distance = 0, TQmField *field = nullptr);
+    void moveTo(int index);
+
+    // The kind and class name from a declared type.
+    static void applyDeclType(TQmField *field, const QString &declType);
+};

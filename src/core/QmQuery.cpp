@@ -1,0 +1,500 @@
+// TQmQuery: a dataset read from the program's database with the sqlite3 C API
+// (a list of 100,000 records is read straight into the compact row store), and
+// written back by rowid when it is a plain single-table SELECT.
+#include "QmDataSet.h"
+
+#include "QmDmMain.h"
+#include "QmErrors.h"
+#include "QmRowStore.h"
+
+#include <QSet>
+#include <sqlite3.h>
+
+namespace {
+
+// ------------------------------------------------------------- SQL shape
+
+struct SqlToken
+{
+    enum Kind { Word, Ident, Text, Punct };
+    Kind kind;
+    qsizetype start;
+    qsizetype end;
+    int depth;
+    QString text;
+};
+
+std::vector<SqlToken> tokenize(const QString &sql)
+{
+    std::vector<SqlToken> tokens;
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    const auto closing = [&](QChar close, qsizetype from) {
+        qsizetype j = from + 1;
+        while (j < n) {
+            if (sql[j] == close) {
+                if (close != u']' && j + 1 < n && sql[j + 1] == close) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    };
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QLatin1StringView("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const qsizetype end = closing(c == u'[' ? QChar(u']') : c, i);
+            tokens.push_back({c == u'\'' ? SqlToken::Text : SqlToken::Ident, i, end, depth, sql.mid(i, end - i)});
+            i = end;
+        } else if (c.isLetterOrNumber() || c == u'_' || c == u'$' || c.unicode() > 127) {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_' || sql[j] == u'$' || sql[j].unicode() > 127))
+                ++j;
+            tokens.push_back({SqlToken::Word, i, j, depth, sql.mid(i, j - i)});
+            i = j;
+        } else {
+            if (c == u')')
+                --depth;
+            tokens.push_back({SqlToken::Punct, i, i + 1, depth, QString(c)});
+            if (c == u'(')
+                ++depth;
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool isWord(const SqlToken &t, const char *word)
+{
+    return t.kind == SqlToken::Word && t.text.compare(QLatin1StringView(word), Qt::CaseInsensitive) == 0;
+}
+
+QString unquoted(const SqlToken &t)
+{
+    if (t.kind != SqlToken::Ident)
+        return t.text;
+    QString s = t.text.mid(1, t.text.size() - 2);
+    if (t.text.startsWith(u'"'))
+        s.replace(QLatin1StringView("\"\""), QLatin1StringView("\""));
+    return s;
+}
+
+// What a plain "SELECT list FROM table [alias] [WHERE...] [ORDER BY...] [LIMIT...]" is made of.
+struct SingleTableSelect
+{
+    bool ok = false;
+    qsizetype fromStart = 0;     // where FROM starts: the rowid goes last in the list
+    QString selectList;
+    QString tableToken;          // as written
+    QString tableName;           // without quotes
+    QString aliasToken;
+};
+
+SingleTableSelect parseSingleTable(const QString &sql)
+{
+    SingleTableSelect s;
+    const std::vector<SqlToken> t = tokenize(sql);
+    if (t.size() < 4 || !isWord(t[0], "select") || isWord(t[1], "distinct") || isWord(t[1], "all"))
+        return s;
+    std::size_t from = 1;
+    while (from < t.size() && !(t[from].depth == 0 && isWord(t[from], "from")))
+        ++from;
+    if (from + 1 >= t.size() || t[from + 1].kind == SqlToken::Text || t[from + 1].kind == SqlToken::Punct)
+        return s;
+    std::size_t k = from + 2;
+    if (k < t.size() && t[k].text == QLatin1StringView("."))
+        return s;   // schema-qualified: leave alone
+    static const QSet<QString> clauseWords = {
+        QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("limit"), QStringLiteral("group"),
+        QStringLiteral("union"), QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("join"),
+        QStringLiteral("left"), QStringLiteral("right"), QStringLiteral("inner"), QStringLiteral("outer"),
+        QStringLiteral("cross"), QStringLiteral("natural"), QStringLiteral("full"), QStringLiteral("having"),
+        QStringLiteral("window"), QStringLiteral("on"), QStringLiteral("using"), QStringLiteral("indexed"),
+        QStringLiteral("not")};
+    if (k + 1 < t.size() && isWord(t[k], "as") && t[k + 1].kind != SqlToken::Punct) {
+        s.aliasToken = t[k + 1].text;
+        k += 2;
+    } else if (k < t.size() && (t[k].kind == SqlToken::Ident
+                                || (t[k].kind == SqlToken::Word && !clauseWords.contains(t[k].text.toLower())))) {
+        s.aliasToken = t[k].text;
+        k += 1;
+    }
+    if (k < t.size() && !isWord(t[k], "where") && !isWord(t[k], "order") && !isWord(t[k], "limit")
+        && t[k].text != QLatin1StringView(";"))
+        return s;
+    for (std::size_t i = k; i < t.size(); ++i)
+        if (t[i].depth == 0
+            && (isWord(t[i], "group") || isWord(t[i], "union") || isWord(t[i], "except")
+                || isWord(t[i], "intersect") || isWord(t[i], "having") || isWord(t[i], "window")))
+            return s;
+    s.ok = true;
+    s.fromStart = t[from].start;
+    s.selectList = sql.mid(t[0].end, t[from].start - t[0].end);
+    s.tableToken = t[from + 1].text;
+    s.tableName = unquoted(t[from + 1]);
+    return s;
+}
+
+QString quoteIdent(const QString &name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1StringView("\"\"")) + u'"';
+}
+
+// ------------------------------------------------------------- statements
+
+sqlite3 *database()
+{
+    QmDb();   // raises when there is no connection
+    sqlite3 *db = FrmQmDmMain->Handle();
+    if (!db)
+        throw EDatabaseError(QStringLiteral("数据库未连接"));
+    return db;
+}
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql, bool raise = true) : m_db(db)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
+            m_error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            if (raise)
+                throw EDatabaseError(m_error);
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    sqlite3_stmt *get() const { return m_stmt; }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+    void bind(const QVariantList &values)
+    {
+        if (sqlite3_bind_parameter_count(m_stmt) != values.size())
+            throw EDatabaseError(QStringLiteral("参数个数不符：语句需要 %1 个，给了 %2 个")
+                                     .arg(sqlite3_bind_parameter_count(m_stmt))
+                                     .arg(values.size()));
+        for (int i = 0; i < values.size(); ++i)
+            bindOne(i + 1, values[i]);
+    }
+
+    void bindOne(int index, const QVariant &v)
+    {
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, index);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray b = v.toString().toUtf8();
+                rc = sqlite3_bind_text(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    // Runs a statement that returns no rows.
+    void run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+    QVariant column(int col) const
+    {
+        switch (sqlite3_column_type(m_stmt, col)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_stmt, col));
+        case SQLITE_TEXT: {
+            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)));
+        }
+        case SQLITE_BLOB: {
+            const char *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
+            return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, col)));
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
+QString utf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+// NOT NULL columns without a default value: the ones a record must fill.
+QSet<QString> requiredColumns(sqlite3 *db, const QString &tableToken)
+{
+    QSet<QString> required;
+    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(tableToken), false);
+    if (!info)
+        return required;
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+        const bool notNull = sqlite3_column_int(info.get(), 3) != 0;
+        const bool hasDefault = sqlite3_column_type(info.get(), 4) != SQLITE_NULL;
+        const bool pk = sqlite3_column_int(info.get(), 5) != 0;
+        if (notNull && !hasDefault && !pk)
+            required.insert(utf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))).toLower());
+    }
+    return required;
+}
+
+} // namespace
+
+TQmQuery::TQmQuery(QObject *parent)
+    : TQmDataSet(parent)
+{
+}
+
+TQmQuery::~TQmQuery()
+{
+    // Close while this part still exists (InternalClose is ours), and without
+    // the window's hooks: the window around it is being torn down.
+    for (TDataSetNotifyEvent *event : {&AfterOpen, &BeforeClose, &AfterClose, &BeforeEdit, &AfterEdit, &BeforeInsert,
+                                       &AfterInsert, &OnNewRecord, &BeforePost, &AfterPost, &BeforeCancel,
+                                       &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll,
+                                       &OnCalcFields})
+        *event = nullptr;
+    Close();
+}
+
+QString TQmQuery::SQL() const
+{
+    return m_sql;
+}
+
+void TQmQuery::SetSQL(const QString &sql, const QVariantList &params)
+{
+    Close();
+    m_sql = sql;
+    m_params = params;
+}
+
+QVariantList TQmQuery::Params() const
+{
+    return m_params;
+}
+
+void TQmQuery::SetParams(const QVariantList &params)
+{
+    Close();
+    m_params = params;
+}
+
+QString TQmQuery::UpdateTable() const
+{
+    return m_table;
+}
+
+bool TQmQuery::InternalCanModify() const
+{
+    return !m_table.isEmpty();
+}
+
+void TQmQuery::InternalClose()
+{
+    m_table.clear();
+    m_tableName.clear();
+    m_refreshSql.clear();
+}
+
+void TQmQuery::InternalOpen()
+{
+    sqlite3 *db = database();
+    InternalClose();
+    if (m_sql.trimmed().isEmpty())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：没有查询语句"));
+
+    // A plain single-table SELECT also reads each record's rowid, so that Post
+    // and Delete can name the record; anything else opens read-only.
+    const SingleTableSelect shape = parseSingleTable(m_sql);
+    const QString alias = shape.aliasToken.isEmpty() ? shape.tableToken : shape.aliasToken;
+    std::unique_ptr<Statement> stmt;
+    bool keyed = false;
+    if (shape.ok) {
+        stmt = std::make_unique<Statement>(
+            db, m_sql.left(shape.fromStart) + QStringLiteral(", ") + alias + QStringLiteral(".rowid ") + m_sql.mid(shape.fromStart),
+            false);
+        keyed = bool(*stmt);
+    }
+    if (!keyed)
+        stmt = std::make_unique<Statement>(db, m_sql);
+    stmt->bind(m_params);
+    sqlite3_stmt *s = stmt->get();
+    // Without ordinals shifting: ORDER BY 2 still means the second column.
+    const int columns = sqlite3_column_count(s) - (keyed ? 1 : 0);
+    if (columns <= 0)
+        throw EDatabaseError(DataSetName() + QStringLiteral("：语句不返回数据集"));
+
+    // Writable only when the rowid and at least one column come from that table.
+    if (keyed) {
+        keyed = utf8(sqlite3_column_table_name(s, columns)).compare(shape.tableName, Qt::CaseInsensitive) == 0;
+        bool anyColumn = false;
+        for (int c = 0; c < columns; ++c)
+            anyColumn |= utf8(sqlite3_column_table_name(s, c)).compare(shape.tableName, Qt::CaseInsensitive) == 0;
+        keyed = keyed && anyColumn;
+    }
+    if (keyed) {
+        m_table = shape.tableToken;
+        m_tableName = shape.tableName;
+        const QString from = shape.tableToken + (shape.aliasToken.isEmpty() ? QString() : u' ' + shape.aliasToken);
+        m_refreshSql = QStringLiteral("SELECT %2, %1.rowid FROM %3 WHERE %1.rowid = ?").arg(alias, shape.selectList, from);
+    }
+    const QSet<QString> required = keyed ? requiredColumns(db, shape.tableToken) : QSet<QString>();
+
+    std::vector<ColumnInfo> infos;
+    for (int c = 0; c < columns; ++c) {
+        ColumnInfo info;
+        info.name = utf8(sqlite3_column_name(s, c));
+        info.declType = utf8(sqlite3_column_decltype(s, c));
+        info.originTable = utf8(sqlite3_column_table_name(s, c));
+        info.originColumn = utf8(sqlite3_column_origin_name(s, c));
+        info.writable = keyed && !info.originColumn.isEmpty()
+                        && info.originTable.compare(shape.tableName, Qt::CaseInsensitive) == 0;
+        info.required = info.writable && required.contains(info.originColumn.toLower());
+        infos.push_back(info);
+    }
+    BeginLoad(infos);
+
+    QmRowStore &store = Store();
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const int row = store.addRow();
+        if (keyed)
+            store.setKey(row, sqlite3_column_int64(s, columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                store.setInt(row, c, sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                store.setFloat(row, c, sqlite3_column_double(s, c));
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                store.setBytes(row, c, p, sqlite3_column_bytes(s, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_column_blob(s, c));
+                store.setBytes(row, c, p, sqlite3_column_bytes(s, c), QmRowStore::Blob);
+                break;
+            }
+            default:
+                break;   // NULL: addRow left it so
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    EndLoad();
+}
+
+qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed)
+{
+    sqlite3 *db = database();
+    QStringList columns;
+    QVariantList binds;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TQmField *f = Fields(i);
+        if (f->Calculated() || !changed[std::size_t(i)] || f->OriginColumn().isEmpty()
+            || f->OriginTable().compare(m_tableName, Qt::CaseInsensitive) != 0)
+            continue;
+        columns << quoteIdent(f->OriginColumn());
+        binds << values[i];
+    }
+    if (inserting) {
+        QString sql;
+        if (columns.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < columns.size(); ++i)
+                marks << QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns.join(u','), marks.join(u','));
+        }
+        Statement insert(db, sql);
+        insert.bind(binds);
+        insert.run();
+        key = sqlite3_last_insert_rowid(db);
+    } else if (!columns.isEmpty()) {
+        QStringList sets;
+        for (const QString &c : columns)
+            sets << c + QStringLiteral(" = ?");
+        Statement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m_table, sets.join(u',')));
+        update.bind(binds << key);
+        update.run();
+        if (sqlite3_changes(db) == 0)
+            throw EDatabaseError(DataSetName() + QStringLiteral("：要修改的记录已不存在（可能已被删除）"));
+    }
+    // Read the record back: defaults, computed columns and the table's own
+    // conversions show as the table holds them.
+    int dataFields = 0;
+    while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
+        ++dataFields;
+    Statement refresh(db, m_refreshSql, false);
+    if (refresh && sqlite3_bind_parameter_count(refresh.get()) == 1
+        && sqlite3_column_count(refresh.get()) == dataFields + 1) {
+        refresh.bindOne(1, key);
+        if (sqlite3_step(refresh.get()) == SQLITE_ROW)
+            for (int i = 0; i < dataFields; ++i)
+                values[i] = refresh.column(i);
+    }
+    return key;
+}
+
+void TQmQuery::InternalDelete(qint64 key)
+{
+    Statement del(database(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table));
+    del.bindOne(1, key);
+    del.run();
+}
