@@ -50,11 +50,10 @@ void copyBytes(QFile &in, QIODevice &out, const QString &target)
     }
 }
 
-QFile &openSource(QFile &in)
+void openSource(QFile &in)
 {
     if (!in.open(QIODevice::ReadOnly))
         throw EQmError(QStringLiteral("无法打开文件 %1：%2").arg(in.fileName(), in.errorString()));
-    return in;
 }
 
 // target is either the old file or the complete copy, never a half file.
@@ -186,9 +185,18 @@ void RestoreDatabase(const QString &fileName)
         CheckDatabaseFile(fileName);
         if (FrmQmDmMain)
             FrmQmDmMain->Disconnect();
+        // The chosen copy is read in full before the old database is kept:
+        // the chosen file may be that kept copy itself.
+        QFile in(fileName);
+        openSource(in);
+        QSaveFile staged(db);
+        if (!staged.open(QIODevice::WriteOnly))
+            throw EQmError(QStringLiteral("无法创建文件 %1：%2").arg(db, staged.errorString()));
+        copyBytes(in, staged, db);
         if (QFileInfo::exists(db))
             copyFileAtomically(db, db + QStringLiteral(".bak"));
-        copyFileAtomically(fileName, db);
+        if (!staged.commit())
+            throw EQmError(QStringLiteral("无法写入文件 %1：%2").arg(db, staged.errorString()));
         if (FrmQmDmMain)
             FrmQmDmMain->Connect();
     } catch (const EQmBase &e) {

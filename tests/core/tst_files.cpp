@@ -1,6 +1,7 @@
 // Backup and restore of the database file, the waiting panel and the shell
 // opener, in a temporary program folder with a fixed clock.
 #include "QmClock.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
@@ -54,11 +55,7 @@ QStringList markersIn(const QString &path)
 
 QStringList liveMarkers()
 {
-    QStringList found;
-    QSqlQuery q = QmExec("select FValue from QmSys where FType='marker' order by FValue");
-    while (q.next())
-        found << q.value(0).toString();
-    return found;
+    return GetStringList("select FValue from QmSys where FType='marker' order by FValue");
 }
 
 QString errorLog()
@@ -182,6 +179,10 @@ private Q_SLOTS:
         QCOMPARE(markersIn(fx.dbPath() + ".bak"), (QStringList{"later", "saved"}));
         QCOMPARE(QDir(fx.appPath()).entryList({"Qmdb.dtd*"}, QDir::Files),
                  (QStringList{"Qmdb.dtd", "Qmdb.dtd.bak"}));   // no temporary left
+
+        RestoreDatabase(fx.dbPath() + ".bak");   // the kept copy brings the later state back
+        QCOMPARE(liveMarkers(), (QStringList{"later", "saved"}));
+        QCOMPARE(markersIn(fx.dbPath() + ".bak"), QStringList{"saved"});
     }
 
     void copyFileDataOverwritesAndReportsFailures()

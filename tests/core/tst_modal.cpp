@@ -1,5 +1,7 @@
 // The base dialog: create step, user-log row, Esc, freeing on every path and
 // the opening animation, on real widgets under the offscreen platform.
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmModal.h"
@@ -49,11 +51,7 @@ protected:
 
 QStringList loggedModules()
 {
-    QStringList modules;
-    QSqlQuery q = QmExec("select FModelName from QmUserLog order by id");
-    while (q.next())
-        modules << q.value(0).toString();
-    return modules;
+    return GetStringList("select FModelName from QmUserLog order by id");
 }
 } // namespace
 
@@ -152,6 +150,19 @@ private Q_SLOTS:
         const int before = TFrmProbe::live;
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, TFrmQmModal::Create<TFrmProbe>());
         QCOMPARE(TFrmProbe::live, before);
+    }
+
+    void datasetsOfADialogReadThroughTheOneConnection()
+    {
+        QmTestFixture fx;
+        std::unique_ptr<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>());
+        auto *qry = new TQmQuery(form.get());
+        qry->SetSQL("select FValue from QmSys where FCode=? and FType='set'", {"probe"});
+        QmTransaction transaction;   // uncommitted: only the program's own connection sees the row
+        QmExec("insert into QmSys(FCode,FType,FValue) values('probe','set','seen')");
+        qry->Open();
+        QCOMPARE(qry->RecordCount(), 1);
+        QCOMPARE(qry->Fields(0)->AsString(), QStringLiteral("seen"));
     }
 
     void animationDuration_data()
