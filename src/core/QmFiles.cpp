@@ -56,18 +56,30 @@ void openSource(QFile &in)
         throw EQmError(QStringLiteral("无法打开文件 %1：%2").arg(in.fileName(), in.errorString()));
 }
 
-// target is either the old file or the complete copy, never a half file.
-void copyFileAtomically(const QString &source, const QString &target)
+// A copy of source written beside target; target is replaced only by
+// commit(), so it is either the old file or the complete copy, never a half
+// file. Without commit() the copy is discarded.
+class StagedCopy
 {
-    QFile in(source);
-    openSource(in);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EQmError(QStringLiteral("无法创建文件 %1：%2").arg(target, out.errorString()));
-    copyBytes(in, out, target);
-    if (!out.commit())
-        throw EQmError(QStringLiteral("无法写入文件 %1：%2").arg(target, out.errorString()));
-}
+public:
+    StagedCopy(const QString &source, const QString &target)
+        : m_out(target)
+    {
+        QFile in(source);
+        openSource(in);
+        if (!m_out.open(QIODevice::WriteOnly))
+            throw EQmError(QStringLiteral("无法创建文件 %1：%2").arg(target, m_out.errorString()));
+        copyBytes(in, m_out, target);
+    }
+    void commit()
+    {
+        if (!m_out.commit())
+            throw EQmError(QStringLiteral("无法写入文件 %1：%2").arg(m_out.fileName(), m_out.errorString()));
+    }
+
+private:
+    QSaveFile m_out;
+};
 
 // A private read-only connection to a database file, closed on every path.
 class SqliteFile
@@ -187,16 +199,10 @@ void RestoreDatabase(const QString &fileName)
             FrmQmDmMain->Disconnect();
         // The chosen copy is read in full before the old database is kept:
         // the chosen file may be that kept copy itself.
-        QFile in(fileName);
-        openSource(in);
-        QSaveFile staged(db);
-        if (!staged.open(QIODevice::WriteOnly))
-            throw EQmError(QStringLiteral("无法创建文件 %1：%2").arg(db, staged.errorString()));
-        copyBytes(in, staged, db);
+        StagedCopy restored(fileName, db);
         if (QFileInfo::exists(db))
-            copyFileAtomically(db, db + QStringLiteral(".bak"));
-        if (!staged.commit())
-            throw EQmError(QStringLiteral("无法写入文件 %1：%2").arg(db, staged.errorString()));
+            StagedCopy(db, db + QStringLiteral(".bak")).commit();
+        restored.commit();
         if (FrmQmDmMain)
             FrmQmDmMain->Connect();
     } catch (const EQmBase &e) {

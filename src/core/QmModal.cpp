@@ -124,8 +124,9 @@ int AnimateDuration(int formWidth, int screenHeight)
 void AnimateShowForm(QWidget *form)
 {
     const QScreen *screen = form->screen();
-    if (!screen)
-        return;   // nowhere to animate: the window simply shows
+    // A maximised window keeps its place: a geometry animation would undo it.
+    if (!screen || form->isMaximized() || form->isFullScreen())
+        return;
     const QRect desk = screen->geometry();
     const QSize outer = form->frameGeometry().size();   // the window as the user sees it, frame included
     form->move(desk.x() + (desk.width() - outer.width()) / 2, desk.y() + (desk.height() - outer.height()) / 2);

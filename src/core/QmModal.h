@@ -63,5 +63,6 @@ private:
 // the screen is high, in proportion otherwise.
 int AnimateDuration(int formWidth, int screenHeight);
 // Centres form on its screen and grows it from its centre (a geometry
-// animation, the child "AnimateShowForm" of the form while it runs).
+// animation, the child "AnimateShowForm" of the form while it runs); a
+// maximised form is left as it is.
 void AnimateShowForm(QWidget *form);

@@ -203,6 +203,9 @@ private Q_SLOTS:
                 QCOMPARE(grow->duration(), AnimateDuration(outerWidth, screen.height()));
             }
         }
+        std::unique_ptr<TFrmProbe> maximised(TFrmQmModal::Create<TFrmProbe>());
+        maximised->showMaximized();
+        QVERIFY(!maximised->findChild<QPropertyAnimation *>("AnimateShowForm"));
     }
 };
 
