@@ -1,6 +1,7 @@
 // Help pages: the viewer's page built from QmHelp and the chosen template, and
 // the editor's pictures and save, driven through the real windows.
 #include "QmClock.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmHelp.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -141,6 +143,27 @@ private Q_SLOTS:
         QVERIFY(!other.contains("查询的说明"));
         QCOMPARE(helpRow("120", "零售查询")[2].toString(), QStringLiteral("查询的说明"));
         QCOMPARE(helpRow("120", "零售统计")[0].toInt(), 1);
+    }
+
+    void editLinkOpensThePageInTheEditor()
+    {
+        QmTestFixture fx;
+        SetSysStr("QmHelp", "商品档案", "124", "档案的说明<br>");
+        QmExec("delete from QmUserLog");
+        UserLoggedIn = true;
+        QString caption, memo;
+        OnNextModal([&](QDialog *viewer) {
+            OnNextModal([&](QDialog *editor) {
+                caption = editor->windowTitle();
+                memo = editor->findChild<QPlainTextEdit *>("Memo")->toPlainText();
+            });
+            QTest::mouseClick(viewer->findChild<QLabel *>("Label1"), Qt::LeftButton);
+        });
+        ShowHelp("124", "商品档案");
+        QCOMPARE(caption, QStringLiteral("编辑帮助"));
+        QCOMPARE(memo, QStringLiteral("档案的说明<br>"));
+        // The viewer logs its opening like every dialog; the editor does not.
+        QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList{"帮助"});
     }
 
     void saveAddsBrWhereALineHasNone_data()
