@@ -222,6 +222,31 @@ TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) 
     return bound;
 }
 
+void TQmDataSetPrivate::afterLoad()
+{
+    base.resize(std::size_t(store.rowCount()));
+    std::iota(base.begin(), base.end(), 0);
+    state = dsBrowse;
+    for (int row = 0; row < store.rowCount() && hasCalc(); ++row)
+        calcStoreRow(row);
+    // A filter or sort kept from before may name fields the new columns lack:
+    // drop what no longer fits rather than fail the opening.
+    try {
+        filterBound = bindFilter(filterParsed);
+    } catch (const EQmBase &) {
+        filterText.clear();
+        filterParsed.clear();
+        filterBound.clear();
+    }
+    if (!sortText.isEmpty()) {
+        const TQmField *f = q->FindField(sortText.section(u' ', 0, 0, QString::SectionSkipEmpty));
+        sortCol = f ? f->Index() : -1;
+        if (!f)
+            sortText.clear();
+    }
+    applyOrder();
+}
+
 void TQmDataSetPrivate::insertIntoOrder(int row, int viewIndex)
 {
     // In the query order it goes before the record it was inserted before.
@@ -418,27 +443,7 @@ void TQmDataSet::Open()
         d->pos.clear();
         throw;
     }
-    d->base.resize(std::size_t(d->store.rowCount()));
-    std::iota(d->base.begin(), d->base.end(), 0);
-    d->state = dsBrowse;
-    for (int row = 0; row < d->store.rowCount() && d->hasCalc(); ++row)
-        d->calcStoreRow(row);
-    // A filter or sort kept from before names fields of the old columns: drop
-    // what no longer fits rather than fail the opening.
-    try {
-        d->filterBound = d->bindFilter(d->filterParsed);
-    } catch (const EQmBase &) {
-        d->filterText.clear();
-        d->filterParsed.clear();
-        d->filterBound.clear();
-    }
-    if (!d->sortText.isEmpty()) {
-        const TQmField *f = FindField(d->sortText.section(u' ', 0, 0, QString::SectionSkipEmpty));
-        d->sortCol = f ? f->Index() : -1;
-        if (!f)
-            d->sortText.clear();
-    }
-    d->applyOrder();
+    d->afterLoad();
     d->cur = d->view.empty() ? -1 : 0;
     d->bof = true;
     d->eof = d->view.empty();
@@ -483,13 +488,7 @@ void TQmDataSet::Requery()
         Close();
         throw;
     }
-    d->base.resize(std::size_t(d->store.rowCount()));
-    std::iota(d->base.begin(), d->base.end(), 0);
-    d->state = dsBrowse;
-    for (int row = 0; row < d->store.rowCount() && d->hasCalc(); ++row)
-        d->calcStoreRow(row);
-    d->filterBound = d->bindFilter(d->filterParsed);
-    d->applyOrder();
+    d->afterLoad();
     d->cur = d->view.empty() ? -1 : std::clamp(recNo, 1, int(d->view.size())) - 1;
     d->bof = d->cur <= 0;
     d->eof = d->view.empty();

@@ -74,6 +74,8 @@ public:
     TQmField *AddCalcField(const QString &name, TQmFieldKind kind);
 
     // --- navigation --------------------------------------------------------
+    // As the original platform: First sets Bof, Last sets Eof, Next on the last
+    // record sets Eof without moving; an empty dataset is both.
     void First();
     void Last();
     void Next();
@@ -120,7 +122,9 @@ public:
     // without case. Parsed at once: a bad text raises EQmError (syntax, unknown
     // field) or EConvertError (a number field against a non-number) and the
     // previous filter stays. Applied only while Filtered is on; changing it
-    // goes to the first record. Evaluated in memory only.
+    // goes to the first record. Evaluated in memory only. Filter, Filtered and
+    // Sort set while closed are checked when the dataset opens; one that names
+    // a field the opened columns lack is dropped.
     QString Filter() const;
     void SetFilter(const QString &filter);
     bool Filtered() const;

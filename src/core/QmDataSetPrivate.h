@@ -72,6 +72,8 @@ struct TQmDataSetPrivate
     // --- order ---
     void rebuildPos();
     void applyOrder();
+    // After the store was filled: query order, calculated fields, filter and sort.
+    void afterLoad();
     bool filterActive() const { return filtered && !filterBound.empty(); }
     bool matchesFilter(int row) const;
     std::vector<BoundCondition> bindFilter(const std::vector<QmFilterCondition> &conditions) const;

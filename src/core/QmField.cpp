@@ -15,25 +15,13 @@ QVariant numberOrNull(const QVariant &v)
 
 bool isNumberType(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
+    const QmRowStore::Tag t = QmRowStore::tagOf(v);
+    return t == QmRowStore::Int || t == QmRowStore::Float;
 }
 
 bool isIntegerType(const QVariant &v)
 {
-    return isNumberType(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float;
+    return QmRowStore::tagOf(v) == QmRowStore::Int;
 }
 
 double currencyRounded(double value)

@@ -70,12 +70,10 @@ QVariant QmRowStore::value(int row, int col) const
     return QVariant();
 }
 
-void QmRowStore::setValue(int row, int col, const QVariant &v)
+QmRowStore::Tag QmRowStore::tagOf(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull()) {
-        setNull(row, col);
-        return;
-    }
+    if (!v.isValid() || v.isNull())
+        return Null;
     switch (v.typeId()) {
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -83,19 +81,38 @@ void QmRowStore::setValue(int row, int col, const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
+    case QMetaType::ULong:
     case QMetaType::Short:
-        setInt(row, col, v.toLongLong());
-        return;
+    case QMetaType::UShort:
+        return Int;
     case QMetaType::Double:
     case QMetaType::Float:
+        return Float;
+    case QMetaType::QByteArray:
+        return Blob;
+    default:
+        return Text;
+    }
+}
+
+void QmRowStore::setValue(int row, int col, const QVariant &v)
+{
+    switch (tagOf(v)) {
+    case Null:
+        setNull(row, col);
+        return;
+    case Int:
+        setInt(row, col, v.toLongLong());
+        return;
+    case Float:
         setFloat(row, col, v.toDouble());
         return;
-    case QMetaType::QByteArray: {
+    case Blob: {
         const QByteArray b = v.toByteArray();
         setBytes(row, col, b.constData(), int(b.size()), Blob);
         return;
     }
-    default: {
+    case Text: {
         const QByteArray b = v.toString().toUtf8();
         setBytes(row, col, b.constData(), int(b.size()), Text);
         return;

@@ -17,6 +17,10 @@ class QmRowStore
 public:
     enum Tag : std::uint8_t { Null = 0, Int = 1, Float = 2, Text = 3, Blob = 4 };
 
+    // How a value is kept: NULL, a whole number (bool and every integer type),
+    // a floating number, bytes (QByteArray) or text (anything else, as text).
+    static Tag tagOf(const QVariant &v);
+
     void reset(int columns);
     int columns() const { return m_columns; }
     int rowCount() const { return m_rows; }

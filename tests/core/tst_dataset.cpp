@@ -24,6 +24,12 @@ void addProducts(int count)
         addProduct(i, QStringLiteral("药品%1").arg(i), i * 1.5);
 }
 
+void open(TQmQuery &q, const QString &sql)
+{
+    q.SetSQL(sql);
+    q.Open();
+}
+
 QString errorLog()
 {
     QFile f(AppPath + QStringLiteral("Log/QmError.log"));
@@ -78,8 +84,7 @@ void TestDataSet::fieldsByNameIgnoreCase()
     addProducts(1);
     TQmQuery q;
     q.setObjectName(QStringLiteral("QryTmp"));
-    q.SetSQL(QStringLiteral("select Fspid, Fspmc from QmSpjk"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid, Fspmc from QmSpjk"));
     QCOMPARE(q.FieldCount(), 2);
     QCOMPARE(q.FieldByName(QStringLiteral("FSPMC")), q.FindField(QStringLiteral("fspmc")));
     QCOMPARE(q.FieldByName(QStringLiteral("fSpMc"))->FieldName(), QStringLiteral("Fspmc"));
@@ -100,8 +105,7 @@ void TestDataSet::duplicateColumnNames()
     addProducts(1);
     QmExec(QStringLiteral("INSERT INTO T3_Spk (SPID, PH) VALUES (1, 'A')"));
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select a.SPID, b.Fspid as spid from T3_Spk a join QmSpjk b on a.SPID = b.Fspid"));
-    q.Open();
+    open(q, QStringLiteral("select a.SPID, b.Fspid as spid from T3_Spk a join QmSpjk b on a.SPID = b.Fspid"));
     QCOMPARE(q.FieldNames(), QStringList({"SPID", "spid_1"}));
 }
 
@@ -149,8 +153,7 @@ void TestDataSet::currencyReadsBackRounded()
     QmTestFixture fx;
     addProduct(1, QStringLiteral("a"), 2.34567, 0.1 + 0.2);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select FLsj, FClxs from QmSpjk"));
-    q.Open();
+    open(q, QStringLiteral("select FLsj, FClxs from QmSpjk"));
     TQmField *price = q.FieldByName(QStringLiteral("FLsj"));
     QCOMPARE(price->AsCurrency(), Currency::fromString(QStringLiteral("2.3457")));
     QCOMPARE(price->AsVariant().toDouble(), 2.3457);
@@ -167,8 +170,7 @@ void TestDataSet::navigation()
     QmTestFixture fx;
     addProducts(5);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid from QmSpjk order by Fspid"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid from QmSpjk order by Fspid"));
     TQmField *id = q.FieldByName(QStringLiteral("Fspid"));
     QCOMPARE(q.RecordCount(), 5);
     QCOMPARE(q.RecNo(), 1);
@@ -207,8 +209,7 @@ void TestDataSet::moveByClipsAtTheEnds()
     QmTestFixture fx;
     addProducts(10);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid from QmSpjk order by Fspid"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid from QmSpjk order by Fspid"));
     QCOMPARE(q.MoveBy(4), 4);
     QCOMPARE(q.RecNo(), 5);
     QVERIFY(!q.Eof());
@@ -226,8 +227,7 @@ void TestDataSet::emptyResult()
 {
     QmTestFixture fx;
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid, Fspmc, FLsj from QmSpjk where 1=0"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid, Fspmc, FLsj from QmSpjk where 1=0"));
     QVERIFY(q.Active());
     QVERIFY(q.IsEmpty());
     QCOMPARE(q.RecordCount(), 0);
@@ -249,8 +249,7 @@ void TestDataSet::closedDataSetRefusesValues()
     QmTestFixture fx;
     addProducts(1);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid from QmSpjk"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid from QmSpjk"));
     TQmField *id = q.FieldByName(QStringLiteral("Fspid"));
     q.Close();
     QCOMPARE(q.RecordCount(), 0);
@@ -284,8 +283,7 @@ void TestDataSet::valueAtReadsOtherRecordsWithoutMoving()
     QmTestFixture fx;
     addProducts(4);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid, FLsj from QmSpjk order by Fspid"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid, FLsj from QmSpjk order by Fspid"));
     TQmDataSource ds;
     ds.SetDataSet(&q);
     RecordingLink link;
@@ -309,8 +307,7 @@ void TestDataSet::displayPropertiesSurviveReopen()
     QmTestFixture fx;
     addProducts(1);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid, FLsj from QmSpjk"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid, FLsj from QmSpjk"));
     TQmField *price = q.FieldByName(QStringLiteral("FLsj"));
     price->SetDisplayFormat(QStringLiteral("0.000"));
     price->SetDisplayLabel(QStringLiteral("零售价"));
@@ -329,8 +326,7 @@ void TestDataSet::requeryKeepsRecordNumber()
     QmTestFixture fx;
     addProducts(5);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid from QmSpjk order by Fspid"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid from QmSpjk order by Fspid"));
     q.SetRecNo(3);
     addProduct(6, QStringLiteral("新"), 1);
     q.Requery();
@@ -378,8 +374,7 @@ void TestDataSet::disableControlsNests()
     QmTestFixture fx;
     addProducts(3);
     TQmQuery q;
-    q.SetSQL(QStringLiteral("select Fspid from QmSpjk"));
-    q.Open();
+    open(q, QStringLiteral("select Fspid from QmSpjk"));
     TQmDataSource ds;
     ds.SetDataSet(&q);
     RecordingLink link;
@@ -466,9 +461,8 @@ void TestDataSet::openQueryLogsAndSwallowsFailure()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains(QStringLiteral("   模块：获取数据集失败,  错误原因： ")), qPrintable(lines[0]));
     // A statement that is no query never ran.
-    QCOMPARE(QmExec(QStringLiteral("select count(*) from QmSpjk")).next(), true);
     QSqlQuery count = QmExec(QStringLiteral("select count(*) from QmSpjk"));
-    count.next();
+    QVERIFY(count.next());
     QCOMPARE(count.value(0).toInt(), 2);
 }
 

@@ -19,6 +19,13 @@ QStringList stockRows()
     return rows;
 }
 
+// The first value of the first row of sql.
+QVariant scalar(const QString &sql)
+{
+    QSqlQuery q = QmExec(sql);
+    return q.next() ? q.value(0) : QVariant();
+}
+
 QStringList column(TQmDataSet &ds, const QString &name)
 {
     QStringList values;
@@ -190,16 +197,11 @@ void TestDataSetWrite::insertIntoEmptyLiveQuery()
     q.Post();
     QCOMPARE(q.RecordCount(), 1);
     QCOMPARE(q.FieldByName(QStringLiteral("DjID"))->AsString(), QStringLiteral("LS001"));
-    QSqlQuery check = QmExec(QStringLiteral("select DjID, xh, Lse from T2_YpLsCkMx"));
-    QVERIFY(check.next());
-    QCOMPARE(check.value(2).toDouble(), 12.5);
+    QCOMPARE(scalar(QStringLiteral("select Lse from T2_YpLsCkMx where DjID = 'LS001'")).toDouble(), 12.5);
     q.Edit();
     q.FieldByName(QStringLiteral("xh"))->SetAsInteger(2);
     q.Post();
-    QCOMPARE(QmExec(QStringLiteral("select xh from T2_YpLsCkMx")).next(), true);
-    QSqlQuery x = QmExec(QStringLiteral("select xh from T2_YpLsCkMx"));
-    x.next();
-    QCOMPARE(x.value(0).toInt(), 2);
+    QCOMPARE(scalar(QStringLiteral("select xh from T2_YpLsCkMx")).toInt(), 2);
 }
 
 void TestDataSetWrite::insertReadsDefaultsBack()
@@ -349,9 +351,7 @@ void TestDataSetWrite::currencyAssignmentRounds()
     QCOMPARE(cost->AsString(), QStringLiteral("1.2346"));
     cost->SetAsString(QStringLiteral("3.14159"));
     q.Post();
-    QSqlQuery check = QmExec(QStringLiteral("select Cbj from T3_Spk where SPID = 1"));
-    check.next();
-    QCOMPARE(check.value(0).toDouble(), 3.1416);
+    QCOMPARE(scalar(QStringLiteral("select Cbj from T3_Spk where SPID = 1")).toDouble(), 3.1416);
 }
 
 void TestDataSetWrite::fieldSetRules()
