@@ -259,7 +259,8 @@ void TFrmQmHelpEd::Button1Click()
         ShowWarning(QStringLiteral("操作不成功,存在原因：\n无法复制图片 %1 到 %2").arg(chosen, target));
         return;
     }
-    insertLine(QStringLiteral("<br><img src=\"images/") + picture + QStringLiteral("\"></img><br>"));
+    // The name goes into an attribute: escaped, so a quote in it cannot end the tag.
+    insertLine(QStringLiteral("<br><img src=\"images/") + picture.toHtmlEscaped() + QStringLiteral("\"></img><br>"));
 }
 
 void TFrmQmHelpEd::insertLine(const QString &line)
