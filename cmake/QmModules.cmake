@@ -10,6 +10,17 @@ function(qm_module name)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
          ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     add_library(qm_${name} STATIC ${all})
+    # A new Q_OBJECT header must rerun moc, which the Ninja moc step does not
+    # notice by itself: when the file list changes, its timestamp goes.
+    set(listfile ${CMAKE_CURRENT_BINARY_DIR}/qm_${name}_sources.txt)
+    set(previous "")
+    if(EXISTS ${listfile})
+      file(READ ${listfile} previous)
+    endif()
+    if(NOT previous STREQUAL "${all}")
+      file(WRITE ${listfile} "${all}")
+      file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/qm_${name}_autogen/timestamp)
+    endif()
     target_include_directories(qm_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(qm_${name} PUBLIC ${ARG_DEPS})
   else()

@@ -1,0 +1,143 @@
+#include "QmModal.h"
+
+#include "QmDefine.h"
+#include "QmDmMain.h"
+#include "QmLog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScopeGuard>
+#include <QScreen>
+#include <cmath>
+
+// Gives a dialog the key presses meant for its controls first, once each: at
+// the widget that receives the press, not again while it travels up to the
+// dialog.
+class QmKeyPreview : public QObject
+{
+public:
+    static void install()
+    {
+        static QmKeyPreview *preview = nullptr;
+        if (!preview && qApp) {
+            preview = new QmKeyPreview;
+            preview->setParent(qApp);
+            qApp->installEventFilter(preview);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *form = qobject_cast<TFrmQmModal *>(widget->window());
+        if (!form)
+            return false;
+        QWidget *first = form->focusWidget() ? form->focusWidget() : form;
+        if (widget != first)
+            return false;
+        return form->FormKeyPress(static_cast<QKeyEvent *>(event));
+    }
+};
+
+TFrmQmModal::TFrmQmModal(QWidget *parent)
+    : QDialog(parent)
+{
+    QFont font(QStringLiteral("新宋体"));
+    font.setPixelSize(14);
+    setFont(font);
+    resize(584, 385);
+    QmKeyPreview::install();
+}
+
+TFrmQmModal::~TFrmQmModal() = default;
+
+void TFrmQmModal::runCreate()
+{
+    try {
+        FormCreate();
+    } catch (...) {
+        delete this;
+        throw;
+    }
+}
+
+void TFrmQmModal::FormCreate()
+{
+    if (cnBoolFont) {
+        QFont font(cnFontName);
+        font.setPointSize(cnFontSize);
+        setFont(font);
+    }
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    if (FrmQmDmMain && UserLoggedIn)
+        WriteUserLog(windowTitle());
+}
+
+int TFrmQmModal::ShowAndFree()
+{
+    QPointer<TFrmQmModal> self(this);
+    const auto free = qScopeGuard([&self] { delete self.data(); });
+    PrepareShow();
+    return exec();
+}
+
+void TFrmQmModal::FormShow()
+{
+    if (vnAnimateForm)
+        AnimateShowForm(this);
+}
+
+bool TFrmQmModal::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    close();
+    return true;
+}
+
+void TFrmQmModal::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmQmModal::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+int AnimateDuration(int formWidth, int screenHeight)
+{
+    if (screenHeight <= 0)
+        return 0;
+    return int(std::nearbyint(300.0 * formWidth / screenHeight));
+}
+
+void AnimateShowForm(QWidget *form)
+{
+    const QScreen *screen = form->screen();
+    // A maximised window keeps its place: a geometry animation would undo it.
+    if (!screen || form->isMaximized() || form->isFullScreen())
+        return;
+    const QRect desk = screen->geometry();
+    const QSize outer = form->frameGeometry().size();   // the window as the user sees it, frame included
+    form->move(desk.x() + (desk.width() - outer.width()) / 2, desk.y() + (desk.height() - outer.height()) / 2);
+
+    const QRect end = form->geometry();
+    auto *grow = new QPropertyAnimation(form, "geometry", form);
+    grow->setObjectName(QStringLiteral("AnimateShowForm"));
+    grow->setDuration(AnimateDuration(outer.width(), desk.height()));
+    grow->setStartValue(QRect(end.center(), QSize(1, 1)));
+    grow->setEndValue(end);
+    // The last step repaints the whole window at its final place.
+    QObject::connect(grow, &QAbstractAnimation::finished, form, [form] { form->update(); });
+    grow->start(QAbstractAnimation::DeleteWhenStopped);
+}

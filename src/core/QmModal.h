@@ -1,0 +1,68 @@
+#pragma once
+// The base of every dialog of the program. It gives each one the same rules:
+// shown modally and freed when it closes, Esc closes it, the user's font
+// choice, a user-log row for every dialog opened after the login, and the
+// opening animation.
+//
+// A dialog is made by TFrmQmModal::Create<T>(...), which runs the create step
+// once T has built its widgets and caption (a base constructor cannot see
+// them), and shown by ShowAndFree(), which runs PrepareShow() first and frees
+// the dialog on every path. Every dataset a dialog owns reads through the
+// program's one connection (TQmQuery has no other), so nothing here wires it.
+#include <QDialog>
+#include <utility>
+
+class QKeyEvent;
+
+class TFrmQmModal : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmQmModal(QWidget *parent = nullptr);
+    ~TFrmQmModal() override;
+
+    // Constructs T and runs its create step. A failing create step (the
+    // user-log insert) frees the dialog and reaches the caller.
+    template <class T, class... Args>
+    static T *Create(Args &&...args)
+    {
+        T *form = new T(std::forward<Args>(args)...);
+        static_cast<TFrmQmModal *>(form)->runCreate();
+        return form;
+    }
+
+    // PrepareShow, then the modal loop; the dialog is freed when the loop ends
+    // and also when the preparation raises (the error then reaches the caller).
+    // Answers the dialog's result (Accepted or Rejected).
+    int ShowAndFree();
+
+protected:
+    // The dialog's own preparation before it is shown.
+    virtual void PrepareShow() {}
+    // Runs once after construction: the font choice (cnBoolFont), title-bar
+    // buttons (system menu and maximise, no minimise), and the user-log row
+    // with the caption once a user is logged in.
+    virtual void FormCreate();
+    // Runs when the dialog is shown: the opening animation (vnAnimateForm).
+    virtual void FormShow();
+    // Sees every key press in the dialog before the focused control does;
+    // answer true when the key is used up. Esc closes the dialog.
+    virtual bool FormKeyPress(QKeyEvent *event);
+    // Runs whenever the dialog closes (button, Esc or close box).
+    virtual void FormClose() {}
+
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    friend class QmKeyPreview;
+    void runCreate();
+};
+
+// The opening animation's length in milliseconds: 300 for a form as wide as
+// the screen is high, in proportion otherwise.
+int AnimateDuration(int formWidth, int screenHeight);
+// Centres form on its screen and grows it from its centre (a geometry
+// animation, the child "AnimateShowForm" of the form while it runs); a
+// maximised form is left as it is.
+void AnimateShowForm(QWidget *form);

@@ -1,0 +1,213 @@
+// The base dialog: create step, user-log row, Esc, freeing on every path and
+// the opening animation, on real widgets under the offscreen platform.
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmModal.h"
+#include "QmModalProbe.h"
+#include "QmSql.h"
+#include "QmTestFixture.h"
+
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+class TFrmProbe : public TFrmQmModal
+{
+public:
+    explicit TFrmProbe(const QString &caption = QStringLiteral("测试窗口"))
+    {
+        setWindowTitle(caption);
+        Edit = new QLineEdit(this);
+        Edit->setObjectName(QStringLiteral("Edit"));
+        ++live;
+    }
+    ~TFrmProbe() override { --live; }
+    static inline int live = 0;
+    QLineEdit *Edit;
+    bool failPreparation = false;
+    bool keepOnEsc = false;
+    int escSeen = 0;
+
+protected:
+    void PrepareShow() override
+    {
+        if (failPreparation)
+            throw EQmError("准备失败");
+    }
+    bool FormKeyPress(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escSeen;
+        if (keepOnEsc && event->key() == Qt::Key_Escape)
+            return true;   // a save dialog answers Esc with one of its buttons
+        return TFrmQmModal::FormKeyPress(event);
+    }
+};
+
+QStringList loggedModules()
+{
+    return GetStringList("select FModelName from QmUserLog order by id");
+}
+} // namespace
+
+class TstModal : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void userLogRowOnlyAfterLogin()
+    {
+        QmTestFixture fx;
+        QmExec("delete from QmUserLog");
+        delete TFrmQmModal::Create<TFrmProbe>(QStringLiteral("启动时的窗口"));
+        QCOMPARE(loggedModules(), QStringList());
+
+        CurUserCode = "1001";
+        CurUserName = "管理员";
+        UserLoggedIn = true;
+        auto *form = TFrmQmModal::Create<TFrmProbe>(QStringLiteral("用户设置"));
+        form->setWindowTitle("修密");   // a later caption is not logged
+        delete form;
+        QCOMPARE(loggedModules(), QStringList{"用户设置"});
+        QSqlQuery q = QmExec("select FUserCode, FUserName from QmUserLog");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("1001"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("管理员"));
+    }
+
+    void createStepAppliesFontAndTitleButtons()
+    {
+        QmTestFixture fx(false);
+        cnBoolFont = true;
+        cnFontName = "文泉驿正黑";
+        cnFontSize = 12;
+        std::unique_ptr<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>());
+        QCOMPARE(form->font().family(), QStringLiteral("文泉驿正黑"));
+        QCOMPARE(form->font().pointSize(), 12);
+        QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+        QVERIFY(form->windowFlags() & Qt::WindowSystemMenuHint);
+        QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+
+        cnBoolFont = false;
+        std::unique_ptr<TFrmProbe> plain(TFrmQmModal::Create<TFrmProbe>());
+        QCOMPARE(plain->font().pixelSize(), 14);
+        QCOMPARE(plain->size(), QSize(584, 385));
+    }
+
+    void escCloses_data()
+    {
+        QTest::addColumn<bool>("keepOnEsc");
+        QTest::addColumn<bool>("fromEdit");
+        QTest::newRow("Esc in a control") << false << true;
+        QTest::newRow("Esc on the dialog") << false << false;
+        QTest::newRow("a dialog that keeps Esc") << true << true;
+    }
+    void escCloses()
+    {
+        QFETCH(bool, keepOnEsc);
+        QFETCH(bool, fromEdit);
+        QmTestFixture fx(false);
+        vnAnimateForm = false;
+        auto *form = TFrmQmModal::Create<TFrmProbe>();
+        form->keepOnEsc = keepOnEsc;
+        QPointer<TFrmProbe> alive(form);
+        bool stillOpen = false;
+        int seen = 0;
+        OnNextModal([&](QDialog *) {
+            if (fromEdit)
+                form->Edit->setFocus();
+            else
+                form->Edit->clearFocus();
+            QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_Escape);
+            stillOpen = form->isVisible();
+            seen = form->escSeen;
+        });
+        form->ShowAndFree();
+        QVERIFY(!alive);   // freed once closed
+        QCOMPARE(seen, 1);   // the dialog saw the key once, before the control
+        QCOMPARE(stillOpen, keepOnEsc);
+    }
+
+    void freedAfterAnExceptionInPreparation()
+    {
+        QmTestFixture fx(false);
+        auto *form = TFrmQmModal::Create<TFrmProbe>();
+        form->failPreparation = true;
+        QPointer<TFrmProbe> alive(form);
+        QVERIFY_THROWS_EXCEPTION(EQmError, form->ShowAndFree());
+        QVERIFY(!alive);
+    }
+
+    void failedUserLogFreesTheDialog()
+    {
+        QmTestFixture fx;
+        UserLoggedIn = true;
+        QmExec("drop table QmUserLog");
+        const int before = TFrmProbe::live;
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TFrmQmModal::Create<TFrmProbe>());
+        QCOMPARE(TFrmProbe::live, before);
+    }
+
+    void datasetsOfADialogReadThroughTheOneConnection()
+    {
+        QmTestFixture fx;
+        std::unique_ptr<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>());
+        auto *qry = new TQmQuery(form.get());
+        qry->SetSQL("select FValue from QmSys where FCode=? and FType='set'", {"probe"});
+        QmTransaction transaction;   // uncommitted: only the program's own connection sees the row
+        QmExec("insert into QmSys(FCode,FType,FValue) values('probe','set','seen')");
+        qry->Open();
+        QCOMPARE(qry->RecordCount(), 1);
+        QCOMPARE(qry->Fields(0)->AsString(), QStringLiteral("seen"));
+    }
+
+    void animationDuration_data()
+    {
+        QTest::addColumn<int>("formWidth");
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("600 on 800") << 600 << 800 << 225;
+        QTest::newRow("as wide as the screen is high") << 768 << 768 << 300;
+        QTest::newRow("wider than high") << 1024 << 768 << 400;
+        QTest::newRow("rounded down") << 584 << 1080 << 162;   // 162.2
+        QTest::newRow("rounded up") << 802 << 1080 << 223;     // 222.8
+    }
+    void animationDuration()
+    {
+        QFETCH(int, formWidth);
+        QFETCH(int, screenHeight);
+        QFETCH(int, ms);
+        QCOMPARE(AnimateDuration(formWidth, screenHeight), ms);
+    }
+
+    void animationOnlyWhenSwitchedOn()
+    {
+        QmTestFixture fx(false);
+        for (bool animate : {false, true}) {
+            vnAnimateForm = animate;
+            std::unique_ptr<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>());
+            form->show();
+            auto *grow = form->findChild<QPropertyAnimation *>("AnimateShowForm");
+            QCOMPARE(grow != nullptr, animate);
+            if (grow) {
+                const QRect end = grow->endValue().toRect();
+                const QRect screen = form->screen()->geometry();
+                QCOMPARE(end.size(), QSize(584, 385));   // grows to the form's own size
+                QVERIFY(qAbs(end.center().x() - screen.center().x()) <= 1);
+                QVERIFY(qAbs(end.center().y() - screen.center().y()) <= 1);
+                const int outerWidth = 584 + form->frameGeometry().width() - form->geometry().width();
+                QCOMPARE(grow->duration(), AnimateDuration(outerWidth, screen.height()));
+            }
+        }
+        std::unique_ptr<TFrmProbe> maximised(TFrmQmModal::Create<TFrmProbe>());
+        maximised->showMaximized();
+        QVERIFY(!maximised->findChild<QPropertyAnimation *>("AnimateShowForm"));
+    }
+};
+
+QTEST_MAIN(TstModal)
+#include "tst_modal.moc"
