@@ -3,6 +3,7 @@
 #include "QmApplication.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmSqliteStatement.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -70,6 +71,8 @@ void TFrmQmDmMain::Connect()
 
 void TFrmQmDmMain::Disconnect()
 {
+    // Prepared statements keep the file open: they go before the connection.
+    ClearStatementCache();
     if (QSqlDatabase::contains(ConnectionName)) {
         QSqlDatabase db = QSqlDatabase::database(ConnectionName, false);
         if (db.isOpen())

@@ -22,9 +22,9 @@ struct SaleLine
     Currency lse;
 };
 
-std::vector<SaleLine> readLines(sqlite3 *db, const QString &billNo)
+std::vector<SaleLine> readLines(const QString &billNo)
 {
-    QmSqliteStatement q(db, QStringLiteral("SELECT SPID, PH, SL, Lse FROM T2_YpLsCkMx WHERE DjID=? ORDER BY rowid"));
+    QmSqliteStatement &q = CachedStatement(QStringLiteral("SELECT SPID, PH, SL, Lse FROM T2_YpLsCkMx WHERE DjID=? ORDER BY rowid"));
     q.bind(1, billNo);
     std::vector<SaleLine> lines;
     while (q.step()) {
@@ -88,14 +88,13 @@ Currency MemberAmountDue(Currency retail, int discountPercent)
 
 QmSaleTotals UpdateTotals(const QString &billNo, const QString &customerKind, int discountPercent)
 {
-    return totalsOf(readLines(QmSqliteHandle(), billNo), customerKind, discountPercent);
+    return totalsOf(readLines(billNo), customerKind, discountPercent);
 }
 
 QmSaleTotals WriteSale(const QmSaleInput &in)
 {
-    sqlite3 *db = QmSqliteHandle();
     QmTransaction tx;
-    const std::vector<SaleLine> lines = readLines(db, in.billNo);
+    const std::vector<SaleLine> lines = readLines(in.billNo);
     if (lines.empty())
         throw EQmError(QStringLiteral("销售单%1没有明细，不能保存").arg(in.billNo));
     const QmSaleTotals t = totalsOf(lines, in.customerKind, in.discountPercent);
@@ -103,7 +102,7 @@ QmSaleTotals WriteSale(const QmSaleInput &in)
 
     // The totals go in as the numbers the labels show: that is what the
     // customer was charged.
-    QmSqliteStatement(db, QStringLiteral("INSERT INTO T2_YpLsCk(DjID,Djrq,Djfs,Vender,PenNum,SlSum,GjeSum,LseSum,"
+    CachedStatement(QStringLiteral("INSERT INTO T2_YpLsCk(DjID,Djrq,Djfs,Vender,PenNum,SlSum,GjeSum,LseSum,"
                                          "CGY,czy,State,KhXz,DjTime) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)"))
         .bind(1, in.billNo).bind(2, in.saleDate.toString(QStringLiteral("yyyy.MM.dd"))).bind(3, kind.billText)
         .bind(4, in.settlement).bind(5, qint64(t.count)).bind(6, t.quantity).bind(7, t.due).bind(8, t.retail)
@@ -114,7 +113,7 @@ QmSaleTotals WriteSale(const QmSaleInput &in)
     // Only a member sale credits a member: a number left over from an earlier
     // member sale must not collect a walk-in customer's purchase.
     if (in.customerKind == CustomerMember && !in.memberNo.trimmed().isEmpty()) {
-        const int credited = QmSqliteStatement(db, QStringLiteral("UPDATE T2_YphyGl SET FJe=FJe+?, Fjf=Fjf+? WHERE FHybh=?"))
+        const int credited = CachedStatement(QStringLiteral("UPDATE T2_YphyGl SET FJe=FJe+?, Fjf=Fjf+? WHERE FHybh=?"))
                                  .bind(1, t.due).bind(2, t.due).bind(3, in.memberNo)
                                  .exec();
         if (credited == 0)
@@ -123,7 +122,7 @@ QmSaleTotals WriteSale(const QmSaleInput &in)
 
     // A batch without a stock row is not updated; a batch sold beyond its
     // stock goes negative.
-    QmSqliteStatement stock(db, QStringLiteral("UPDATE T3_Spk SET Kcsl=Kcsl-?, Cksl=Cksl+? WHERE SPID=? AND PH=?"));
+    QmSqliteStatement &stock = CachedStatement(QStringLiteral("UPDATE T3_Spk SET Kcsl=Kcsl-?, Cksl=Cksl+? WHERE SPID=? AND PH=?"));
     for (const SaleLine &l : lines) {
         if (!l.hasSpid)
             throw EConvertError(QStringLiteral("销售单%1的明细没有商品ID").arg(in.billNo));

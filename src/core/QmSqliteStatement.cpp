@@ -1,5 +1,8 @@
 #include "QmSqliteStatement.h"
 
+#include <memory>
+#include <unordered_map>
+
 #include "QmDmMain.h"
 #include "QmErrors.h"
 
@@ -23,6 +26,29 @@ Currency fastCurrency(double v)
 }
 
 } // namespace
+
+namespace {
+std::unordered_map<QString, std::unique_ptr<QmSqliteStatement>> &statementCache()
+{
+    static std::unordered_map<QString, std::unique_ptr<QmSqliteStatement>> cache;
+    return cache;
+}
+} // namespace
+
+QmSqliteStatement &CachedStatement(const QString &sql)
+{
+    auto &slot = statementCache()[sql];
+    if (!slot)
+        slot = std::make_unique<QmSqliteStatement>(QmSqliteHandle(), sql);
+    else
+        slot->reset();   // a read left half way by a failure starts over
+    return *slot;
+}
+
+void ClearStatementCache()
+{
+    statementCache().clear();
+}
 
 sqlite3 *QmSqliteHandle()
 {

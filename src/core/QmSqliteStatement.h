@@ -15,6 +15,13 @@ struct sqlite3_stmt;
 // The raw handle of the program's connection (connects when needed).
 sqlite3 *QmSqliteHandle();
 
+class QmSqliteStatement;
+// A statement on the program's connection prepared once and kept for the
+// rest of the connection's life, for statements run on every save. The data
+// module finalizes them all before it closes the connection.
+QmSqliteStatement &CachedStatement(const QString &sql);
+void ClearStatementCache();
+
 class QmSqliteStatement
 {
 public:
