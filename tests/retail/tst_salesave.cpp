@@ -6,7 +6,7 @@
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
-#include "../inventory/QmTestRows.h"
+#include "QmTestRows.h"
 #include "QmText.h"
 
 #include <QFile>
