@@ -88,8 +88,12 @@ public:
     explicit SqliteFile(const QString &path)
     {
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK)
-            throw EQmError(QStringLiteral("无法打开数据库 %1：%2").arg(path, error()));
+        if (rc != SQLITE_OK) {
+            // SQLite hands out a handle even when the open fails; it must be closed.
+            const QString why = error();
+            sqlite3_close(m_db);
+            throw EQmError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why));
+        }
         sqlite3_busy_timeout(m_db, 15000);
     }
     ~SqliteFile() { sqlite3_close(m_db); }

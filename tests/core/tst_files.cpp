@@ -18,6 +18,8 @@
 #include <QSqlQuery>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 namespace {
 QByteArray readAll(const QString &path)
 {
@@ -183,6 +185,23 @@ private Q_SLOTS:
         RestoreDatabase(fx.dbPath() + ".bak");   // the kept copy brings the later state back
         QCOMPARE(liveMarkers(), (QStringList{"later", "saved"}));
         QCOMPARE(markersIn(fx.dbPath() + ".bak"), QStringList{"saved"});
+    }
+
+    // A file SQLite cannot open still gets a connection handle that must be
+    // closed; every refused backup or restore would otherwise leak one.
+    void unopenableFileReleasesItsConnection()
+    {
+        QmTestFixture fx(false);
+        QmScriptedMessages msgs;
+        const QString missing = fx.appPath() + "none/Qmdb.dtd";
+        QVERIFY_THROWS_EXCEPTION(EQmError, CheckDatabaseFile(missing));   // SQLite's own first-use setup
+        const qint64 before = sqlite3_memory_used();
+        QVERIFY_THROWS_EXCEPTION(EQmError, CheckDatabaseFile(missing));
+        QCOMPARE(sqlite3_memory_used(), before);
+        QVERIFY(QFile::rename(fx.dbPath(), fx.dbPath() + ".away"));
+        BackupDatabase();
+        QCOMPARE(msgs.shown.size(), 1);
+        QCOMPARE(sqlite3_memory_used(), before);
     }
 
     void copyFileDataOverwritesAndReportsFailures()
