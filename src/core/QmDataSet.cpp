@@ -907,6 +907,20 @@ bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLoca
     const bool partial = options & loPartialKey;
     const Qt::CaseSensitivity cs = (options & loCaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
 
+    // A number field takes its key as a number, whole: a partial key only
+    // shortens text (locating product 12 must not stop at 120), and a key that
+    // is no number is an error rather than a silent miss.
+    std::vector<double> numbers(keyFields.size(), 0.0);
+    for (std::size_t i = 0; i < keyFields.size(); ++i) {
+        const QVariant &want = values[int(i)];
+        if (!keyFields[i]->IsNumeric() || !want.isValid() || want.isNull())
+            continue;
+        bool ok = false;
+        numbers[i] = want.typeId() == QMetaType::QString ? want.toString().trimmed().toDouble(&ok) : want.toDouble(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' 不是有效的数值（字段 %2）").arg(want.toString(), keyFields[i]->FieldName()));
+    }
+
     const auto matches = [&](int row) {
         for (std::size_t i = 0; i < keyFields.size(); ++i) {
             const TQmField *f = keyFields[i];
@@ -919,13 +933,20 @@ bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLoca
             }
             if (d->store.tag(row, col) == QmRowStore::Null)
                 return false;
-            bool numeric = false;
-            const double number = want.toDouble(&numeric);
-            if (f->IsNumeric() && numeric && !partial) {
+            if (f->IsNumeric()) {
+                const double number = numbers[i];
                 const QmRowStore::Tag t = d->store.tag(row, col);
-                if (t != QmRowStore::Int && t != QmRowStore::Float)
-                    return false;
-                const double v = t == QmRowStore::Int ? double(d->store.intAt(row, col)) : d->store.floatAt(row, col);
+                double v = 0;
+                if (t == QmRowStore::Int) {
+                    v = double(d->store.intAt(row, col));
+                } else if (t == QmRowStore::Float) {
+                    v = d->store.floatAt(row, col);
+                } else {
+                    bool ok = false;
+                    v = d->cellText(row, col).trimmed().toDouble(&ok);
+                    if (!ok)
+                        return false;
+                }
                 if (f->Kind() == TQmFieldKind::Currency ? Currency::fromDouble(v) != Currency::fromDouble(number)
                                                          : v != number)
                     return false;

@@ -112,7 +112,9 @@ public:
     // fields: names joined by ';'; values: one per field. Searches from the
     // first record of the current order, moves there and answers true; leaves
     // the current record when nothing matches. loPartialKey: text starts with
-    // the value; loCaseInsensitive: letters compare without case.
+    // the value; loCaseInsensitive: letters compare without case. A number
+    // field compares its key as a whole number, also with loPartialKey, and
+    // raises EConvertError for a key that is no number.
     bool Locate(const QString &fields, const QVariantList &values, TLocateOptions options = 0);
     bool Locate(const QString &field, const QVariant &value, TLocateOptions options = 0);
 

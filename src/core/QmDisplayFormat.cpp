@@ -134,11 +134,15 @@ Section parseSection(const QString &text)
                 seenZeroBeforePoint = true;
                 ++s.intRequired;
             }
-        } else if (c == u'.' && !afterPoint) {
-            afterPoint = true;
-            s.hasDigits = true;
-            literal = &s.suffix;
-        } else if (c == u',' && !afterPoint) {
+        } else if (c == u'.') {
+            // Only the first point counts; a later one, like every ',', is
+            // never printed.
+            if (!afterPoint) {
+                afterPoint = true;
+                s.hasDigits = true;
+                literal = &s.suffix;
+            }
+        } else if (c == u',') {
             s.thousands = true;
         } else {
             *literal += c;
@@ -177,9 +181,10 @@ QString format(const QString &mask, const Decimal &value, bool negative)
     Section s = parseSection(text);
     Decimal d = rounded(value, s.decimalsMax);
     if (d.digits.isEmpty()) {
+        // Zero after rounding: the zero section, or the positive one when it
+        // has none (never the negative one).
         minus = false;
-        if (sections.size() > 2 && !sections[2].isEmpty())
-            s = parseSection(sections[2]);
+        s = parseSection(sections.size() > 2 && !sections[2].isEmpty() ? sections[2] : sections[0]);
     }
     if (!s.hasDigits)
         return s.prefix + s.suffix;

@@ -6,9 +6,9 @@
 // An empty or missing negative section formats the value's magnitude with the
 // positive section and a leading '-'; an empty or missing zero section uses
 // the positive section. In a section '0' is a required digit, '#' an optional
-// one, '.' the decimal point (the first one counts), ',' anywhere before the
-// point groups the integer digits by thousands; text between double or single
-// quotes and any other character are copied as they stand.
+// one, '.' the decimal point (the first one counts), ',' anywhere groups the
+// integer digits by thousands; neither is printed where it stands. Text between
+// double or single quotes and any other character are copied as they stand.
 //
 // Rounding is decimal, halves away from zero: 2.675 with "0.00" is "2.68",
 // never the binary neighbour's "2.67". A value that rounds to zero takes the

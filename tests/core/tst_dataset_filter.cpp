@@ -65,6 +65,7 @@ private Q_SLOTS:
     void locate_data();
     void locate();
     void locateWithoutMatchStays();
+    void locatePartialKeyOnANumberIsExact();
     void bookmarksSurviveFilterAndSort();
 };
 
@@ -254,7 +255,9 @@ void TestDataSetFilter::locate_data()
     QTest::newRow("case-insensitive") << "Fpym" << QVariantList{QStringLiteral("WS")} << int(loPartialKey | loCaseInsensitive) << 4;
     QTest::newRow("number") << "FLsj" << QVariantList{8.75} << 0 << 5;
     QTest::newRow("number as text") << "Fspid" << QVariantList{QStringLiteral("6")} << 0 << 6;
-    QTest::newRow("number, partial on its text") << "FLsj" << QVariantList{QStringLiteral("12")} << int(loPartialKey) << 1;
+    QTest::newRow("number, partial key is still the whole number") << "FLsj" << QVariantList{QStringLiteral("12")} << int(loPartialKey) << 0;
+    QTest::newRow("number, partial key, exact value") << "FLsj" << QVariantList{QStringLiteral("12.5")} << int(loPartialKey) << 1;
+    QTest::newRow("number as text with blanks") << "Fspid" << QVariantList{QStringLiteral(" 3 ")} << int(loPartialKey) << 3;
     QTest::newRow("two fields") << "FLsj;Fpym" << QVariantList{5, QStringLiteral("wss")} << 0 << 4;
     QTest::newRow("NULL") << "Fpym" << QVariantList{QVariant()} << 0 << 6;
 }
@@ -286,6 +289,26 @@ void TestDataSetFilter::locateWithoutMatchStays()
     QCOMPARE(currentId(q), 4);
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Locate(QStringLiteral("Fxx"), 1));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.Locate(QStringLiteral("Fspid;Fspmc"), QVariantList{1}));
+}
+
+void TestDataSetFilter::locatePartialKeyOnANumberIsExact()
+{
+    // A bill's lines where product 120 comes before product 12: moving to the
+    // line of product 12 must not stop at 120.
+    QmTestFixture fx;
+    for (int spid : {120, 12, 1})
+        QmExec(QStringLiteral("INSERT INTO T2_CgrkdMx (DjID, xh, SPID) VALUES (?, ?, ?)"), {QStringLiteral("RK1"), spid, spid});
+    TQmQuery q;
+    q.SetSQL(QStringLiteral("select xh, SPID from T2_CgrkdMx order by rowid"));
+    q.Open();
+    q.Last();
+    QVERIFY(q.Locate(QStringLiteral("Spid"), QStringLiteral("12"), loPartialKey));
+    QCOMPARE(q.FieldByName(QStringLiteral("SPID"))->AsInteger(), 12);
+    QVERIFY(!q.Locate(QStringLiteral("Spid"), QStringLiteral("2"), loPartialKey));
+    QCOMPARE(q.RecNo(), 2);
+    // A key that is no number for a number field is an error, and nothing moves.
+    QVERIFY_THROWS_EXCEPTION(EConvertError, q.Locate(QStringLiteral("Spid"), QStringLiteral("1x"), loPartialKey));
+    QCOMPARE(q.RecNo(), 2);
 }
 
 void TestDataSetFilter::bookmarksSurviveFilterAndSort()

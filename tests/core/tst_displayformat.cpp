@@ -60,6 +60,10 @@ void TestDisplayFormat::formatFloat_data()
     row("0.00;(0.00);\"zero\"", -3, "(3.00)");
     row("0.00;(0.00);\"zero\"", 0, "zero");
     row("\"￥\"0.00", 5, "￥5.00");
+    row("0.0;(0.0)", -0.01, "0.0");         // zero after rounding, no zero section: the positive one
+    row("0.0;(0.0)", -0.05, "(0.1)");
+    row("0.00,", 1234.5, "1,234.50");       // a comma after the point still groups, and is not printed
+    row("0.0.0", 2.25, "2.25");             // only the first point counts
     row("", 0.1 + 0.2, "0.3");              // no mask: plain number text
 }
 

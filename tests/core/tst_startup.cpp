@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
+#include <QStringDecoder>
 #include <QtTest>
 
 class TstStartup : public QObject
@@ -91,9 +92,11 @@ private Q_SLOTS:
         QmTestFixture fx(false);
         for (const char *name : {"UseWaitForm", "MainBanner", "Login", "about"})
             QVERIFY2(!LoadPicBitmap(name).isNull(), name);
-        const QString about = QString::fromLocal8Bit(LoadPicResource("txt"));
-        QVERIFY(!LoadPicResource("txt").isEmpty());
-        Q_UNUSED(about);
+        // The about text is GBK, read from its start as lines.
+        QStringDecoder gbk("GB18030");
+        const QString about = gbk.decode(LoadPicResource("txt"));
+        QVERIFY(!gbk.hasError());
+        QVERIFY(about.startsWith(QString::fromUtf8(QmDefine::AppTitle)));
         // Released after each read: the file can be replaced while the program runs.
         QVERIFY(!QFile::exists(":/QmPicLib/QmPic/about"));
         QVERIFY_THROWS_EXCEPTION(EQmError, LoadPicResource("NoSuchPicture"));
