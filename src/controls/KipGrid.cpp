@@ -78,6 +78,14 @@ void TKipDataLink::recordChanged(TQmField *field)
     m_grid->dataLinkRecordChanged(field);
 }
 
+void TKipDataLink::editingChanged()
+{
+    // The window posted or cancelled the record under an open editor: the
+    // editor closes without storing, or its text would go nowhere.
+    if (!Editing())
+        m_grid->AbortEdit();
+}
+
 void TKipDataLink::layoutChanged()
 {
     m_grid->LayoutChanged();
@@ -946,11 +954,18 @@ void TKipGrid::KeyPress(QChar &Key)
 
 void TKipGrid::FocusLeft()
 {
+    // Only a move to another control of this window leaves the grid: another
+    // window taking over (a message box, a picker, another program) merely
+    // hides the editor, so an error box about the cell's text is not raised
+    // a second time by its own appearance.
+    const QWidget *to = QApplication::focusWidget();
+    const bool leaving = to && to->window() == window();
     // The text typed so far reaches the field before the window reacts to
     // the focus leaving.
-    StoreEditorText();
+    if (leaving)
+        StoreEditorText();
     TKipGridControl::FocusLeft();
-    if (OnExit)
+    if (leaving && OnExit)
         OnExit(this);
 }
 

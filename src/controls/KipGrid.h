@@ -59,6 +59,7 @@ protected:
     void dataSetChanged() override;
     void dataSetScrolled(int distance) override;
     void recordChanged(TQmField *field) override;
+    void editingChanged() override;
     void layoutChanged() override;
 
 private:

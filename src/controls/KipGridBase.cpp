@@ -121,7 +121,7 @@ void TKipInpEdit::keyPressEvent(QKeyEvent *e)
     }
 
     int k = key;
-    if (m_grid->OnKeyDown)
+    if (m_grid->OnKeyDown && !m_keyDownReported)
         m_grid->OnKeyDown(m_grid, k, mods);
     if (k == 0) {
         e->accept();
@@ -446,7 +446,14 @@ void TKipGridControl::sendToEditor(const QString &text, QKeyEvent *original)
 {
     QKeyEvent ev(QEvent::KeyPress, original ? original->key() : 0,
                  original ? original->modifiers() : Qt::NoModifier, text);
-    QCoreApplication::sendEvent(m_editor, &ev);
+    m_editor->m_keyDownReported = true;
+    try {
+        QCoreApplication::sendEvent(m_editor, &ev);
+    } catch (...) {
+        m_editor->m_keyDownReported = false;
+        throw;
+    }
+    m_editor->m_keyDownReported = false;
 }
 
 void TKipGridControl::keyReleaseEvent(QKeyEvent *e)

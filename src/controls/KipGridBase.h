@@ -48,7 +48,11 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
+    friend class TKipGridControl;
     TKipGridControl *m_grid;
+    // Set while the grid passes on the character that opened the editor: the
+    // grid has already reported its key-down.
+    bool m_keyDownReported = false;
 };
 
 class TKipGridControl : public QAbstractScrollArea

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 class TstKipGridEdit : public QObject
@@ -23,6 +24,11 @@ private Q_SLOTS:
     void vetoKeepsEditorAfterStore();
     void abortEditStoresNothing();
     void focusOutAndInKeepsEditMode();
+    void otherWindowOnlyHidesEditor();
+    void errorAboutTheTextShownOnce();
+    void openingCharacterReportedOnce();
+    void windowEndingTheEditClosesEditor_data();
+    void windowEndingTheEditClosesEditor();
     void emptiedNumberStoresZero_data();
     void emptiedNumberStoresZero();
     void invalidNumberRaisesAndKeepsEditor();
@@ -200,6 +206,104 @@ void TstKipGridEdit::focusOutAndInKeepsEditMode()
     QVERIFY(env.grid->Editor()->hasFocus());
     QCOMPARE(env.grid->Editor()->geometry(), env.grid->GetCellRect(1, 1));
     QCOMPARE(env.grid->Editor()->text(), QStringLiteral("ab"));
+}
+
+void TstKipGridEdit::otherWindowOnlyHidesEditor()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    int exits = 0;
+    env.grid->OnExit = [&](QObject *) { ++exits; };
+    QTest::keyClicks(env.grid, "ab");
+    // Another window taking over is not leaving the grid: nothing is stored
+    // and the window hears of no exit; the editor only hides.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QCOMPARE(exits, 0);
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("r1"));
+    QVERIFY(env.grid->EditMode());
+    QVERIFY(!env.grid->Editor()->isVisible());
+    env.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&env.window));
+    QVERIFY(env.grid->Editor()->isVisible());
+    QVERIFY(env.grid->Editor()->hasFocus());
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("ab"));
+}
+
+void TstKipGridEdit::errorAboutTheTextShownOnce()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fqty"});
+    env.show();
+    // The error box is a real modal window, which takes the focus from the editor.
+    SetDefaultErrorHandler([&env](const QString &m) {
+        env.fx.errors << m;
+        QDialog box(&env.window);
+        QTimer::singleShot(20, &box, &QDialog::accept);
+        box.exec();
+    });
+    QTest::keyClicks(env.grid, "1.2.3");
+    env.key(Qt::Key_Return);
+    QCOMPARE(env.fx.errors.size(), 1);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.2.3"));
+}
+
+void TstKipGridEdit::openingCharacterReportedOnce()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    QList<int> downs;
+    QString pressed;
+    env.grid->OnKeyDown = [&](QObject *, int &key, Qt::KeyboardModifiers) { downs << key; };
+    env.grid->OnKeyPress = [&](QObject *, QChar &key) { pressed += key; };
+    QTest::keyClick(env.grid, Qt::Key_X);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(downs, QList<int>{Qt::Key_X});
+    QCOMPARE(pressed, QStringLiteral("x"));
+    QTest::keyClick(env.grid->Editor(), Qt::Key_Y);
+    QCOMPARE(downs, (QList<int>{Qt::Key_X, Qt::Key_Y}));
+    QCOMPARE(pressed, QStringLiteral("xy"));
+}
+
+void TstKipGridEdit::windowEndingTheEditClosesEditor_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::newRow("window posts") << true;
+    QTest::newRow("window cancels") << false;
+}
+
+void TstKipGridEdit::windowEndingTheEditClosesEditor()
+{
+    QFETCH(bool, post);
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, env.grid->Row());
+    QTest::keyClicks(env.grid, "typed");
+    QCOMPARE(env.query.State(), dsEdit);
+    if (post)
+        env.query.Post();
+    else
+        env.query.Cancel();
+    // An editor left open over a browsed record would store nothing more.
+    QVERIFY(!env.grid->EditMode());
+    QVERIFY(!env.grid->Editor()->isVisible());
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("r1"));
+    QCOMPARE(tableText("SELECT Fname FROM GridT WHERE Fid = 1"), QStringLiteral("r1"));
+    // The next letter starts a new edit of the record.
+    QTest::keyClick(env.grid, Qt::Key_Z);
+    QVERIFY(env.grid->EditMode());
+    QCOMPARE(env.query.State(), dsEdit);
+    env.key(Qt::Key_Return);
+    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("z"));
 }
 
 void TstKipGridEdit::emptiedNumberStoresZero_data()
