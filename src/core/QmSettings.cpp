@@ -131,9 +131,11 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
         SetSysStr(SysTable, CounterType, key, firstOfDay);
     } else if (counter.left(10) != day) {
         // The counter is of another day: the day starts after the highest number
-        // of today already in the bill table, or at 0001.
-        const QString highest = GetFieldStr(QStringLiteral("Select Max(Djid) from ") + table
-                                                + QStringLiteral(" where Djid like ? "),
+        // of today already in the bill table, or at 0001. Longer serials are
+        // higher ("...10000" after "...9999"), which a text maximum misses.
+        const QString highest = GetFieldStr(QStringLiteral("Select Djid from ") + table
+                                                + QStringLiteral(" where Djid like ? "
+                                                                 "order by length(Djid) desc, Djid desc limit 1"),
                                             {QString(day + u'%')});
         SetSysStr(SysTable, CounterType, key, highest.trimmed().isEmpty() ? firstOfDay : highest);
     }
