@@ -74,7 +74,7 @@ const char *const DictConditions[] = {" where FDesc=?", " where Fcode=?", " wher
 QVariant dictValue(int kind, const QString &text)
 {
     if (kind != 2)
-        return text;
+        return TextArg(text);
     // The number column compares with the number the digits make, as the bare
     // number in SQL text did ("012" finds 12).
     bool ok = false;

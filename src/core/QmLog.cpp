@@ -37,7 +37,7 @@ void WriteUserLog(const QString &moduleName)
 {
     QmExec(QStringLiteral("Insert into QmUserLog(FUserCode,FUserName,FModelName,FDate,FTime,FComputer,FIP) "
                           "Values(?,?,?,?,?,?,?)"),
-           {CurUserCode, CurUserName, moduleName, TodayStr(), NowTimeStr(), QStringLiteral(""), GetLocalIP()});
+           {TextArg(CurUserCode), TextArg(CurUserName), TextArg(moduleName), TodayStr(), NowTimeStr(), QStringLiteral(""), GetLocalIP()});
 }
 
 void ClearUserLog(const QString &userCode)

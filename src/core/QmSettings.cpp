@@ -30,9 +30,15 @@ QString updateSql(const QString &table)
     return QStringLiteral("Update ") + table + QStringLiteral(" set FValue=? where FCode=? and FType=? ");
 }
 
+// The key's two texts as bound values (FCode, FType).
+QVariantList keyArgs(const QString &type, const QString &code)
+{
+    return {TextArg(code), TextArg(type)};
+}
+
 bool keyExists(const QString &table, const QString &type, const QString &code)
 {
-    return RecordExists(selectSql(CheckTableName(table)), {code, type});
+    return RecordExists(selectSql(CheckTableName(table)), keyArgs(type, code));
 }
 
 // True when the key's row exists; otherwise stores it with value (a null value:
@@ -45,16 +51,16 @@ bool ensureKey(const QString &table, const QString &type, const QString &code, c
     // Tested again under the write lock: another program may have stored it meanwhile.
     const bool stored = keyExists(table, type, code);
     if (!stored && value.isNull())
-        RunSQL(insertWithoutValueSql(table), {code, type});
+        RunSQL(insertWithoutValueSql(table), keyArgs(type, code));
     else if (!stored)
-        RunSQL(insertSql(table), {code, type, value});
+        RunSQL(insertSql(table), keyArgs(type, code) << value);
     transaction.commit();
     return stored;
 }
 
 QString storedText(const QString &table, const QString &type, const QString &code)
 {
-    return GetFieldStr(selectSql(table), {code, type});
+    return GetFieldStr(selectSql(table), keyArgs(type, code));
 }
 
 QString boolText(bool value)
@@ -78,7 +84,7 @@ int GetSysInt(const QString &table, const QString &type, const QString &code, in
 {
     if (!ensureKey(table, type, code, QString::number(defaultValue)))
         return defaultValue;
-    return GetFieldInt(selectSql(table), {code, type});
+    return GetFieldInt(selectSql(table), keyArgs(type, code));
 }
 
 QString GetSysStr(const QString &table, const QString &type, const QString &code, const QString &defaultValue)
@@ -94,9 +100,9 @@ void SetSysStr(const QString &table, const QString &type, const QString &code, c
     CheckTableName(table);
     QmTransaction transaction(QmTransaction::JoinOpen);
     if (keyExists(table, type, code))
-        RunSQL(updateSql(table), {value, code, type});
+        RunSQL(updateSql(table), QVariantList{TextArg(value)} + keyArgs(type, code));
     else
-        RunSQL(insertSql(table), {code, type, value});
+        RunSQL(insertSql(table), keyArgs(type, code) << TextArg(value));
     transaction.commit();
 }
 
@@ -125,9 +131,11 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
         SetSysStr(SysTable, CounterType, key, firstOfDay);
     } else if (counter.left(10) != day) {
         // The counter is of another day: the day starts after the highest number
-        // of today already in the bill table, or at 0001.
-        const QString highest = GetFieldStr(QStringLiteral("Select Max(Djid) from ") + table
-                                                + QStringLiteral(" where Djid like ? "),
+        // of today already in the bill table, or at 0001. Longer serials are
+        // higher ("...10000" after "...9999"), which a text maximum misses.
+        const QString highest = GetFieldStr(QStringLiteral("Select Djid from ") + table
+                                                + QStringLiteral(" where Djid like ? "
+                                                                 "order by length(Djid) desc, Djid desc limit 1"),
                                             {QString(day + u'%')});
         SetSysStr(SysTable, CounterType, key, highest.trimmed().isEmpty() ? firstOfDay : highest);
     }

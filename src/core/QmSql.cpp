@@ -16,6 +16,11 @@ void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args)
         throw EDatabaseError(query.lastError().text());
 }
 
+QVariant TextArg(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
 QSqlQuery QmExec(const QString &sql, const QVariantList &args)
 {
     QSqlQuery query(QmDb());

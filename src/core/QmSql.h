@@ -10,6 +10,10 @@
 QSqlQuery QmExec(const QString &sql, const QVariantList &args = {});
 // Same on a query the caller owns (its connection is used).
 void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args = {});
+// A text to bind where the statement always held it as a quoted text: a null
+// QString (an unset variable, a NULL or missing value read back) is bound as
+// the empty text, not as NULL, so it is stored and matched as "".
+QVariant TextArg(const QString &text);
 
 // Transactions on the one connection. SQLite cannot nest them: beginning one
 // inside an open one raises. BEGIN IMMEDIATE takes the write lock at once, so a

@@ -142,6 +142,11 @@ private Q_SLOTS:
             << "T2_Cgrkd" << "RK" << apr2 << QVariant("RK200904010007")
             << QStringList{"RK200904010007", "RK200904020003", "RK200904020001"}
             << QStringList{"RK200904020004", "RK200904020005"};
+        // Compared as texts, "...9999" would be the highest and "...10000" drawn again.
+        QTest::newRow("next day after five-digit serials")
+            << "T2_Cgrkd" << "RK" << apr2 << QVariant("RK200904010007")
+            << QStringList{"RK200904029999", "RK2009040210000", "RK200904020005"}
+            << QStringList{"RK2009040210001"};
         QTest::newRow("other kinds' bills do not count")
             << "T2_Cgrkd" << "RK" << apr2 << QVariant("RK200904010007") << QStringList{"CZ200904020009"}
             << QStringList{"RK200904020001"};

@@ -312,6 +312,9 @@ private Q_SLOTS:
         QTest::newRow("letter case ignored") << "QmYp" << "AMXL" << 3 << noCode.mid(0, 2);
         QTest::newRow("empty text matches nothing") << "QmYp" << "" << 0 << noCode;
         QTest::newRow("empty text checks the description first") << "Qmjx" << "" << 1 << noCode.mid(0, 1);
+        // An unset text (a NULL read back, a cleared variable) is the empty text too.
+        QTest::newRow("null text checks the description first")
+            << "Qmjx" << QString() << 1 << noCode.mid(0, 1);
         QTest::newRow("quote and comment") << "QmYp" << "O'Neil -- x" << 1 << noCode.mid(0, 1);
         QTest::newRow("quote in a code") << "QmYp" << "on'--" << 3 << noCode.mid(0, 2);
         QTest::newRow("injection attempt") << "QmYp" << "' or 1=1 --" << 0 << noCode;

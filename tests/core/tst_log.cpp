@@ -142,6 +142,18 @@ private Q_SLOTS:
         QVERIFY(!q.next());
     }
 
+    // Unset texts are stored as empty texts, as the row always held them.
+    void userLogRowWithUnsetTexts()
+    {
+        QmTestFixture fx;
+        CurUserCode = QString();
+        CurUserName = QString();
+        WriteUserLog(QString());
+        QSqlQuery q = QmExec("select count(*) from QmUserLog where FUserCode='' and FUserName='' and FModelName=''");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
     void clearUserLog_data()
     {
         QTest::addColumn<QString>("code");

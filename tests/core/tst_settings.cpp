@@ -158,6 +158,7 @@ private Q_SLOTS:
         QTest::newRow("int") << "int" << QVariant(-42) << "-42";
         QTest::newRow("text") << "str" << QVariant("O'Neil -- 药店") << "O'Neil -- 药店";
         QTest::newRow("empty text") << "str" << QVariant("") << "";
+        QTest::newRow("unset text") << "str" << QVariant(QString()) << "";
     }
     void writersUpdateOrInsertOneRow()
     {
@@ -182,6 +183,17 @@ private Q_SLOTS:
         QCOMPARE(rows("QmSys", "Sys", "present"), QStringList{"other group"});
         QCOMPARE(GetFieldInt("Select count(*) from QmSys"), 3);
         QVERIFY(!InTransaction());
+    }
+
+    // An unset key text reads and writes the row of the empty text.
+    void unsetKeyTextsAreTheEmptyText()
+    {
+        QmTestFixture fx;
+        store("", "", "v");
+        QCOMPARE(GetSysStr("QmSys", QString(), QString(), "d"), QStringLiteral("v"));
+        SetSysStr("QmSys", QString(), QString(), "w");
+        QCOMPARE(rows("QmSys", "", ""), QStringList{"w"});
+        QCOMPARE(GetFieldInt("Select count(*) from QmSys"), 1);
     }
 
     void keysAreMatchedExactly()
