@@ -10,7 +10,8 @@ int main(int argc, char **argv)
 {
     InitDateTextFormats();   // process-wide date and time texts, before any window
     QmApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(QmDefine::AppTitle));
+    // The application title is what the default error box shows as its caption;
+    // it is not set as Qt's display name, which X11 would append to every caption.
     QApplication::setApplicationName(QStringLiteral("Hengyu"));
     InitAppPaths();
 

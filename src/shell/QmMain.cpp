@@ -13,3 +13,9 @@ TFrmQmMain::TFrmQmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("医药系统 ") + QString::fromUtf8(QmDefine::AppVersion));
     InitAppPaths();
 }
+
+TFrmQmMain::~TFrmQmMain()
+{
+    if (FrmQmMain == this)
+        FrmQmMain = nullptr;
+}

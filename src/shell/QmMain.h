@@ -7,6 +7,7 @@ class TFrmQmMain : public QMainWindow
     Q_OBJECT
 public:
     explicit TFrmQmMain(QWidget *parent = nullptr);
+    ~TFrmQmMain() override;
 };
 
 extern TFrmQmMain *FrmQmMain;
