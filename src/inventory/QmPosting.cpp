@@ -7,6 +7,7 @@
 #include "QmSqliteStatement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -15,13 +16,34 @@ int kindIndex(const QmBillKind &kind)
     return static_cast<int>(kind.id);
 }
 
+// value (in 1e-8) / stock (in 1e-4) as a four-decimal amount, halves to even.
+Currency quotientRoundedEven(__int128 value, std::int64_t stock)
+{
+    if (stock == 0)
+        throw EConvertError(QStringLiteral("除数为零"));
+    const bool negative = (value < 0) != (stock < 0);
+    const __int128 num = value < 0 ? -value : value;
+    const __int128 den = stock < 0 ? -__int128(stock) : __int128(stock);
+    __int128 q = num / den;
+    const __int128 twiceRest = 2 * (num % den);
+    if (twiceRest > den || (twiceRest == den && (q & 1)))
+        ++q;
+    if (q > std::numeric_limits<std::int64_t>::max())
+        throw EConvertError(QStringLiteral("数值超出范围"));
+    return Currency::fromRaw(negative ? -std::int64_t(q) : std::int64_t(q));
+}
+
 } // namespace
 
 Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Currency price)
 {
     if (oldStock <= Currency() && quantity > Currency())
         return price;
-    const Currency cost = (oldCost * oldStock + price * quantity) / (oldStock + quantity);
+    // The stock's value is kept exact (eight decimals) and only the cost is
+    // rounded: rounding each product first would move the cost of a batch
+    // with fractional stock even when goods arrive at its own cost.
+    const __int128 value = __int128(oldCost.raw()) * oldStock.raw() + __int128(price.raw()) * quantity.raw();
+    const Currency cost = quotientRoundedEven(value, (oldStock + quantity).raw());
     return cost < Currency() ? oldCost : cost;
 }
 

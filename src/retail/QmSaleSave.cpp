@@ -27,15 +27,21 @@ std::vector<SaleLine> readLines(const QString &billNo)
     QmSqliteStatement &q = CachedStatement(QStringLiteral("SELECT SPID, PH, SL, Lse FROM T2_YpLsCkMx WHERE DjID=? ORDER BY rowid"));
     q.bind(1, billNo);
     std::vector<SaleLine> lines;
-    while (q.step()) {
-        SaleLine l;
-        l.hasSpid = !q.isNull(0);
-        if (l.hasSpid)
-            l.spid = q.requiredInt64(0, QStringLiteral("商品ID"));
-        l.ph = q.text(1);
-        l.sl = q.currency(2);
-        l.lse = q.currency(3);
-        lines.push_back(std::move(l));
+    try {
+        while (q.step()) {
+            SaleLine l;
+            l.hasSpid = !q.isNull(0);
+            if (l.hasSpid)
+                l.spid = q.requiredInt64(0, QStringLiteral("商品ID"));
+            l.ph = q.text(1);
+            l.sl = q.currency(2);
+            l.lse = q.currency(3);
+            lines.push_back(std::move(l));
+        }
+    } catch (...) {
+        // A read left half way would hold the file's read lock until the next sale.
+        q.reset();
+        throw;
     }
     return lines;
 }

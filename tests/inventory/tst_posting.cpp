@@ -190,6 +190,10 @@ private Q_SLOTS:
         QTest::newRow("negative result keeps old cost") << "10" << "2" << "-5" << "5" << "2";
         QTest::newRow("reversal at the same price") << "10" << "2" << "-5" << "2" << "2";
         QTest::newRow("reversal of a dearer receipt") << "20" << "2.5" << "-10" << "3" << "2";
+        // The stock's value is summed exactly and only the cost is rounded:
+        // goods received at the batch's own cost leave the cost as it was.
+        QTest::newRow("same price, fractional stock") << "0.5" << "1.2345" << "0.5" << "1.2345" << "1.2345";
+        QTest::newRow("a tenth of a unit at the smallest cost") << "0.3" << "0.0001" << "0.3" << "0.0001" << "0.0001";
         QTest::newRow("large values do not overflow") << "1000000" << "99999.9999" << "1000000" << "0.0001" << "50000";
     }
     void weightedCost()
@@ -251,6 +255,9 @@ private Q_SLOTS:
                                                        << res(12.5, 2.22, 5, 2.5, 0, 0) << QList<double>{3.1, 5, 2.22};
         QTest::newRow("purchase reversal to exactly zero") << QmBillKindId::Cgrk << row(5, 2, 4) << -5.0 << 2.0 << 4.0
                                                            << res(0, 0, 0, -5, 0, 0) << QList<double>{2, 4, 0};
+        QTest::newRow("purchase at the batch's cost, half units") << QmBillKindId::Cgrk << row(0.5, 1.2345, 2) << 0.5
+                                                                  << 1.2345 << 2.0 << res(1, 1.2345, 2, 0.5, 0, 0)
+                                                                  << QList<double>{1.2345, 2, 1.2345};
         QTest::newRow("purchase on negative stock") << QmBillKindId::Cgrk << row(-1, 2, 4) << 2.0 << 3.0 << 5.0
                                                     << res(1, 3, 5, 2, 0, 0) << QList<double>{3, 5, 3};
         QTest::newRow("purchase reversal, negative result") << QmBillKindId::Cgrk << row(10, 2, 4) << -5.0 << 5.0 << 6.0

@@ -5,6 +5,7 @@
 #include "QmSaleSave.h"
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
+#include "QmSqliteStatement.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
 #include "QmText.h"
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -75,6 +77,19 @@ QString saleSnapshot()
                      "SELECT FHybh, FJe, Fjf FROM T2_YphyGl ORDER BY FHybh",
                      "SELECT * FROM T2_YpLsCk ORDER BY DjID",
                      "SELECT DjID, SPID, SL FROM T2_YpLsCkMx ORDER BY rowid"});
+}
+
+// Statements of the connection still in the middle of a read: each keeps a
+// read lock on the database file until it is reset.
+QStringList busyStatements()
+{
+    QStringList busy;
+    sqlite3 *db = QmSqliteHandle();
+    for (sqlite3_stmt *st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st)) {
+        if (sqlite3_stmt_busy(st))
+            busy << QString::fromUtf8(sqlite3_sql(st));
+    }
+    return busy;
 }
 
 void fixClock()
@@ -248,6 +263,7 @@ private Q_SLOTS:
         QVERIFY2(out.message.contains(reason), qPrintable(out.message));
         QCOMPARE(saleSnapshot(), before);
         QVERIFY(!InTransaction());
+        QCOMPARE(busyStatements(), QStringList());   // no read left holding the file
         QCOMPARE(msgs.texts(), QStringList{"操作不成功,存在原因：\n" + out.message});
         const QStringList log = errorLogLines();
         QCOMPARE(log.size(), 1);
