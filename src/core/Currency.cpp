@@ -188,6 +188,13 @@ Currency Currency::operator*(Currency o) const
     return fromRaw(divRoundEven(__int128(m_raw) * o.m_raw, Scale));
 }
 
+Currency Currency::fromQuotient(__int128 numerator, __int128 denominator)
+{
+    if (denominator == 0)
+        throw EConvertError(QStringLiteral("除数为零"));
+    return fromRaw(divRoundEven(numerator, denominator));
+}
+
 Currency Currency::operator/(Currency o) const
 {
     if (o.m_raw == 0)

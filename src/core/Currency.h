@@ -22,6 +22,9 @@ public:
     static Currency fromString(const QString &text);
     // As fromString, answering false instead of raising.
     static bool tryParse(const QString &text, Currency *out);
+    // numerator / denominator as a count of ten-thousandths, rounded halves to
+    // even: for a sum of products kept exact and divided once. Raises on zero.
+    static Currency fromQuotient(__int128 numerator, __int128 denominator);
     // A database or dataset value: NULL and empty text are 0; numbers via double.
     static Currency fromVariant(const QVariant &value);
 

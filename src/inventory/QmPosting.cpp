@@ -16,23 +16,6 @@ int kindIndex(const QmBillKind &kind)
     return static_cast<int>(kind.id);
 }
 
-// value (in 1e-8) / stock (in 1e-4) as a four-decimal amount, halves to even.
-Currency quotientRoundedEven(__int128 value, std::int64_t stock)
-{
-    if (stock == 0)
-        throw EConvertError(QStringLiteral("除数为零"));
-    const bool negative = (value < 0) != (stock < 0);
-    const __int128 num = value < 0 ? -value : value;
-    const __int128 den = stock < 0 ? -__int128(stock) : __int128(stock);
-    __int128 q = num / den;
-    const __int128 twiceRest = 2 * (num % den);
-    if (twiceRest > den || (twiceRest == den && (q & 1)))
-        ++q;
-    if (q > std::numeric_limits<std::int64_t>::max())
-        throw EConvertError(QStringLiteral("数值超出范围"));
-    return Currency::fromRaw(negative ? -std::int64_t(q) : std::int64_t(q));
-}
-
 } // namespace
 
 Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Currency price)
@@ -43,7 +26,8 @@ Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Cu
     // rounded: rounding each product first would move the cost of a batch
     // with fractional stock even when goods arrive at its own cost.
     const __int128 value = __int128(oldCost.raw()) * oldStock.raw() + __int128(price.raw()) * quantity.raw();
-    const Currency cost = quotientRoundedEven(value, (oldStock + quantity).raw());
+    // value is in 1e-8, the stock in 1e-4: the quotient is in ten-thousandths.
+    const Currency cost = Currency::fromQuotient(value, (oldStock + quantity).raw());
     return cost < Currency() ? oldCost : cost;
 }
 
