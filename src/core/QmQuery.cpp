@@ -6,6 +6,7 @@
 #include "QmDmMain.h"
 #include "QmErrors.h"
 #include "QmRowStore.h"
+#include "QmSqliteStatement.h"
 
 #include <QSet>
 #include <sqlite3.h>
@@ -163,100 +164,6 @@ sqlite3 *database()
     return db;
 }
 
-class Statement
-{
-public:
-    Statement(sqlite3 *db, const QString &sql, bool raise = true) : m_db(db)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
-            m_error = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-            if (raise)
-                throw EDatabaseError(m_error);
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    sqlite3_stmt *get() const { return m_stmt; }
-    explicit operator bool() const { return m_stmt != nullptr; }
-
-    void bind(const QVariantList &values)
-    {
-        if (sqlite3_bind_parameter_count(m_stmt) != values.size())
-            throw EDatabaseError(QStringLiteral("参数个数不符：语句需要 %1 个，给了 %2 个")
-                                     .arg(sqlite3_bind_parameter_count(m_stmt))
-                                     .arg(values.size()));
-        for (int i = 0; i < values.size(); ++i)
-            bindOne(i + 1, values[i]);
-    }
-
-    void bindOne(int index, const QVariant &v)
-    {
-        int rc = SQLITE_OK;
-        switch (QmRowStore::tagOf(v)) {
-        case QmRowStore::Null:
-            rc = sqlite3_bind_null(m_stmt, index);
-            break;
-        case QmRowStore::Int:
-            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-            break;
-        case QmRowStore::Float:
-            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-            break;
-        case QmRowStore::Blob: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QmRowStore::Text: {
-            const QByteArray b = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-
-    // Runs a statement that returns no rows.
-    void run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)));
-    }
-
-    QVariant column(int col) const
-    {
-        switch (sqlite3_column_type(m_stmt, col)) {
-        case SQLITE_INTEGER:
-            return QVariant(qint64(sqlite3_column_int64(m_stmt, col)));
-        case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(m_stmt, col));
-        case SQLITE_TEXT: {
-            const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
-            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col)));
-        }
-        case SQLITE_BLOB: {
-            const char *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, col));
-            return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, col)));
-        }
-        default:
-            return QVariant();
-        }
-    }
-
-    const QString &error() const { return m_error; }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-    QString m_error;
-};
 
 QString utf8(const char *text)
 {
@@ -267,15 +174,15 @@ QString utf8(const char *text)
 QSet<QString> requiredColumns(sqlite3 *db, const QString &tableToken)
 {
     QSet<QString> required;
-    Statement info(db, QStringLiteral("PRAGMA table_info(%1)").arg(tableToken), false);
+    const auto info = QmSqliteStatement::TryPrepare(db, QStringLiteral("PRAGMA table_info(%1)").arg(tableToken));
     if (!info)
         return required;
-    while (sqlite3_step(info.get()) == SQLITE_ROW) {
-        const bool notNull = sqlite3_column_int(info.get(), 3) != 0;
-        const bool hasDefault = sqlite3_column_type(info.get(), 4) != SQLITE_NULL;
-        const bool pk = sqlite3_column_int(info.get(), 5) != 0;
+    while (sqlite3_step(info->handle()) == SQLITE_ROW) {
+        const bool notNull = info->int64(3) != 0;
+        const bool hasDefault = !info->isNull(4);
+        const bool pk = info->int64(5) != 0;
         if (notNull && !hasDefault && !pk)
-            required.insert(utf8(reinterpret_cast<const char *>(sqlite3_column_text(info.get(), 1))).toLower());
+            required.insert(info->text(1).toLower());
     }
     return required;
 }
@@ -350,18 +257,15 @@ void TQmQuery::InternalOpen()
     // and Delete can name the record; anything else opens read-only.
     const SingleTableSelect shape = parseSingleTable(m_sql);
     const QString alias = shape.aliasToken.isEmpty() ? shape.tableToken : shape.aliasToken;
-    std::unique_ptr<Statement> stmt;
-    bool keyed = false;
-    if (shape.ok) {
-        stmt = std::make_unique<Statement>(
-            db, m_sql.left(shape.fromStart) + QStringLiteral(", ") + alias + QStringLiteral(".rowid ") + m_sql.mid(shape.fromStart),
-            false);
-        keyed = bool(*stmt);
-    }
+    std::unique_ptr<QmSqliteStatement> stmt;
+    if (shape.ok)
+        stmt = QmSqliteStatement::TryPrepare(
+            db, m_sql.left(shape.fromStart) + QStringLiteral(", ") + alias + QStringLiteral(".rowid ") + m_sql.mid(shape.fromStart));
+    bool keyed = bool(stmt);
     if (!keyed)
-        stmt = std::make_unique<Statement>(db, m_sql);
-    stmt->bind(m_params);
-    sqlite3_stmt *s = stmt->get();
+        stmt = std::make_unique<QmSqliteStatement>(db, m_sql);
+    stmt->bindAll(m_params);
+    sqlite3_stmt *s = stmt->handle();
     // Without ordinals shifting: ORDER BY 2 still means the second column.
     const int columns = sqlite3_column_count(s) - (keyed ? 1 : 0);
     if (columns <= 0)
@@ -454,18 +358,14 @@ qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, 
                 marks << QStringLiteral("?");
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, columns.join(u','), marks.join(u','));
         }
-        Statement insert(db, sql);
-        insert.bind(binds);
-        insert.run();
+        QmSqliteStatement(db, sql).bindAll(binds).exec();
         key = sqlite3_last_insert_rowid(db);
     } else if (!columns.isEmpty()) {
         QStringList sets;
         for (const QString &c : columns)
             sets << c + QStringLiteral(" = ?");
-        Statement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m_table, sets.join(u',')));
-        update.bind(binds << key);
-        update.run();
-        if (sqlite3_changes(db) == 0)
+        QmSqliteStatement update(db, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(m_table, sets.join(u',')));
+        if (update.bindAll(binds << key).exec() == 0)
             throw EDatabaseError(DataSetName() + QStringLiteral("：要修改的记录已不存在（可能已被删除）"));
     }
     // Read the record back: defaults, computed columns and the table's own
@@ -473,20 +373,18 @@ qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, 
     int dataFields = 0;
     while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
         ++dataFields;
-    Statement refresh(db, m_refreshSql, false);
-    if (refresh && sqlite3_bind_parameter_count(refresh.get()) == 1
-        && sqlite3_column_count(refresh.get()) == dataFields + 1) {
-        refresh.bindOne(1, key);
-        if (sqlite3_step(refresh.get()) == SQLITE_ROW)
+    const auto refresh = QmSqliteStatement::TryPrepare(db, m_refreshSql);
+    if (refresh && sqlite3_bind_parameter_count(refresh->handle()) == 1
+        && sqlite3_column_count(refresh->handle()) == dataFields + 1) {
+        refresh->bind(1, key);
+        if (sqlite3_step(refresh->handle()) == SQLITE_ROW)
             for (int i = 0; i < dataFields; ++i)
-                values[i] = refresh.column(i);
+                values[i] = refresh->value(i);
     }
     return key;
 }
 
 void TQmQuery::InternalDelete(qint64 key)
 {
-    Statement del(database(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table));
-    del.bindOne(1, key);
-    del.run();
+    QmSqliteStatement(database(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table)).bind(1, key).exec();
 }

@@ -1,10 +1,11 @@
 #include "QmSqliteStatement.h"
 
-#include <memory>
-#include <unordered_map>
-
 #include "QmDmMain.h"
 #include "QmErrors.h"
+#include "QmRowStore.h"
+
+#include <memory>
+#include <unordered_map>
 
 #include <sqlite3.h>
 
@@ -74,6 +75,67 @@ QmSqliteStatement::QmSqliteStatement(sqlite3 *db, const QString &sql)
 QmSqliteStatement::~QmSqliteStatement()
 {
     sqlite3_finalize(m_stmt);
+}
+
+std::unique_ptr<QmSqliteStatement> QmSqliteStatement::TryPrepare(sqlite3 *db, const QString &sql)
+{
+    std::unique_ptr<QmSqliteStatement> s(new QmSqliteStatement);
+    s->m_db = db;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &s->m_stmt, nullptr) != SQLITE_OK)
+        return nullptr;   // the destructor finalizes what was left
+    return s;
+}
+
+QmSqliteStatement &QmSqliteStatement::bind(int index, const QVariant &value)
+{
+    switch (QmRowStore::tagOf(value)) {
+    case QmRowStore::Null:
+        check(sqlite3_bind_null(m_stmt, index));
+        return *this;
+    case QmRowStore::Int:
+        return bind(index, qint64(value.toLongLong()));
+    case QmRowStore::Float:
+        return bind(index, value.toDouble());
+    case QmRowStore::Blob: {
+        const QByteArray b = value.toByteArray();
+        check(sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    case QmRowStore::Text:
+        break;
+    }
+    return bind(index, value.toString());
+}
+
+QmSqliteStatement &QmSqliteStatement::bindAll(const QVariantList &values)
+{
+    const int wanted = sqlite3_bind_parameter_count(m_stmt);
+    if (wanted != values.size())
+        throw EDatabaseError(QStringLiteral("参数个数不符：语句需要 %1 个，给了 %2 个").arg(wanted).arg(values.size()));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+    return *this;
+}
+
+QVariant QmSqliteStatement::value(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, column));
+    case SQLITE_TEXT: {
+        const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)));
+    }
+    case SQLITE_BLOB: {
+        const char *p = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(m_stmt, column)));
+    }
+    default:
+        return QVariant();
+    }
 }
 
 void QmSqliteStatement::fail()

@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +31,9 @@ public:
     // Prepares sql; a failure raises EDatabaseError with the driver's message.
     QmSqliteStatement(sqlite3 *db, const QString &sql);
     ~QmSqliteStatement();
+    // Prepares sql, answering none when it does not prepare (for statements
+    // that are only tried, such as a reading that may not apply).
+    static std::unique_ptr<QmSqliteStatement> TryPrepare(sqlite3 *db, const QString &sql);
 
     // Parameters are numbered from 1, as in SQLite.
     QmSqliteStatement &bind(int index, qint64 value);
@@ -35,6 +41,10 @@ public:
     QmSqliteStatement &bind(int index, Currency value);   // as the REAL it is stored as
     // Text is bound as text even when empty (never as NULL).
     QmSqliteStatement &bind(int index, const QString &text);
+    // A value of any kind, bound as what it holds (a null value as NULL).
+    QmSqliteStatement &bind(int index, const QVariant &value);
+    // Every parameter in order; the count must match the statement's.
+    QmSqliteStatement &bindAll(const QVariantList &values);
 
     // Steps once: true while a row is available, false when done (the
     // statement is then reset, ready to be bound again). A failure resets the
@@ -45,7 +55,11 @@ public:
     // Ends a read early (releases its read cursor) and keeps the bindings.
     void reset();
 
+    sqlite3_stmt *handle() const { return m_stmt; }
+
     bool isNull(int column) const;
+    // The column as the value SQLite holds (integer, real, text, blob or null).
+    QVariant value(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
     // NULL reads as an empty text.
@@ -62,6 +76,7 @@ public:
     QmSqliteStatement &operator=(const QmSqliteStatement &) = delete;
 
 private:
+    QmSqliteStatement() = default;
     [[noreturn]] void fail();
     void check(int rc);
 
