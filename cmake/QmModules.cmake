@@ -1,14 +1,19 @@
-# One static library per src/ folder, its sources picked up by a glob so that
-# adding a file needs no edit here (re-run cmake after adding one).
+# One static library per src/ folder (or per group of folders, DIRS), its
+# sources picked up by a glob so that adding a file needs no edit here (re-run
+# cmake after adding one).
 function(qm_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  if(NOT ARG_DIRS)
+    set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(all "")
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui)
+    list(APPEND all ${found})
+  endforeach()
+  set(srcs ${all})
   list(FILTER srcs INCLUDE REGEX "\\.(cpp|ui)$")
   if(srcs)
-    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-         ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
     add_library(qm_${name} STATIC ${all})
     # A new Q_OBJECT header must rerun moc, which the Ninja moc step does not
     # notice by itself: when the file list changes, its timestamp goes.
@@ -21,12 +26,12 @@ function(qm_module name)
       file(WRITE ${listfile} "${all}")
       file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/qm_${name}_autogen/timestamp)
     endif()
-    target_include_directories(qm_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(qm_${name} PUBLIC ${ARG_DIRS})
     target_link_libraries(qm_${name} PUBLIC ${ARG_DEPS})
   else()
     # A folder without code yet still takes its place in the chain.
     add_library(qm_${name} INTERFACE)
-    target_include_directories(qm_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_include_directories(qm_${name} INTERFACE ${ARG_DIRS})
     target_link_libraries(qm_${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
