@@ -1,0 +1,15 @@
+#pragma once
+// Window pictures for looking at a layout: written only when QM_SHOT_DIR names
+// a folder (run the test under Xvfb with QT_QPA_PLATFORM=xcb for real fonts).
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+inline void SaveShot(QWidget *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QM_SHOT_DIR");
+    if (dir.isEmpty() || !window)
+        return;
+    QDir().mkpath(dir);
+    window->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
