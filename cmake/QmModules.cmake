@@ -46,7 +46,33 @@ function(qm_tests folder)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qm_testsupport Qt6::Test)
     add_test(NAME ${folder}/${name} COMMAND ${name})
     set_tests_properties(${folder}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_SHIPPED_APP=${QM_APP_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_SHIPPED_APP=${QM_SHIPPED_DIR}"
       TIMEOUT 300)
   endforeach()
+endfunction()
+
+# A file of the program folder goes first into the pristine shipped folder,
+# then from there into the program folder; rel is its path inside either.
+# qm_ship_file takes a file of the source tree; qm_ship_built one that another
+# command of the same folder writes as its OUTPUT ${QM_SHIPPED_DIR}/rel.
+# qm_shipped_files lists both copies of every file the folder shipped, for
+# the target that builds them.
+function(qm_ship_built rel)
+  add_custom_command(OUTPUT ${QM_APP_DIR}/${rel}
+    COMMAND ${CMAKE_COMMAND} -E copy ${QM_SHIPPED_DIR}/${rel} ${QM_APP_DIR}/${rel}
+    DEPENDS ${QM_SHIPPED_DIR}/${rel})
+  set_property(GLOBAL APPEND PROPERTY QM_APP_FILES_${CMAKE_CURRENT_SOURCE_DIR} ${QM_SHIPPED_DIR}/${rel} ${QM_APP_DIR}/${rel})
+endfunction()
+
+function(qm_ship_file src rel)
+  add_custom_command(OUTPUT ${QM_SHIPPED_DIR}/${rel}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${QM_SHIPPED_DIR}/${rel}
+    DEPENDS ${src})
+  qm_ship_built(${rel})
+endfunction()
+
+# The files shipped from the calling folder so far.
+function(qm_shipped_files out)
+  get_property(files GLOBAL PROPERTY QM_APP_FILES_${CMAKE_CURRENT_SOURCE_DIR})
+  set(${out} ${files} PARENT_SCOPE)
 endfunction()

@@ -40,8 +40,8 @@ void addBill(const QString &table, const QString &number)
     RunSQL("Insert into " + table + " (DjID) values (?)", {number});
 }
 
-// The second program: for each input line "draw n" it draws n numbers and
-// prints them; it ends at the end of its input.
+// The second program: for each input line "draw n" it prints "drawing", draws
+// n numbers and prints them; it ends at the end of its input.
 int drawAsSecondProgram(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -57,6 +57,8 @@ int drawAsSecondProgram(int argc, char **argv)
     while (std::cin >> command) {
         int n = 0;
         std::cin >> n;
+        std::printf("drawing\n");
+        std::fflush(stdout);
         try {
             for (int i = 0; i < n; ++i)
                 std::printf("%s\n", qPrintable(NewBillNo("T2_Cgrkd", "DJID", "RK")));
@@ -83,7 +85,9 @@ public:
             m_process.waitForFinished();
         }
     }
-    bool waitReady() { return m_process.waitForStarted() && readLine() == "ready"; }
+    bool waitReady() { return m_process.waitForStarted() && nextLine() == "ready"; }
+    // Waits until it reports that it is about to draw.
+    bool waitDrawing() { return nextLine() == "drawing"; }
     // Asks for n numbers without waiting for them.
     void draw(int n)
     {
@@ -93,12 +97,19 @@ public:
     // The next number it printed; empty when it failed.
     QString readLine()
     {
-        while (!m_process.canReadLine())
-            if (!m_process.waitForReadyRead(60000)) {
-                qWarning() << m_process.readAllStandardError();
-                return {};
-            }
-        return QString::fromLatin1(m_process.readLine()).trimmed();
+        QString line;
+        do
+            line = nextLine();
+        while (line == "drawing");
+        return line;
+    }
+    // Whether it printed anything or ended (a failure) within ms milliseconds.
+    bool answersWithin(int ms)
+    {
+        if (m_process.canReadLine())
+            return true;
+        m_process.waitForReadyRead(ms);
+        return m_process.bytesAvailable() > 0 || m_process.state() == QProcess::NotRunning;
     }
     QStringList readLines(int n)
     {
@@ -109,6 +120,16 @@ public:
     }
 
 private:
+    QString nextLine()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(60000)) {
+                qWarning() << m_process.readAllStandardError();
+                return {};
+            }
+        return QString::fromLatin1(m_process.readLine()).trimmed();
+    }
+
     QProcess m_process;
 };
 
@@ -249,7 +270,11 @@ private Q_SLOTS:
         BeginTrans();
         QCOMPARE(NewBillNo("T2_Cgrkd", "DJID", "RK"), QStringLiteral("RK200904010006"));
         other.draw(1);
-        QTest::qWait(500);   // the other program is now blocked on the counter
+        QVERIFY(other.waitDrawing());
+        // It is drawing now: while this transaction holds the counter nothing
+        // may come back, neither a number (it read the counter as it was) nor
+        // a failure (it gave up instead of waiting).
+        QVERIFY(!other.answersWithin(1500));
         CommitTrans();
         QCOMPARE(other.readLine(), QStringLiteral("RK200904010007"));
         QCOMPARE(counter("T2_Cgrkd_Billno"), QStringLiteral("RK200904010007"));

@@ -13,15 +13,17 @@
 namespace {
 void copyTree(const QString &from, const QString &to)
 {
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString src = it.next();
-        const QString rel = QDir(from).relativeFilePath(src);
-        if (rel.startsWith(QStringLiteral("Log/")) || rel == QStringLiteral("Config.xml"))
-            continue;   // a developer's own run must not leak into tests
-        const QString dst = to + u'/' + rel;
+        const QString dst = to + u'/' + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(dst);
+            continue;
+        }
         QDir().mkpath(QFileInfo(dst).path());
-        QFile::copy(src, dst);
+        if (!QFile::copy(src, dst))
+            qFatal("cannot copy %s into the temporary program folder", qPrintable(src));
         QFile(dst).setPermissions(QFile(dst).permissions() | QFileDevice::WriteOwner);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh program folder for one test: a temporary folder holding a copy of the
-// shipped database and files, with AppPath pointing at it, the settings back at
+// pristine shipped database and files (never the build's program folder, which
+// a run of the program changes), with AppPath pointing at it, the settings back at
 // their defaults and the data module connected to the copy.
 #include <QString>
 #include <QTemporaryDir>
@@ -17,7 +18,8 @@ public:
 
     QString appPath() const;   // ends in "/"
     QString dbPath() const;
-    // The folder the build assembled (never written by tests).
+    // The pristine shipped files the build keeps apart from its program folder
+    // (never written by tests).
     static QString shippedAppPath();
 
     // Reported default-error messages since the fixture was made.
