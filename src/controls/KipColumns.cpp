@@ -1,6 +1,7 @@
 #include "KipColumns.h"
 
 #include "KipGrid.h"
+#include "QmErrors.h"
 
 #include <QFontMetrics>
 
@@ -36,6 +37,12 @@ TKipGrid *TKipColumn::Grid() const
 int TKipColumn::Index() const
 {
     return m_owner ? m_owner->IndexOf(this) : -1;
+}
+
+void TKipColumn::setIndex(int value)
+{
+    if (m_owner)
+        m_owner->Move(Index(), value);
 }
 
 void TKipColumn::changed(bool layout)
@@ -258,6 +265,18 @@ int TKipColumns::IndexOf(const TKipColumn *column) const
         if (m_items[i].get() == column)
             return i;
     return -1;
+}
+
+void TKipColumns::Move(int from, int to)
+{
+    if (from < 0 || from >= Count() || to < 0 || to >= Count())
+        throw EQmError(QStringLiteral("列序号 %1 超出范围（共 %2 列）").arg(from < 0 || from >= Count() ? from : to).arg(Count()));
+    if (from == to)
+        return;
+    auto item = std::move(m_items[std::size_t(from)]);
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + to, std::move(item));
+    Update(nullptr);
 }
 
 void TKipColumns::Delete(int index)

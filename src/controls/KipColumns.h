@@ -27,6 +27,9 @@ public:
     TKipColumns *Collection() const { return m_owner; }
     TKipGrid *Grid() const;
     int Index() const;
+    // Moves the column to another place in its collection (and so in the
+    // grid), with one relayout; raises EQmError for a place outside it.
+    void setIndex(int value);
 
     // Explicitly assigned values stay; until then these follow the bound field.
     TAlignment TitleAlign() const;
@@ -124,6 +127,7 @@ public:
     TKipColumn *operator[](int index) const { return Items(index); }
     int Count() const { return int(m_items.size()); }
     int IndexOf(const TKipColumn *column) const;
+    void Move(int from, int to);
     void Delete(int index);
     void Clear();
     // Replaces the columns by copies of another collection's.

@@ -143,6 +143,10 @@ public:
     void setTitleFont(const QFont &value);
     bool Ctl3D() const { return m_ctl3D; }
     void setCtl3D(bool value);
+    // A text the grid keeps for its window (the filter dialog's conditions);
+    // not shown, not the tooltip.
+    QString Hint() const { return m_hint; }
+    void setHint(const QString &value) { m_hint = value; }
 
     TKipDataLink *DataLink() const { return m_dataLink.get(); }
     TKipBookmarkList *SelectedRows() const { return m_bookmarks.get(); }
@@ -258,6 +262,7 @@ private:
     std::unique_ptr<TKipDataLink> m_dataLink;
     std::unique_ptr<TKipBookmarkList> m_bookmarks;
     QStringList m_autoAddColumns;
+    QString m_hint;
     bool m_autoEdit = true;
     bool m_alwaysDisplayText = false;
     bool m_ctl3D = true;

@@ -183,3 +183,10 @@ bool QmLikePattern::matches(const QString &text) const
     }
     return true;
 }
+
+QString QuotedFilterText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + quoted + u'\'';
+}

@@ -33,3 +33,7 @@ private:
     bool m_anchoredStart = true;
     bool m_anchoredEnd = true;
 };
+
+// A text as a quoted filter value: in quotes, a quote inside doubled, so that
+// whatever the user typed is compared as typed.
+QString QuotedFilterText(const QString &text);

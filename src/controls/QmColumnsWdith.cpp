@@ -1,0 +1,328 @@
+#include "QmColumnsWdith.h"
+
+#include "KipGrid.h"
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmFilter.h"
+#include "QmLog.h"
+#include "QmMessages.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QWidget>
+
+namespace {
+using P = TQmLayoutPolicy;
+
+constexpr const char *ReadFailed = "读取配置文件失败";
+constexpr const char *NodeFailed = "读取配置文件节点失败";
+constexpr const char *SaveFailed = "保存配置文件失败";
+constexpr const char *NoFilterRight = "抱歉,你的操作发生异常,原因: 没有过滤这个字段的权限,请设置为定位模式!";
+constexpr const char *UseLocate = "请设置为定位模式!";
+
+constexpr P raise{P::Raise};
+constexpr P silent{P::Silent};
+constexpr P absent{P::NotOffered};
+constexpr P log(const char *text) { return {P::Log, text}; }
+constexpr P info(const char *text) { return {P::Info, text}; }
+
+// A stored width outside this range is a damaged file: the grid's extent
+// arithmetic would overflow, or the column would be hidden for good.
+constexpr int MaxStoredWidth = 10000;
+
+const QString ItemTag = QStringLiteral("item");
+
+TQmFileSystemProbe &probe()
+{
+    static TQmFileSystemProbe p;
+    return p;
+}
+
+QString fileSystemType(const QString &folder)
+{
+    if (probe())
+        return probe()(folder);
+    return QString::fromLatin1(QStorageInfo(folder).fileSystemType());
+}
+
+int intAttr(const QDomElement &node, const QString &name)
+{
+    const QString text = node.attribute(name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!node.hasAttribute(name) || !ok)
+        throw EConvertError(QStringLiteral("节点 %1 的属性 %2 不是有效的整数：'%3'").arg(node.tagName(), name, text));
+    return value;
+}
+
+TKipColumn *column(TKipGrid *grid, int index)
+{
+    TKipColumns *columns = grid->Columns();
+    if (index < 0 || index >= columns->Count())
+        throw EQmError(QStringLiteral("表格 %1 没有第 %2 列（共 %3 列）")
+                           .arg(grid->objectName()).arg(index).arg(columns->Count()));
+    return columns->Items(index);
+}
+
+const QString &entry(const QStringList &list, int index)
+{
+    if (index < 0 || index >= list.size())
+        throw EQmError(QStringLiteral("查找字段序号 %1 超出范围（共 %2 个字段）").arg(index).arg(list.size()));
+    return list[index];
+}
+} // namespace
+
+// The kinds differ only in this table; every operation reads its row.
+const TQmLayoutKind QmColumnsWdith{
+    .name = "QmColumnsWdith", .viewOptions = true, .focusEditFirst = false,
+    .open = log(ReadFailed), .load = log(ReadFailed), .getOption = raise, .setOption = log(ReadFailed),
+    .save = log(SaveFailed), .fillCombo = log("读取配置文件节点列表失败"), .selectField = raise,
+    .filter = silent, .locate = silent};
+const TQmLayoutKind QmColumnsWdith_b{
+    .name = "QmColumnsWdith_b", .viewOptions = false, .focusEditFirst = true,
+    .open = raise, .load = raise, .getOption = absent, .setOption = absent,
+    .save = raise, .fillCombo = raise, .selectField = raise,
+    .filter = info(NoFilterRight), .locate = raise};
+const TQmLayoutKind QmColumnsWdith_c{
+    .name = "QmColumnsWdith_c", .viewOptions = false, .focusEditFirst = false,
+    .open = log(ReadFailed), .load = log(NodeFailed), .getOption = raise, .setOption = raise,
+    .save = log(SaveFailed), .fillCombo = log("读取配置文件节点列表"), .selectField = raise,
+    .filter = info(UseLocate), .locate = raise};
+const TQmLayoutKind QmColumnsWdith_d{
+    .name = "QmColumnsWdith_d", .viewOptions = false, .focusEditFirst = false,
+    .open = log(ReadFailed), .load = log(NodeFailed), .getOption = absent, .setOption = absent,
+    .save = log(SaveFailed), .fillCombo = absent, .selectField = absent,
+    .filter = absent, .locate = absent};
+
+TQmColumnsWdith::TQmColumnsWdith(const TQmLayoutKind &kind)
+    : m_kind(&kind)
+{
+}
+
+template <typename F>
+void TQmColumnsWdith::run(const TQmLayoutPolicy &policy, const char *operation, F &&body)
+{
+    switch (policy.action) {
+    case P::NotOffered:
+        throw EQmError(QStringLiteral("表格布局 %1 没有操作 %2").arg(QLatin1StringView(m_kind->name), QLatin1StringView(operation)));
+    case P::Raise:
+        body();
+        return;
+    default:
+        break;
+    }
+    QString why;
+    try {
+        body();
+        return;
+    } catch (const EQmBase &e) {
+        why = e.message();
+    } catch (const std::exception &e) {
+        why = QString::fromUtf8(e.what());
+    }
+    if (policy.action == P::Log)
+        LogError(QString::fromUtf8(policy.text), ErrSepComma, why);
+    else if (policy.action == P::Info)
+        ShowInfo(QString::fromUtf8(policy.text));
+}
+
+void TQmColumnsWdith::OpenGridLayout(TKipGrid *Grid, const QString &FileName)
+{
+    run(m_kind->open, "OpenGridLayout", [&] {
+        TKipColumns *columns = Grid->Columns();
+        const int count = columns->Count();
+        columns->BeginUpdate();
+        for (int i = 0; i < count; ++i)
+            columns->Items(i)->setAutoExtend(false);
+        columns->EndUpdate();
+        m_frontIndex = -1;
+
+        QDir().mkpath(XmlPath);
+        m_path = XmlPath + u'/' + FileName;
+        if (IsNetworkFileSystem(fileSystemType(XmlPath)))
+            SaveGridLayouts = false;
+
+        const bool existed = QFileInfo::exists(m_path);
+        m_xml.SetXmlFile(m_path);
+        m_xml.OpenXmlFile();
+        if (existed)
+            return;
+
+        m_xml.SelectXmlNode(0);
+        QDomElement head = m_xml.CurrentNode();
+        head.setAttribute(QStringLiteral("count"), QString::number(count));
+        head.setAttribute(QStringLiteral("mode"), QStringLiteral("1"));
+        if (m_kind->viewOptions) {
+            head.setAttribute(QStringLiteral("modeshow"), QStringLiteral("1"));
+            head.setAttribute(QStringLiteral("filter"), QStringLiteral("0"));
+            head.setAttribute(QStringLiteral("filterField"), QStringLiteral("0"));
+            head.setAttribute(QStringLiteral("windowmode"), QStringLiteral("0"));
+        }
+        for (int i = 0; i < count; ++i) {
+            const TKipColumn *c = columns->Items(i);
+            QDomElement item = m_xml.Document().createElement(ItemTag);
+            item.setAttribute(QStringLiteral("findex"), QString::number(i));
+            item.setAttribute(QStringLiteral("fieldeng"), c->FieldName());
+            item.setAttribute(QStringLiteral("fieldchina"), c->Caption());
+            item.setAttribute(QStringLiteral("width"), QStringLiteral("66"));
+            head.appendChild(item);
+        }
+    });
+}
+
+QString TQmColumnsWdith::LoadGridLayout(TKipGrid *Grid)
+{
+    QString mode = QStringLiteral("1");
+    run(m_kind->load, "LoadGridLayout", [&] {
+        m_xml.SaveXmlFile();
+        m_xml.ReopenXmlFile();
+        m_xml.SelectXmlNode(0);
+        const QDomElement head = m_xml.CurrentNode();
+        const int count = intAttr(head, QStringLiteral("count"));
+        if (head.hasAttribute(QStringLiteral("mode")))
+            mode = head.attribute(QStringLiteral("mode"));
+        TKipColumns *columns = Grid->Columns();
+        columns->BeginUpdate();
+        // Widths read before a failure stay applied; one relayout either way.
+        struct EndUpdate {
+            TKipColumns *c;
+            ~EndUpdate() { c->EndUpdate(); }
+        } end{columns};
+        for (int i = 0; i < count; ++i) {
+            m_xml.SelectItemNode(i);
+            const int width = intAttr(m_xml.CurrentNode(), QStringLiteral("width"));
+            if (width < 0 || width > MaxStoredWidth)
+                throw EQmError(QStringLiteral("第 %1 项的列宽 %2 超出范围 0..%3").arg(i).arg(width).arg(MaxStoredWidth));
+            column(Grid, i)->setWidth(width);
+        }
+    });
+    return mode;
+}
+
+QString TQmColumnsWdith::GetLayoutOption(const QString &Name)
+{
+    QString value;
+    run(m_kind->getOption, "GetLayoutOption", [&] {
+        m_xml.SelectXmlNode(0);
+        const QDomElement head = m_xml.CurrentNode();
+        value = head.hasAttribute(Name) ? head.attribute(Name) : QStringLiteral("0");
+    });
+    return value;
+}
+
+void TQmColumnsWdith::SetLayoutOption(const QString &Value, const QString &Name)
+{
+    run(m_kind->setOption, "SetLayoutOption", [&] {
+        m_xml.SelectXmlNode(0);
+        m_xml.SetNodeAttr(Name, Value);
+    });
+}
+
+void TQmColumnsWdith::moveFrontColumnBack(TKipGrid *Grid)
+{
+    if (m_frontIndex == -1 || m_frontIndex == 0)
+        return;
+    column(Grid, m_frontIndex);   // the place must still exist
+    column(Grid, 0)->setIndex(m_frontIndex);
+    // Back in its own place: a later move must not take column 0 there again.
+    m_frontIndex = 0;
+}
+
+void TQmColumnsWdith::SaveGridLayout(TKipGrid *Grid)
+{
+    run(m_kind->save, "SaveGridLayout", [&] {
+        moveFrontColumnBack(Grid);
+        m_xml.SelectXmlNode(0);
+        const int count = intAttr(m_xml.CurrentNode(), QStringLiteral("count"));
+        for (int i = 0; i < count; ++i) {
+            m_xml.SelectItemNode(i);
+            m_xml.SetNodeAttr(QStringLiteral("width"), QString::number(column(Grid, i)->Width()));
+        }
+        m_xml.SaveXmlFile();
+    });
+}
+
+void TQmColumnsWdith::FillFieldCombo(TKipGrid *Grid, QComboBox *Combo)
+{
+    run(m_kind->fillCombo, "FillFieldCombo", [&] {
+        const QSignalBlocker quiet(Combo);
+        Combo->setEditable(false);
+        Combo->clear();
+        Combo->setMaxVisibleItems(16);
+        m_xml.SelectXmlNode(0);
+        const int count = std::max(0, intAttr(m_xml.CurrentNode(), QStringLiteral("count")));
+        m_fieldNames = QStringList(count, QString());
+        m_captions = QStringList(count, QString());
+        for (int i = 0; i < count; ++i) {
+            m_xml.SelectItemNode(i);
+            m_fieldNames[i] = m_xml.NodeAttr(QStringLiteral("fieldeng"));
+            m_captions[i] = m_xml.NodeAttr(QStringLiteral("fieldchina"));
+            Combo->addItem(m_captions[i]);
+        }
+        Combo->setCurrentIndex(0);
+        m_frontIndex = 0;
+    });
+}
+
+void TQmColumnsWdith::SelectFilterField(int Index, TKipGrid *Grid, QWidget *Edit, TQmDataSet *Query)
+{
+    run(m_kind->selectField, "SelectFilterField", [&] {
+        if (m_kind->focusEditFirst && Edit)
+            Edit->setFocus();
+        // Checked before anything moves, so a refused index leaves the columns as they were.
+        const QString &field = entry(m_fieldNames, Index);
+        column(Grid, Index);
+        moveFrontColumnBack(Grid);
+        m_frontIndex = Index;
+        column(Grid, Index)->setIndex(0);
+        Query->SetSort(field);
+    });
+}
+
+void TQmColumnsWdith::FilterOrLocate(int Index, const QString &Text, TQmDataSet *Query, bool FilterMode)
+{
+    if (FilterMode) {
+        run(m_kind->filter, "FilterOrLocate", [&] {
+            if (Text.trimmed().isEmpty()) {
+                Query->SetFilter(QString());
+            } else {
+                const QString &field = entry(m_fieldNames, m_frontIndex);
+                Query->SetFilter(field + QStringLiteral(" like ") + QuotedFilterText(u'*' + Text + u'*'));
+            }
+            Query->SetFiltered(true);
+        });
+    } else {
+        run(m_kind->locate, "FilterOrLocate", [&] {
+            const QString key = Text.trimmed();
+            if (key.isEmpty())
+                Query->First();
+            else
+                Query->Locate(entry(m_fieldNames, Index), key, loPartialKey);
+        });
+    }
+}
+
+int FilterFieldIndex(const QString &filterField, int itemCount)
+{
+    bool ok = false;
+    const int index = filterField.trimmed().toInt(&ok);
+    return ok && index >= 0 && index < itemCount ? index : 0;
+}
+
+void SetFileSystemProbe(TQmFileSystemProbe p)
+{
+    probe() = std::move(p);
+}
+
+bool IsNetworkFileSystem(const QString &fileSystemType)
+{
+    static const QStringList network{
+        QStringLiteral("nfs"),  QStringLiteral("nfs4"),       QStringLiteral("cifs"), QStringLiteral("smb3"),
+        QStringLiteral("smbfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("9p"),
+    };
+    return network.contains(fileSystemType, Qt::CaseInsensitive);
+}

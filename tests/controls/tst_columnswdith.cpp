@@ -1,0 +1,654 @@
+// Grid layout files on a temporary program folder: the file a first opening
+// makes, widths stored and applied by position while the find box moves
+// columns, the find box's filter and locate, what each kind does with a
+// damaged file, and layouts of windows open at the same time.
+#include "KipGridTestEnv.h"
+#include "QmColumnsWdith.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmLog.h"
+#include "QmScriptedMessages.h"
+#include "QmTestRows.h"
+#include "QmXml.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+const QString SevenFields = QStringLiteral(
+    "SELECT Fid, Fname, Fqty, Fprice, Fflag, Fid * 2 AS Fdouble, Fname AS Falias FROM GridT ORDER BY Fid");
+const QStringList FieldNames{"Fid", "Fname", "Fqty", "Fprice", "Fflag", "Fdouble", "Falias"};
+const QStringList Captions{"编号", "品名", "数量", "零售价", "标志", "双倍", "别名"};
+
+const TQmLayoutKind *kindNamed(const QString &name)
+{
+    for (const TQmLayoutKind *k : {&QmColumnsWdith, &QmColumnsWdith_b, &QmColumnsWdith_c, &QmColumnsWdith_d})
+        if (QLatin1StringView(k->name) == name)
+            return k;
+    return nullptr;
+}
+
+// A grid of the seven fields, column i designed 50 + 5*i wide.
+struct LayoutEnv : KipGridEnv
+{
+    explicit LayoutEnv(int rows = 5) : KipGridEnv(rows, SevenFields) { design(grid); }
+
+    // The columns as the window designs them.
+    void design(TKipGrid *g)
+    {
+        for (int i = 0; i < FieldNames.size(); ++i) {
+            TKipColumn *c = g->Columns()->Add();
+            c->setFieldName(FieldNames[i]);
+            c->setCaption(Captions[i]);
+            c->setWidth(50 + 5 * i);
+        }
+        g->setDataSource(&source);
+    }
+
+    QStringList columnFields() const
+    {
+        QStringList names;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            names << grid->Columns()->Items(i)->FieldName();
+        return names;
+    }
+    QList<int> widths() const
+    {
+        QList<int> w;
+        for (int i = 0; i < grid->Columns()->Count(); ++i)
+            w << grid->Columns()->Items(i)->Width();
+        return w;
+    }
+};
+
+QString layoutPath(const QString &name)
+{
+    return XmlPath + u'/' + name;
+}
+
+void writeText(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// The head of a layout file on disk (valid until the next call: its document
+// must outlive it).
+QDomElement headOf(const QString &name)
+{
+    static QDomDocument doc;
+    doc = QDomDocument();
+    QFile f(layoutPath(name));
+    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
+        return {};
+    return doc.documentElement().firstChildElement();
+}
+
+QList<int> storedWidths(const QString &name)
+{
+    QList<int> w;
+    for (QDomElement e = headOf(name).firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        w << e.attribute(QStringLiteral("width")).toInt();
+    return w;
+}
+
+// A layout file with `count` and one item per width (texts as given).
+QByteArray layoutText(const QString &count, const QStringList &widths, const QString &mode = QStringLiteral("2"))
+{
+    QString s = QStringLiteral("<Qm><head count=\"%1\" mode=\"%2\" filter=\"1\">").arg(count, mode);
+    for (int i = 0; i < widths.size(); ++i)
+        s += QStringLiteral("<item findex=\"%1\" fieldeng=\"%2\" fieldchina=\"%3\" width=\"%4\"/>")
+                 .arg(i)
+                 .arg(FieldNames.value(i), Captions.value(i), widths[i]);
+    return (s + QStringLiteral("</head></Qm>")).toUtf8();
+}
+
+// The error-log lines without their time stamps.
+QStringList loggedModules()
+{
+    QStringList lines;
+    for (const QString &l : errorLogLines())
+        lines << l.mid(LogStamp().size());
+    return lines;
+}
+} // namespace
+
+class TstColumnsWdith : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void newFile_data();
+    void newFile();
+    void widthsByPositionWhileFieldsMove();
+    void savedWidthsComeBack();
+    void moreColumnsThanCount();
+    void selectAfterSaveKeepsOrder();
+    void fillFieldCombo();
+    void filterOrLocate_data();
+    void filterOrLocate();
+    void failures_data();
+    void failures();
+    void options();
+    void windowsOpenTogether();
+    void filterFieldIndex_data();
+    void filterFieldIndex();
+    void refusedIndexMovesNothing();
+    void networkFileSystem_data();
+    void networkFileSystem();
+    void editFocusedFirst();
+};
+
+void TstColumnsWdith::newFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("viewOptions");
+    QTest::newRow("lists") << "QmColumnsWdith" << true;
+    QTest::newRow("pickers") << "QmColumnsWdith_b" << false;
+    QTest::newRow("bill products") << "QmColumnsWdith_c" << false;
+    QTest::newRow("bill lines") << "QmColumnsWdith_d" << false;
+}
+
+void TstColumnsWdith::newFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, viewOptions);
+    LayoutEnv env;
+    TQmColumnsWdith layout(*kindNamed(kind));
+    layout.OpenGridLayout(env.grid, QStringLiteral("New.xml"));
+    QCOMPARE(layout.LayoutPath(), layoutPath(QStringLiteral("New.xml")));
+    for (int i = 0; i < env.grid->Columns()->Count(); ++i)
+        QVERIFY(!env.grid->Columns()->Items(i)->AutoExtend());
+    QCOMPARE(env.widths(), (QList<int>{50, 55, 60, 65, 70, 75, 80}));   // nothing applied before Load
+
+    QCOMPARE(layout.LoadGridLayout(env.grid), QStringLiteral("1"));
+    QCOMPARE(env.widths(), QList<int>(7, 66));
+    QVERIFY(layout.IsOpen());
+
+    const QDomElement head = headOf(QStringLiteral("New.xml"));
+    QCOMPARE(head.attribute("count"), QStringLiteral("7"));
+    QCOMPARE(head.attribute("mode"), QStringLiteral("1"));
+    const QStringList options{"modeshow", "filter", "filterField", "windowmode"};
+    const QStringList values{"1", "0", "0", "0"};
+    for (int i = 0; i < options.size(); ++i) {
+        QCOMPARE(head.hasAttribute(options[i]), viewOptions);
+        if (viewOptions)
+            QCOMPARE(head.attribute(options[i]), values[i]);
+    }
+    int i = 0;
+    for (QDomElement e = head.firstChildElement(); !e.isNull(); e = e.nextSiblingElement(), ++i) {
+        QCOMPARE(e.tagName(), QStringLiteral("item"));
+        QCOMPARE(e.attribute("findex"), QString::number(i));
+        QCOMPARE(e.attribute("fieldeng"), FieldNames[i]);
+        QCOMPARE(e.attribute("fieldchina"), Captions[i]);
+        QCOMPARE(e.attribute("width"), QStringLiteral("66"));
+    }
+    QCOMPARE(i, 7);
+    QVERIFY(errorLogLines().isEmpty());
+}
+
+// Fields 3 then 5 go to the front and back; item i keeps the width of column i.
+void TstColumnsWdith::widthsByPositionWhileFieldsMove()
+{
+    LayoutEnv env;
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    QLineEdit edit;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Move.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    for (int i = 0; i < 7; ++i)
+        env.grid->Columns()->Items(i)->setWidth(100 + i);
+
+    layout.SelectFilterField(3, env.grid, &edit, &env.query);
+    QCOMPARE(env.columnFields(), (QStringList{"Fprice", "Fid", "Fname", "Fqty", "Fflag", "Fdouble", "Falias"}));
+    QCOMPARE(env.query.Sort(), QStringLiteral("Fprice"));
+    layout.SelectFilterField(5, env.grid, &edit, &env.query);
+    QCOMPARE(env.columnFields(), (QStringList{"Fdouble", "Fid", "Fname", "Fqty", "Fprice", "Fflag", "Falias"}));
+    QCOMPARE(env.query.Sort(), QStringLiteral("Fdouble"));
+    QCOMPARE(layout.FrontIndex(), 5);
+
+    layout.SaveGridLayout(env.grid);
+    QVERIFY(!layout.IsOpen());
+    QCOMPARE(env.columnFields(), FieldNames);
+    QCOMPARE(storedWidths(QStringLiteral("Move.xml")), (QList<int>{100, 101, 102, 103, 104, 105, 106}));
+    QVERIFY(errorLogLines().isEmpty());
+}
+
+void TstColumnsWdith::savedWidthsComeBack()
+{
+    LayoutEnv env;
+    {
+        TQmColumnsWdith layout;
+        layout.OpenGridLayout(env.grid, QStringLiteral("Again.xml"));
+        layout.LoadGridLayout(env.grid);
+        env.grid->Columns()->Items(1)->setWidth(180);
+        env.grid->Columns()->Items(4)->setWidth(0);   // a column the user closed up
+        layout.SetLayoutOption(QStringLiteral("3"), QStringLiteral("mode"));
+        layout.SaveGridLayout(env.grid);
+    }
+    TKipGrid again;   // the window opened again: a fresh grid at its designed widths
+    env.design(&again);
+    TQmColumnsWdith layout;
+    layout.OpenGridLayout(&again, QStringLiteral("Again.xml"));
+    QCOMPARE(layout.LoadGridLayout(&again), QStringLiteral("3"));
+    QList<int> widths;
+    for (int i = 0; i < again.Columns()->Count(); ++i)
+        widths << again.Columns()->Items(i)->Width();
+    QCOMPARE(widths, (QList<int>{66, 180, 66, 66, 0, 66, 66}));
+}
+
+void TstColumnsWdith::moreColumnsThanCount()
+{
+    LayoutEnv env;
+    writeText(layoutPath(QStringLiteral("Short.xml")), layoutText("3", {"90", "91", "92"}));
+    TQmColumnsWdith layout;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Short.xml"));
+    QCOMPARE(layout.LoadGridLayout(env.grid), QStringLiteral("2"));
+    QCOMPARE(env.widths(), (QList<int>{90, 91, 92, 65, 70, 75, 80}));
+    env.grid->Columns()->Items(0)->setWidth(30);
+    env.grid->Columns()->Items(6)->setWidth(300);
+    layout.SaveGridLayout(env.grid);
+    QCOMPARE(storedWidths(QStringLiteral("Short.xml")), (QList<int>{30, 91, 92}));
+    QCOMPARE(headOf(QStringLiteral("Short.xml")).attribute("count"), QStringLiteral("3"));
+    QVERIFY(errorLogLines().isEmpty());
+}
+
+// A field chosen after the layout was saved comes to the front from the
+// columns' own order.
+void TstColumnsWdith::selectAfterSaveKeepsOrder()
+{
+    LayoutEnv env;
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Order.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    layout.SelectFilterField(3, env.grid, nullptr, &env.query);
+    layout.SaveGridLayout(env.grid);
+    QCOMPARE(env.columnFields(), FieldNames);
+    layout.SelectFilterField(2, env.grid, nullptr, &env.query);
+    QCOMPARE(env.columnFields(), (QStringList{"Fqty", "Fid", "Fname", "Fprice", "Fflag", "Fdouble", "Falias"}));
+}
+
+void TstColumnsWdith::fillFieldCombo()
+{
+    LayoutEnv env;
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({"旧的", "条目"});
+    combo.setCurrentIndex(1);
+    QSignalSpy changed(&combo, &QComboBox::currentIndexChanged);
+    env.grid->Columns()->Items(2)->setVisible(false);   // hidden columns are offered too
+    layout.OpenGridLayout(env.grid, QStringLiteral("Combo.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    QVERIFY(!combo.isEditable());
+    QCOMPARE(combo.maxVisibleItems(), 16);
+    QCOMPARE(combo.count(), 7);
+    QCOMPARE(combo.itemText(2), QStringLiteral("数量"));
+    QCOMPARE(combo.currentIndex(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(layout.FieldNames(), FieldNames);
+    QCOMPARE(layout.Captions(), Captions);
+    QCOMPARE(layout.FrontIndex(), 0);
+}
+
+void TstColumnsWdith::filterOrLocate_data()
+{
+    QTest::addColumn<int>("field");         // chosen with SelectFilterField
+    QTest::addColumn<int>("index");         // handed to FilterOrLocate
+    QTest::addColumn<bool>("filterMode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("filter");    // filter mode: the dataset's filter after
+    QTest::addColumn<int>("rows");          // filter mode: rows left; locate: the current Fid
+    // Names: 1 r1, 2 r2, 3 O'Neil, 4 ab, 5 xaby.
+    QTest::newRow("filter blanks") << 1 << 1 << true << "   " << "" << 5;
+    QTest::newRow("filter ab") << 1 << 1 << true << "ab" << "Fname like '*ab*'" << 2;
+    QTest::newRow("filter field of the last choice") << 1 << 3 << true << "ab" << "Fname like '*ab*'" << 2;
+    QTest::newRow("filter quote") << 1 << 1 << true << "O'N" << "Fname like '*O''N*'" << 1;
+    QTest::newRow("filter untrimmed") << 1 << 1 << true << " r" << "Fname like '* r*'" << 0;
+    QTest::newRow("locate trimmed prefix") << 1 << 1 << false << "  xa " << "" << 5;
+    QTest::newRow("locate prefix only") << 1 << 1 << false << "b" << "" << 2;
+    QTest::newRow("locate blank: first") << 1 << 1 << false << "" << "" << 1;
+    QTest::newRow("locate number field") << 1 << 0 << false << "4" << "" << 4;
+}
+
+void TstColumnsWdith::filterOrLocate()
+{
+    QFETCH(int, field);
+    QFETCH(int, index);
+    QFETCH(bool, filterMode);
+    QFETCH(QString, text);
+    LayoutEnv env;
+    QmExec(QStringLiteral("UPDATE GridT SET Fname = 'O''Neil' WHERE Fid = 3"));
+    QmExec(QStringLiteral("UPDATE GridT SET Fname = 'ab' WHERE Fid = 4"));
+    QmExec(QStringLiteral("UPDATE GridT SET Fname = 'xaby' WHERE Fid = 5"));
+    env.query.Requery();
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Find.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    layout.SelectFilterField(field, env.grid, nullptr, &env.query);
+    env.query.SetSort(QString());
+    env.query.SetRecNo(2);
+    layout.FilterOrLocate(index, text, &env.query, filterMode);
+    if (filterMode) {
+        QTEST(env.query.Filter(), "filter");
+        QVERIFY(env.query.Filtered());
+        QTEST(env.query.RecordCount(), "rows");
+    } else {
+        QCOMPARE(env.query.Filter(), QString());
+        QTEST(env.query.FieldByName(QStringLiteral("Fid"))->AsInteger(), "rows");
+    }
+}
+
+// What each kind does when an operation fails on a damaged file.
+void TstColumnsWdith::failures_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("damage");      // "no Defxml" or the file's text
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("logged");      // the module text of the log line
+    QTest::addColumn<bool>("raised");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("mode");        // LoadGridLayout's answer
+    QTest::addColumn<QList<int>>("widths");   // the columns after
+
+    const QList<int> designed{50, 55, 60, 65, 70, 75, 80};
+    const QString noHead = QStringLiteral("<Qm/>");
+    const QString noCount = QString::fromUtf8(layoutText("", {"90"}).replace("count=\"\"", ""));
+    const QString extra = QString::fromUtf8(layoutText("8", {"90", "91", "92", "93", "94", "95", "96", "97"}));
+    const QString badWidth = QString::fromUtf8(layoutText("3", {"90", "abc", "92"}, QStringLiteral("4")));
+    const QString negative = QString::fromUtf8(layoutText("3", {"90", "-5", "92"}, QStringLiteral("4")));
+    const QString huge = QString::fromUtf8(layoutText("3", {"90", "2147483647", "92"}, QStringLiteral("4")));
+    const QList<int> firstApplied{90, 55, 60, 65, 70, 75, 80};
+    const QString readFailed = QStringLiteral("模块：读取配置文件失败");
+    const QString nodeFailed = QStringLiteral("模块：读取配置文件节点失败");
+    const QString saveFailed = QStringLiteral("模块：保存配置文件失败");
+
+    struct KindRow { const char *kind; QString open, load; bool raises; };
+    const KindRow kinds[] = {
+        {"QmColumnsWdith", readFailed, readFailed, false},
+        {"QmColumnsWdith_b", {}, {}, true},
+        {"QmColumnsWdith_c", readFailed, nodeFailed, false},
+        {"QmColumnsWdith_d", readFailed, nodeFailed, false},
+    };
+    for (const KindRow &k : kinds) {
+        auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s %s", k.kind, what); };
+        row("no Defxml") << k.kind << "no Defxml" << "open" << k.open << k.raises << "" << "1" << designed;
+        row("no head") << k.kind << noHead << "load" << k.load << k.raises << "" << "1" << designed;
+        row("no count") << k.kind << noCount << "load" << k.load << k.raises << "" << "1" << designed;
+        row("more items than columns") << k.kind << extra << "load" << k.load << k.raises << "" << "2"
+                                       << QList<int>{90, 91, 92, 93, 94, 95, 96};
+        row("width abc") << k.kind << badWidth << "load" << k.load << k.raises << "" << "4" << firstApplied;
+        row("width -5") << k.kind << negative << "load" << k.load << k.raises << "" << "4" << firstApplied;
+        row("width too large") << k.kind << huge << "load" << k.load << k.raises << "" << "4" << firstApplied;
+        row("save more items than columns") << k.kind << extra << "save" << (k.raises ? QString() : saveFailed)
+                                            << k.raises << "" << "" << QList<int>{};
+    }
+    QTest::newRow("lists combo without count") << "QmColumnsWdith" << noCount << "fill" << "模块：读取配置文件节点列表失败" << false << "" << "" << QList<int>{};
+    QTest::newRow("bill combo without count") << "QmColumnsWdith_c" << noCount << "fill" << "模块：读取配置文件节点列表" << false << "" << "" << QList<int>{};
+    QTest::newRow("picker combo without count") << "QmColumnsWdith_b" << noCount << "fill" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("lists option unopened") << "QmColumnsWdith" << "unopened" << "set" << readFailed << false << "" << "" << QList<int>{};
+    QTest::newRow("bill option unopened") << "QmColumnsWdith_c" << "unopened" << "set" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("lists get unopened") << "QmColumnsWdith" << "unopened" << "get" << "" << true << "" << "" << QList<int>{};
+    // The find box's filter before any field was chosen; a locate key that is no number.
+    QTest::newRow("lists filter") << "QmColumnsWdith" << "" << "filter" << "" << false << "" << "" << QList<int>{};
+    QTest::newRow("picker filter") << "QmColumnsWdith_b" << "" << "filter" << "" << false
+                                   << "抱歉,你的操作发生异常,原因: 没有过滤这个字段的权限,请设置为定位模式!" << "" << QList<int>{};
+    QTest::newRow("bill filter") << "QmColumnsWdith_c" << "" << "filter" << "" << false << "请设置为定位模式!" << "" << QList<int>{};
+    QTest::newRow("lists locate") << "QmColumnsWdith" << "" << "locate" << "" << false << "" << "" << QList<int>{};
+    QTest::newRow("picker locate") << "QmColumnsWdith_b" << "" << "locate" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("bill locate") << "QmColumnsWdith_c" << "" << "locate" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("picker has no options") << "QmColumnsWdith_b" << "" << "get" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("lines have no combo") << "QmColumnsWdith_d" << "" << "fill" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("lines have no find box") << "QmColumnsWdith_d" << "" << "select" << "" << true << "" << "" << QList<int>{};
+}
+
+void TstColumnsWdith::failures()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, damage);
+    QFETCH(QString, operation);
+    QFETCH(QString, logged);
+    QFETCH(bool, raised);
+    QFETCH(QString, info);
+    LayoutEnv env;
+    QmScriptedMessages boxes;
+    TQmColumnsWdith layout(*kindNamed(kind));
+    const QString file = QStringLiteral("Broken.xml");
+    if (damage == QLatin1StringView("no Defxml"))
+        QVERIFY(QFile::remove(QmXmlFunc::TemplateFile()));
+    else if (damage != QLatin1StringView("unopened") && !damage.isEmpty())
+        writeText(layoutPath(file), damage.toUtf8());
+
+    bool threw = false;
+    QString mode;
+    auto attempt = [&](auto &&body) {
+        try {
+            body();
+        } catch (const EQmBase &) {
+            threw = true;
+        }
+    };
+    if (operation == QLatin1StringView("open")) {
+        attempt([&] { layout.OpenGridLayout(env.grid, file); });
+        QCOMPARE(QFileInfo::exists(layoutPath(file)), false);
+    } else if (operation == QLatin1StringView("load")) {
+        layout.OpenGridLayout(env.grid, file);
+        attempt([&] { mode = layout.LoadGridLayout(env.grid); });
+    } else if (operation == QLatin1StringView("save")) {
+        layout.OpenGridLayout(env.grid, file);
+        try {
+            layout.LoadGridLayout(env.grid);
+        } catch (const EQmBase &) {
+        }
+        QFile::remove(AppPath + QStringLiteral("Log/QmError.log"));
+        attempt([&] { layout.SaveGridLayout(env.grid); });
+    } else if (operation == QLatin1StringView("fill")) {
+        QComboBox combo;
+        if (QLatin1StringView(layout.Kind().name) != QLatin1StringView("QmColumnsWdith_d")) {
+            layout.OpenGridLayout(env.grid, file);
+            attempt([&] { layout.LoadGridLayout(env.grid); });
+            threw = false;
+            QFile::remove(AppPath + QStringLiteral("Log/QmError.log"));
+        }
+        attempt([&] { layout.FillFieldCombo(env.grid, &combo); });
+    } else if (operation == QLatin1StringView("set")) {
+        attempt([&] { layout.SetLayoutOption(QStringLiteral("1"), QStringLiteral("modeshow")); });
+    } else if (operation == QLatin1StringView("get")) {
+        attempt([&] { layout.GetLayoutOption(QStringLiteral("modeshow")); });
+    } else if (operation == QLatin1StringView("select")) {
+        attempt([&] { layout.SelectFilterField(0, env.grid, nullptr, &env.query); });
+    } else {
+        layout.OpenGridLayout(env.grid, file);
+        layout.LoadGridLayout(env.grid);
+        const bool filter = operation == QLatin1StringView("filter");
+        if (!filter) {
+            QComboBox combo;
+            layout.FillFieldCombo(env.grid, &combo);
+        }
+        env.query.SetRecNo(3);
+        attempt([&] { layout.FilterOrLocate(0, QStringLiteral("abc"), &env.query, filter); });
+        QCOMPARE(env.query.Filter(), QString());
+        QCOMPARE(env.query.RecNo(), 3);
+    }
+
+    QCOMPARE(threw, raised);
+    const QStringList lines = loggedModules();
+    if (logged.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+    } else {
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith(logged + ErrSepComma), qPrintable(lines[0]));
+        QVERIFY(lines[0].size() > QString(logged + ErrSepComma).size());   // the reason follows
+    }
+    QCOMPARE(boxes.texts(QmMsgKind::Info), info.isEmpty() ? QStringList() : QStringList{info});
+    if (operation == QLatin1StringView("load") || operation == QLatin1StringView("open")) {
+        if (!raised)
+            QTEST(mode.isEmpty() ? QStringLiteral("1") : mode, "mode");
+        QTEST(env.widths(), "widths");
+    }
+}
+
+void TstColumnsWdith::options()
+{
+    LayoutEnv env;
+    TQmColumnsWdith lists;
+    lists.OpenGridLayout(env.grid, QStringLiteral("Lists.xml"));
+    lists.LoadGridLayout(env.grid);
+    QCOMPARE(lists.GetLayoutOption(QStringLiteral("modeshow")), QStringLiteral("1"));
+    QCOMPARE(lists.GetLayoutOption(QStringLiteral("modetype")), QStringLiteral("0"));
+    lists.SetLayoutOption(QStringLiteral("2"), QStringLiteral("modetype"));
+    lists.SetLayoutOption(QString(), QStringLiteral("filterField"));
+    QCOMPARE(lists.GetLayoutOption(QStringLiteral("modetype")), QStringLiteral("2"));
+    QCOMPARE(lists.GetLayoutOption(QStringLiteral("filterField")), QString());   // present but empty stays empty
+    lists.SaveGridLayout(env.grid);
+    QCOMPARE(headOf(QStringLiteral("Lists.xml")).attribute("modetype"), QStringLiteral("2"));
+
+    // A new file of the bill kind has no view options: the panel starts hidden.
+    TQmColumnsWdith bill(QmColumnsWdith_c);
+    bill.OpenGridLayout(env.grid, QStringLiteral("Bill.xml"));
+    bill.LoadGridLayout(env.grid);
+    for (const char *name : {"modeshow", "filter", "filterField"})
+        QCOMPARE(bill.GetLayoutOption(QString::fromLatin1(name)), QStringLiteral("0"));
+}
+
+// Each window keeps its own document: an inner window of the same kind
+// closing first, and Config.xml read and written meanwhile, leave the outer
+// window's widths and options to be saved at its close.
+void TstColumnsWdith::windowsOpenTogether()
+{
+    LayoutEnv outerEnv;
+    TQmColumnsWdith outer;
+    outer.OpenGridLayout(outerEnv.grid, QStringLiteral("Outer.xml"));
+    outer.LoadGridLayout(outerEnv.grid);
+    outer.SetLayoutOption(QStringLiteral("0"), QStringLiteral("modeshow"));
+    outerEnv.grid->Columns()->Items(0)->setWidth(120);
+
+    {
+        TKipGrid innerGrid;
+        innerGrid.setDataSource(&outerEnv.source);
+        TKipColumn *c = innerGrid.Columns()->Add();
+        c->setFieldName(QStringLiteral("Fname"));
+        TQmColumnsWdith inner;
+        inner.OpenGridLayout(&innerGrid, QStringLiteral("Inner.xml"));
+        inner.LoadGridLayout(&innerGrid);
+        c->setWidth(140);
+        inner.SetLayoutOption(QStringLiteral("1"), QStringLiteral("filter"));
+        inner.SaveGridLayout(&innerGrid);
+    }
+    xmlfunc.SetXmlFile(AppPath + QStringLiteral("Config.xml"));
+    xmlfunc.OpenXmlFile();
+    xmlfunc.SelectXmlNode(0);
+    xmlfunc.SetNodeAttr(QStringLiteral("version"), QStringLiteral("1.3"));
+    xmlfunc.SaveXmlFile();
+
+    outer.SaveGridLayout(outerEnv.grid);
+    QVERIFY(errorLogLines().isEmpty());
+    QCOMPARE(storedWidths(QStringLiteral("Outer.xml")).value(0), 120);
+    QCOMPARE(headOf(QStringLiteral("Outer.xml")).attribute("modeshow"), QStringLiteral("0"));
+    QCOMPARE(storedWidths(QStringLiteral("Inner.xml")), QList<int>{140});
+    QCOMPARE(headOf(QStringLiteral("Inner.xml")).attribute("filter"), QStringLiteral("1"));
+}
+
+void TstColumnsWdith::filterFieldIndex_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::newRow("in range") << "3" << 7 << 3;
+    QTest::newRow("zero") << "0" << 7 << 0;
+    QTest::newRow("last") << "6" << 7 << 6;
+    QTest::newRow("past the end") << "7" << 7 << 0;
+    QTest::newRow("negative") << "-1" << 7 << 0;
+    QTest::newRow("no number") << "abc" << 7 << 0;
+    QTest::newRow("empty") << "" << 7 << 0;
+    QTest::newRow("empty combo") << "2" << 0 << 0;
+}
+
+void TstColumnsWdith::filterFieldIndex()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, count);
+    QTEST(FilterFieldIndex(stored, count), "index");
+}
+
+// An index outside the fields or the columns raises before anything moves.
+void TstColumnsWdith::refusedIndexMovesNothing()
+{
+    LayoutEnv env;
+    writeText(layoutPath(QStringLiteral("Wide.xml")), layoutText("8", {"1", "2", "3", "4", "5", "6", "7", "8"}));
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Wide.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    QCOMPARE(combo.count(), 8);
+    layout.SelectFilterField(2, env.grid, nullptr, &env.query);
+    const QStringList before = env.columnFields();
+    for (int index : {-1, 7, 8}) {
+        QVERIFY_THROWS_EXCEPTION(EQmError, layout.SelectFilterField(index, env.grid, nullptr, &env.query));
+        QCOMPARE(env.columnFields(), before);
+        QCOMPARE(layout.FrontIndex(), 2);
+    }
+    QVERIFY_THROWS_EXCEPTION(EQmError, env.grid->Columns()->Items(0)->setIndex(7));
+}
+
+void TstColumnsWdith::networkFileSystem_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("local disk") << "ext4" << true;
+    QTest::newRow("nfs") << "nfs4" << false;
+    QTest::newRow("samba") << "cifs" << false;
+    QTest::newRow("sshfs") << "fuse.sshfs" << false;
+    QTest::newRow("tmpfs") << "tmpfs" << true;
+}
+
+void TstColumnsWdith::networkFileSystem()
+{
+    QFETCH(QString, type);
+    LayoutEnv env;
+    QString asked;
+    SetFileSystemProbe([&](const QString &folder) {
+        asked = folder;
+        return type;
+    });
+    TQmColumnsWdith layout;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Net.xml"));
+    layout.LoadGridLayout(env.grid);
+    SetFileSystemProbe({});
+    QCOMPARE(asked, XmlPath);
+    QTEST(SaveGridLayouts, "saves");
+    QVERIFY(QFileInfo::exists(layoutPath(QStringLiteral("Net.xml"))));   // missing files are still made
+    QCOMPARE(env.widths(), QList<int>(7, 66));
+}
+
+// The dictionary picker's find text takes the focus before the field moves.
+void TstColumnsWdith::editFocusedFirst()
+{
+    for (const TQmLayoutKind *kind : {&QmColumnsWdith_b, &QmColumnsWdith}) {
+        LayoutEnv env;
+        env.show();
+        auto *edit = new QLineEdit(&env.window);
+        edit->setGeometry(0, 0, 80, 20);
+        edit->show();
+        env.grid->setFocus();
+        TQmColumnsWdith layout(*kind);
+        QComboBox combo;
+        layout.OpenGridLayout(env.grid, QStringLiteral("Focus.xml"));
+        layout.LoadGridLayout(env.grid);
+        layout.FillFieldCombo(env.grid, &combo);
+        layout.SelectFilterField(1, env.grid, edit, &env.query);
+        QCOMPARE(edit->hasFocus(), kind->focusEditFirst);
+    }
+}
+
+QTEST_MAIN(TstColumnsWdith)
+#include "tst_columnswdith.moc"
