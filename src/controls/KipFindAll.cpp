@@ -110,8 +110,10 @@ public:
         QFont f(QStringLiteral("新宋体"));
         f.setPointSize(11);
         setFont(f);
-        // Sizes are those of the window with its frame; the client is what is left inside.
-        constexpr int Width = 210, Height = 450;
+        // Sizes are those of the window with its frame; the client is what is left
+        // inside. The six columns take 420 pixels: the window is as wide as the
+        // grid needs and as high as a handful of conditions.
+        constexpr int Width = 450, Height = 210;
         setFixedSize(Width - 6, Height - 26);
 
         const QStringList head = QStringLiteral("序号,中文名,筛选类别,字段,字段值,筛选类型").split(u',');
@@ -217,7 +219,7 @@ std::vector<TQmFindField> FindAllFields(TKipGrid *Grid)
         if (!c->Visible() || !f || std::find(taken.begin(), taken.end(), f) != taken.end())
             continue;
         // The row-number column is no field to filter on.
-        if (i == 0 && c->Caption() == QLatin1StringView("序号"))
+        if (i == 0 && c->Caption() == u"序号")
             continue;
         taken.push_back(f);
         fields.push_back({c->Caption(), f->FieldName(), f->ClassName()});
@@ -326,9 +328,9 @@ void TfrmFindAll::buildWidgets()
 
     auto *Button1 = button(this, QStringLiteral("Button1"), QStringLiteral("查看已选条件"), QRect(246, 176, 120, 28));
     btnref = button(this, QStringLiteral("btnref"), QStringLiteral("新查找"), QRect(376, 176, 100, 28));
-    btnOk = button(this, QStringLiteral("btnOk"), QStringLiteral("确认"), QRect(246, 226, 100, 28));
-    auto *BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), QRect(356, 226, 100, 28));
-    auto *btnsx = button(this, QStringLiteral("btnsx"), QStringLiteral("刷新"), QRect(486, 226, 100, 28));
+    btnOk = button(this, QStringLiteral("btnOk"), QStringLiteral("确认"), QRect(246, 228, 100, 28));
+    auto *BitBtn2 = button(this, QStringLiteral("BitBtn2"), QStringLiteral("关闭"), QRect(371, 228, 100, 28));
+    auto *btnsx = button(this, QStringLiteral("btnsx"), QStringLiteral("刷新"), QRect(497, 228, 100, 28));
     btnOk->setDefault(true);
     btnref->setEnabled(false);
     btnOk->setEnabled(false);
