@@ -141,6 +141,8 @@ void TQmColumnsWdith::OpenGridLayout(TKipGrid *Grid, const QString &FileName)
         columns->EndUpdate();
         m_frontIndex = -1;
 
+        if (XmlPath.isEmpty())
+            throw EQmError(QStringLiteral("程序目录未设定，无法打开表格布局文件 %1").arg(FileName));
         QDir().mkpath(XmlPath);
         m_path = XmlPath + u'/' + FileName;
         if (IsNetworkFileSystem(fileSystemType(XmlPath)))
