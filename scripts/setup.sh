@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3
   fonts-noto-cjk
   xvfb xauth
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmMain.h"
+#include "QmPrint.h"
 #include "QmShowWait.h"
 
 int main(int argc, char **argv)
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
 
     TFrmQmMain mainWindow;
     TFrmQmDmMain dataModule;   // connects; a failure is reported and start-up goes on
+    TFrmQmPrint printHost;
     QApplication::processEvents();
     splash->hide();
     delete splash;

@@ -1,0 +1,277 @@
+#include "QmReportPaint.h"
+
+#include "QmErrors.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QHash>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QValueAxis>
+#include <cmath>
+
+namespace {
+
+constexpr double TextPaddingUnits = 0.5 * ReportUnitsPerMm;   // as the layout leaves it
+constexpr int TextFlagsWrap = Qt::TextWordWrap;
+
+QRectF units(const QRectF &mm)
+{
+    return QRectF(mm.x() * ReportUnitsPerMm, mm.y() * ReportUnitsPerMm, mm.width() * ReportUnitsPerMm,
+                  mm.height() * ReportUnitsPerMm);
+}
+
+class FontMeasurer : public QmTextMeasurer
+{
+public:
+    double lineHeight(const QmReportFont &font) const override
+    {
+        return metrics(font).height() / ReportUnitsPerMm;
+    }
+
+    double textHeight(const QString &text, const QmReportFont &font, double width, bool wrap) const override
+    {
+        const QFontMetricsF &fm = metrics(font);
+        if (!wrap)
+            return fm.height() * (text.count(u'\n') + 1) / ReportUnitsPerMm;
+        const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, width * ReportUnitsPerMm), 1e9),
+                                         Qt::AlignLeft | Qt::AlignTop | TextFlagsWrap, text);
+        return std::max(r.height(), fm.height()) / ReportUnitsPerMm;
+    }
+
+private:
+    const QFontMetricsF &metrics(const QmReportFont &font) const
+    {
+        const QString key = font.family + u'|' + QString::number(font.size) + u'|' + QChar(font.bold ? u'b' : u'-')
+                            + QChar(font.italic ? u'i' : u'-');
+        auto it = m_cache.find(key);
+        if (it == m_cache.end())
+            it = m_cache.insert(key, QFontMetricsF(ReportQFont(font)));
+        return *it;
+    }
+
+    mutable QHash<QString, QFontMetricsF> m_cache;
+};
+
+void drawFrame(QPainter &p, const QRectF &r, const QString &frame, double lineWidth)
+{
+    if (frame.isEmpty())
+        return;
+    p.setPen(QPen(Qt::black, lineWidth * ReportUnitsPerMm, Qt::SolidLine, Qt::FlatCap));
+    if (frame.contains(u'L'))
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (frame.contains(u'T'))
+        p.drawLine(r.topLeft(), r.topRight());
+    if (frame.contains(u'R'))
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (frame.contains(u'B'))
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void drawText(QPainter &p, const QmReportElement &e)
+{
+    const QRectF r = units(e.rect);
+    drawFrame(p, r, e.frame, e.lineWidth);
+    if (e.text.isEmpty())
+        return;
+    p.setFont(ReportQFont(e.font));
+    p.setPen(Qt::black);
+    const QRectF inner = r.adjusted(TextPaddingUnits, 0, -TextPaddingUnits, 0);
+    int flags = int(e.align);
+    if (e.wrap)
+        flags |= TextFlagsWrap;
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawText(inner, flags, e.text);
+    p.restore();
+}
+
+} // namespace
+
+const QmTextMeasurer &QmFontMeasurer()
+{
+    static FontMeasurer measurer;
+    return measurer;
+}
+
+QFont ReportQFont(const QmReportFont &font)
+{
+    QFont f(font.family.isEmpty() ? QmReportDefaultFont : font.family);
+    // points -> mm -> hundredths of a mm
+    f.setPixelSize(std::max(1, int(std::lround(font.size * 25.4 / 72.0 * ReportUnitsPerMm))));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+void PaintReportChart(QPainter &painter, const QmReportElement &e, const QRectF &rect)
+{
+    // The chart is built at a size where Qt Charts' own fonts look right for
+    // paper (about three pixels per millimetre) and scaled onto the target.
+    const QSizeF natural(std::max(60.0, e.rect.width() * 3.0), std::max(40.0, e.rect.height() * 3.0));
+    QGraphicsScene scene;
+    auto *chart = new QChart;
+    scene.addItem(chart);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setBackgroundVisible(false);
+    chart->setTitle(e.title);
+    QFont font(QmReportDefaultFont);
+    font.setPixelSize(11);
+    QFont titleFont = font;
+    titleFont.setPixelSize(14);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
+    chart->legend()->setFont(font);
+    if (e.chartType == QmChartType::Pie) {
+        auto *series = new QPieSeries;
+        for (std::size_t i = 0; i < e.values.size(); ++i) {
+            QPieSlice *slice = series->append(e.labels.value(int(i)), std::max(0.0, e.values[i]));
+            slice->setLabelFont(font);
+            slice->setLabelVisible(true);
+        }
+        chart->addSeries(series);
+        chart->legend()->setAlignment(Qt::AlignRight);
+    } else {
+        auto *set = new QBarSet(e.title);
+        for (double v : e.values)
+            *set << v;
+        auto *series = new QBarSeries;
+        series->append(set);
+        chart->addSeries(series);
+        auto *axisX = new QBarCategoryAxis;
+        axisX->append(e.labels);
+        axisX->setLabelsFont(font);
+        chart->addAxis(axisX, Qt::AlignBottom);
+        series->attachAxis(axisX);
+        auto *axisY = new QValueAxis;
+        axisY->setLabelsFont(font);
+        axisY->setLabelFormat(QStringLiteral("%.2f"));
+        chart->addAxis(axisY, Qt::AlignLeft);
+        series->attachAxis(axisY);
+        if (!e.values.empty())
+            axisY->applyNiceNumbers();
+        chart->legend()->setVisible(false);
+    }
+    chart->resize(natural);
+    scene.setSceneRect(QRectF(QPointF(0, 0), natural));
+    scene.render(&painter, rect, QRectF(QPointF(0, 0), natural), Qt::IgnoreAspectRatio);
+}
+
+void PaintReportPage(QPainter &painter, const QmReportPage &page, double dotsPerMm)
+{
+    painter.save();
+    const double scale = dotsPerMm / ReportUnitsPerMm;
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setClipRect(QRectF(QPointF(0, 0), page.size * ReportUnitsPerMm), Qt::IntersectClip);
+    for (const QmReportElement &e : page.elements) {
+        switch (e.type) {
+        case QmItemType::Text:
+            drawText(painter, e);
+            break;
+        case QmItemType::Line:
+            painter.setPen(QPen(Qt::black, e.lineWidth * ReportUnitsPerMm, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(units(QRectF(e.rect.topLeft(), QSizeF(0, 0))).topLeft(),
+                             units(QRectF(e.rect.bottomRight(), QSizeF(0, 0))).topLeft());
+            break;
+        case QmItemType::Rect:
+            painter.setPen(QPen(Qt::black, e.lineWidth * ReportUnitsPerMm));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(units(e.rect));
+            break;
+        case QmItemType::Image: {
+            QImage img;
+            if (img.loadFromData(e.image, "PNG"))
+                painter.drawImage(units(e.rect), img);
+            break;
+        }
+        case QmItemType::Chart:
+            PaintReportChart(painter, e, units(e.rect));
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QPageLayout ReportPageLayout(const QmReportPageSetup &page)
+{
+    QPageSize size;
+    switch (page.paper) {
+    case QmPaperKind::A4:
+        size = QPageSize(QPageSize::A4);
+        break;
+    case QmPaperKind::A5:
+        size = QPageSize(QPageSize::A5);
+        break;
+    case QmPaperKind::B5:
+        size = QPageSize(QPageSize::B5);
+        break;
+    case QmPaperKind::Letter:
+        size = QPageSize(QPageSize::Letter);
+        break;
+    case QmPaperKind::Custom:
+        size = QPageSize(QSizeF(page.width, page.height), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+        break;
+    }
+    return QPageLayout(size, page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
+void PaintReportDocument(QPagedPaintDevice &device, const QmReportDocument &document)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw EQmError(QStringLiteral("打印输出不能开始"));
+    const double dotsPerMm = device.logicalDpiX() / 25.4;
+    for (std::size_t i = 0; i < document.pages.size(); ++i) {
+        const QmReportPage &page = document.pages[i];
+        if (i > 0) {
+            if (page.size != document.pages[i - 1].size)
+                device.setPageSize(QPageSize(page.size, QPageSize::Millimeter));
+            if (!device.newPage())
+                throw EQmError(QStringLiteral("打印输出不能换页"));
+        }
+        PaintReportPage(painter, page, dotsPerMm);
+    }
+    if (!painter.end())
+        throw EQmError(QStringLiteral("打印输出不能完成"));
+}
+
+void WriteReportPdf(const QmReportDocument &document, const QString &fileName)
+{
+    QPdfWriter writer(fileName);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("恒屿药品管理系统"));
+    const QSizeF size = document.pages.empty() ? QSizeF(210, 297) : document.pages.front().size;
+    writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    try {
+        PaintReportDocument(writer, document);
+    } catch (const EQmError &e) {
+        throw EQmError(QStringLiteral("PDF 文件不能写入：") + fileName);
+    }
+}
+
+QImage RenderReportPage(const QmReportPage &page, double dpi)
+{
+    const double dotsPerMm = dpi / 25.4;
+    QImage img(std::max(1, int(std::ceil(page.size.width() * dotsPerMm))),
+               std::max(1, int(std::ceil(page.size.height() * dotsPerMm))), QImage::Format_RGB32);
+    img.setDotsPerMeterX(int(std::lround(dotsPerMm * 1000)));
+    img.setDotsPerMeterY(int(std::lround(dotsPerMm * 1000)));
+    img.fill(Qt::white);
+    QPainter p(&img);
+    PaintReportPage(p, page, dotsPerMm);
+    return img;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The print preview: Qt's preview dialog (zoom, pages, page setup, print)
+// with the program's own actions "导出PDF", "查找" and, for grid reports,
+// "导出表格". Changing the page setup lays the report out again on the new
+// sheet.
+#include "QmReportLayout.h"
+
+#include <QPrintPreviewDialog>
+#include <functional>
+
+class QAction;
+class QPrintPreviewWidget;
+
+// What the preview asks the user. Tests replace them; an empty answer means
+// cancelled.
+struct QmReportPrompts
+{
+    // A file name to write (caption, suggested name, filter such as "PDF 文件 (*.pdf)").
+    std::function<QString(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)>
+        saveFileName;
+    // A line of text (caption, label).
+    std::function<QString(QWidget *parent, const QString &caption, const QString &label)> text;
+};
+// Replaces the prompts; a member left empty restores the real dialog.
+void SetReportPrompts(QmReportPrompts prompts);
+const QmReportPrompts &ReportPrompts();
+
+class TFrmQmReportPreview : public QPrintPreviewDialog
+{
+    Q_OBJECT
+public:
+    // tableExport: offer "导出表格" (the grid report).
+    TFrmQmReportPreview(QmReportTemplate report, QmReportData data, bool tableExport, QWidget *parent = nullptr);
+    ~TFrmQmReportPreview() override;
+
+    // The document as laid out for the current page setup.
+    const QmReportDocument &Document() const { return m_document; }
+    QPrintPreviewWidget *PreviewWidget() const { return m_view; }
+    QAction *ExportPdfAction() const { return m_exportPdf; }
+    QAction *FindAction() const { return m_find; }
+    QAction *ExportTableAction() const { return m_exportTable; }   // nullptr for banded reports
+
+    // The actions' work, also for tests: each raises EQmError on a failed write.
+    void ExportPdf(const QString &fileName);
+    void ExportTable(const QString &fileName);
+    // Shows the next page after the current one holding text (from the first
+    // page again when none follows); false when no page holds it.
+    bool FindNext(const QString &text);
+
+private:
+    void layOut();
+    void paintPages(QPrinter *printer);
+    void exportPdfClicked();
+    void exportTableClicked();
+    void findClicked();
+
+    QmReportTemplate m_report;
+    QmReportData m_data;
+    QmReportDocument m_document;
+    QPrintPreviewWidget *m_view = nullptr;
+    QAction *m_exportPdf = nullptr;
+    QAction *m_find = nullptr;
+    QAction *m_exportTable = nullptr;
+    bool m_laidOut = false;
+};
+
+// Shows the preview modally, maximised, and returns when it closes.
+void ShowReportPreview(const QmReportTemplate &report, const QmReportData &data, bool tableExport,
+                       QWidget *parent = nullptr);
+// The table of a laid-out document as CSV text (UTF-8 with its byte-order
+// mark, so spreadsheet programs read the Chinese right), fields quoted where needed.
+QByteArray ReportTableCsv(const QmReportDocument &document);
