@@ -3,7 +3,9 @@
 // window, picker, audit list, print and query reads its tables, texts and ids
 // from here instead of carrying its own copy.
 #include <QString>
+#include <QStringList>
 #include <span>
+#include <vector>
 
 // Bill states, held as text in the master's State column.
 inline const QString BillStateDraft = QStringLiteral("草稿");    // saved by the entry window
@@ -31,6 +33,67 @@ enum class QmPostRule {
     CounterSale,   // posted by the sale's own save
 };
 
+// ---- line editor -----------------------------------------------------------
+// Names below are the objectNames of the editor's controls (Sl, Gjj, Gje, Ysj,
+// Yje, Ph, Xqtext, Zlqk, JyBg, BtnOk, BtnCancel) or columns of the row the
+// editor reads.
+
+// How the amounts Gje (Sl x Gjj) and Yje (Sl x Ysj) follow a change of the
+// quantity or a price.
+enum class QmLineAmounts {
+    Fixed,           // not recomputed: typed or filled
+    Exact,           // to four decimals, as a currency column keeps them
+    ThreeDecimals,   // rounded to three decimals, halves away from zero
+};
+
+// An input the editor shows, with its label; inputs a kind does not list are
+// hidden (their values are still written).
+struct QmEditorInput
+{
+    QString name{};
+    QString label{};
+    bool enabled = true;
+};
+
+// Where the inputs come from when the editor opens: columns of the source row
+// (the product pane's row for a new line, the line itself when modified). An
+// empty name leaves the input at its initial value (quantity 1, prices and
+// amounts 0, texts empty, the expiry today + 2 years).
+struct QmLineFill
+{
+    QString sl{}, gjj{}, gje{}, ysj{}, yje{};
+    QString ph{};
+    QString xqText{};   // read as a date where the expiry is shown, kept as text where hidden
+};
+
+struct QmLineEditorKind
+{
+    QString caption{};                  // the design caption, also the user-log text
+    bool captionIsMode = false;         // the caption becomes "新增"/"修改"/"查看" (else "-新增"... is appended)
+    std::vector<QmEditorInput> inputs{};
+    int slDecimals = 0;                 // decimals the quantity takes
+    bool qualityList = false;           // Zlqk offers the quality states of Qmzlzk (else a plain edit)
+    bool purchaseHistory = false;       // Image1 beside the price opens the product's purchase history
+    QmLineFill addFill{};
+    QmLineFill modFill{};
+    bool viewFillsLine = false;         // "Qry" shows the current line (else nothing is filled)
+    bool writesExpiry = true;           // XqText is written with the line
+    QmLineAmounts amounts = QmLineAmounts::Fixed;
+    QString requiredInput{};            // confirming needs it non-zero ...
+    QString refusalFocus{};             // ... else the focus goes here and nothing is written
+    QStringList tabOrder{};             // empty: the inputs in their order, then BtnOk and BtnCancel
+    QString helpPage{}, helpTitle{};    // F1; empty: no help
+    bool f3Confirms = false;
+    // A failed write is logged under these modules, warned and the editor
+    // closes; with none the error box shows it and the editor stays open.
+    QString insertFailureModule{}, updateFailureModule{};
+
+    bool shows(const QString &input) const;
+    bool showsExpiry() const { return shows(QStringLiteral("Xqtext")); }
+};
+
+// ---- the kind -----------------------------------------------------------------
+
 struct QmBillKind
 {
     QmBillKindId id;
@@ -54,6 +117,7 @@ struct QmBillKind
     QString editorClass;
     QString pickerClass;
     QString auditClass;
+    QmLineEditorKind lineEditor;
 
     bool hasReversal() const { return !reversalText.isEmpty(); }
     QString billNoCounterKey() const { return billNoTable + QStringLiteral("_Billno"); }

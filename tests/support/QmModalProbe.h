@@ -1,19 +1,21 @@
 #pragma once
 // Drives a modal dialog from a test: inspect runs once the next modal dialog
 // is up; a dialog still open afterwards is rejected so the test never hangs.
+// A probe given a context stops looking when the context goes, so a dialog
+// that never opened cannot leave it to catch a later test's dialog.
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 
-inline void OnNextModal(std::function<void(QDialog *)> inspect, int attempts = 200)
+inline void OnNextModal(QObject *context, std::function<void(QDialog *)> inspect, int attempts = 200)
 {
-    QTimer::singleShot(attempts == 200 ? 0 : 10, [inspect, attempts] {
+    QTimer::singleShot(attempts == 200 ? 0 : 10, context, [context, inspect, attempts] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!dialog) {
             if (attempts > 0)
-                OnNextModal(inspect, attempts - 1);
+                OnNextModal(context, inspect, attempts - 1);
             return;
         }
         QPointer<QDialog> guard(dialog);
@@ -21,4 +23,9 @@ inline void OnNextModal(std::function<void(QDialog *)> inspect, int attempts = 2
         if (guard && guard->isVisible())
             guard->reject();
     });
+}
+
+inline void OnNextModal(std::function<void(QDialog *)> inspect, int attempts = 200)
+{
+    OnNextModal(qApp, std::move(inspect), attempts);
 }

@@ -1,0 +1,43 @@
+#pragma once
+// One bill line as a line editor writes it into the line table of its bill,
+// through the entry window's live lines query, and the amounts it carries.
+#include "Currency.h"
+#include "QmBillKinds.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class TQmDataSet;
+
+struct QmBillLine
+{
+    // Written only with a new line; a modified line keeps them.
+    QString djId;
+    QString xh;     // the serial as the editor shows it
+    QString spid;
+    QString spmc;
+    QString spgg;
+    // Written with a new line and a modified one.
+    double sl = 0;
+    Currency gjj, gje, lsj, lse;
+    QString ph;
+    std::optional<QString> xqText;   // unset: the column is not written
+    QString zlqk;
+    QString jybgs;
+    // The kind's own columns (the split's units and factor, the sale's member prices).
+    QList<QPair<QString, QVariant>> extra;
+};
+
+enum class QmLineWrite { Insert, Update };
+
+// Appends line to lines (Insert) or writes it over the current record
+// (Update), posting at once in one transaction. On any failure the pending
+// insert or edit is cancelled, so lines shows only what the table holds, and
+// the failure reaches the caller.
+void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how);
+
+// quantity x price under the kind's rule; Fixed answers the exact product too.
+Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);

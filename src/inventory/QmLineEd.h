@@ -1,0 +1,120 @@
+#pragma once
+// The line editor of the stock bills: one small dialog through which an entry
+// window adds a line to its bill or changes one, writing it into the window's
+// lines query at once. Every kind's editor is this frame reading its kind's
+// QmLineEditorKind (inputs and labels, defaults, amounts, what confirming
+// needs, keys, how a failed write is reported); the named editors only name
+// their kind. An editor with controls of its own (the stock split, the
+// counter sale) derives from it and extends the fill and write steps.
+#include "QmBillKinds.h"
+#include "QmBillLine.h"
+#include "QmModal.h"
+
+#include <QLabel>
+
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class TKipDateEdit;
+class TKipNumEdit;
+class TQmDataSet;
+
+// A picture that answers a click.
+class TQmClickImage : public QLabel
+{
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class TFrmQmLineEd : public TFrmQmModal
+{
+    Q_OBJECT
+public:
+    enum class Mode { Add, Mod, Qry };
+
+    explicit TFrmQmLineEd(QmBillKindId kind, QWidget *parent = nullptr);
+
+    // Opens the editor on a new line ("Add": from the product query's current
+    // row), on the lines query's current line ("Mod") or just for viewing
+    // ("Qry"), and frees it when it closes, on every path (also when a stored
+    // expiry is no date, which reaches the caller before anything shows). The
+    // serial of a new line is lineCount + 1. The queries are not owned.
+    void EditLine(const QString &mode, TQmDataSet *linesQuery, int lineCount, const QString &billNo,
+                  TQmDataSet *productQuery);
+
+    const QmBillKind &Kind() const { return m_kind; }
+    const QmLineEditorKind &Editor() const { return m_kind.lineEditor; }
+    Mode EditMode() const { return m_mode; }
+
+    QLineEdit *EdDjid;
+    QLineEdit *EdXh;
+    QLineEdit *EdSpid;
+    QLineEdit *EDSPmc;
+    QLineEdit *Edspgg;
+    TKipNumEdit *Sl;
+    TKipNumEdit *Gjj;
+    TKipNumEdit *Gje;
+    TKipNumEdit *Ysj;
+    TKipNumEdit *Yje;
+    QLineEdit *Ph;
+    TKipDateEdit *Xqtext;
+    QWidget *Zlqk;            // a QComboBox where the kind offers the quality list, else a QLineEdit
+    QLineEdit *JyBg;
+    QPushButton *BtnOk;
+    QPushButton *BtnCancel;
+    TQmClickImage *Image1;    // the product's purchase history; nullptr where the kind has none
+
+    QString ZlqkText() const;
+    void SetZlqkText(const QString &text);
+
+protected:
+    // Where the inputs sit: a grid of label/control pairs, two pairs a row; an
+    // editor with controls of its own adds them here or lays the frame out anew.
+    QGridLayout *InputLayout() const { return m_inputs; }
+    QLabel *LabelOf(QWidget *input) const;
+    TQmDataSet *LinesQuery() const { return m_lines; }
+    TQmDataSet *ProductQuery() const { return m_product; }
+
+    // "Add": the product row's id, name and specification, then the kind's defaults.
+    virtual void FillFromProduct(TQmDataSet &product);
+    // "Mod" (and "Qry" where the kind shows the line): the line as stored.
+    virtual void FillFromLine(TQmDataSet &lines);
+    // The line as the controls hold it.
+    virtual QmBillLine LineFromControls();
+
+    // Gje and Yje after a change of the quantity or a price, by the kind's rule.
+    void SlChange();
+    void BtnOkClick();
+
+    void PrepareShow() override;
+    bool FormKeyPress(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void layOut();
+    void applyKind();
+    void fillFrom(TQmDataSet &row, const QmLineFill &fill);
+    QWidget *control(const QString &name) const;
+    void confirmWrite();
+
+    const QmBillKind &m_kind;
+    QGridLayout *m_inputs = nullptr;
+    Mode m_mode = Mode::Qry;
+    TQmDataSet *m_lines = nullptr;
+    TQmDataSet *m_product = nullptr;
+    QString m_billNo;
+    QString m_serial;
+    QString m_hiddenExpiry;   // the expiry of kinds that do not show it, as stored
+};
+
+// The editor of a kind, created with owner as its parent (nullptr for a kind
+// whose editor is not one of the named ones below).
+TFrmQmLineEd *CreateLineEditor(QmBillKindId kind, QWidget *owner);

@@ -1,0 +1,161 @@
+// A bill line written into a live lines query, and the line amounts.
+#include "QmBillLine.h"
+#include "QmDataSet.h"
+#include "QmErrors.h"
+#include "QmSql.h"
+#include "QmTestFixture.h"
+#include "QmTestRows.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QmLineAmounts)
+
+namespace {
+
+QmBillLine sampleLine()
+{
+    QmBillLine l;
+    l.djId = "BS202405200001";
+    l.xh = "3";
+    l.spid = "1001";
+    l.spmc = "阿莫西林胶囊";
+    l.spgg = "0.25g*24粒";
+    l.sl = 2.5;
+    l.gjj = Currency::fromString("1.2346");
+    l.gje = Currency::fromString("3.0865");
+    l.lsj = Currency::fromString("2.5");
+    l.lse = Currency::fromString("6.25");
+    l.ph = "B20240301";
+    l.xqText = QStringLiteral("2026.03.01");
+    l.zlqk = "合格";
+    l.jybgs = "JY-0520";
+    return l;
+}
+
+void openLines(TQmQuery &lines, const QString &table = "T2_YpBsMx")
+{
+    lines.SetSQL(QString("select * from %1 where DjID=?").arg(table), {"BS202405200001"});
+    lines.Open();
+}
+
+QString storedLine(const QString &table = "T2_YpBsMx")
+{
+    const QVariantList r = row(QString("select DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, "
+                                       "coalesce(XqText, '<null>'), ZLQK, Jybgs from %1")
+                                   .arg(table));
+    QStringList texts;
+    for (const QVariant &v : r)
+        texts << v.toString();
+    return texts.join('|');
+}
+
+} // namespace
+
+class TstBillLine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void lineAmount_data()
+    {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QmLineAmounts>("rule");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("three decimals") << 3.0 << "1.2346" << QmLineAmounts::ThreeDecimals << "3.704";
+        QTest::newRow("exact") << 3.0 << "1.2346" << QmLineAmounts::Exact << "3.7038";
+        QTest::newRow("fractional quantity") << 0.7 << "0.333" << QmLineAmounts::ThreeDecimals << "0.233";
+        QTest::newRow("half away from zero") << 1.0 << "1.2345" << QmLineAmounts::ThreeDecimals << "1.235";
+        QTest::newRow("negative half away") << -1.0 << "1.2345" << QmLineAmounts::ThreeDecimals << "-1.235";
+        QTest::newRow("exact keeps currency rounding") << 1.5 << "0.0005" << QmLineAmounts::Exact << "0.0008";
+        // 0.0014949 is 0.001; rounding to four decimals first would make it 0.002.
+        QTest::newRow("rounded once") << 0.003 << "0.4983" << QmLineAmounts::ThreeDecimals << "0.001";
+        QTest::newRow("zero quantity") << 0.0 << "9.999" << QmLineAmounts::ThreeDecimals << "0";
+    }
+    void lineAmount()
+    {
+        QFETCH(double, quantity);
+        QFETCH(QString, price);
+        QFETCH(QmLineAmounts, rule);
+        QFETCH(QString, expected);
+        QCOMPARE(LineAmount(quantity, Currency::fromString(price), rule).toString(), expected);
+    }
+
+    void insertWritesEveryColumn()
+    {
+        QmTestFixture fx;
+        TQmQuery lines;
+        openLines(lines);
+        WriteBillLine(lines, sampleLine(), QmLineWrite::Insert);
+        QCOMPARE(storedLine(), QStringLiteral("BS202405200001|3|1001|阿莫西林胶囊|0.25g*24粒|2.5|1.2346|3.0865|2.5|6.25|"
+                                              "B20240301|2026.03.01|合格|JY-0520"));
+        QCOMPARE(lines.RecordCount(), 1);
+        QCOMPARE(lines.State(), dsBrowse);
+    }
+
+    // A kind that writes no expiry leaves the column alone; its own columns go
+    // in with the line.
+    void unsetExpiryAndExtraColumns()
+    {
+        QmTestFixture fx;
+        TQmQuery lines;
+        openLines(lines, "T2_YpLsCkMx");
+        QmBillLine l = sampleLine();
+        l.xqText.reset();
+        l.extra = {{"Yhj", 2.25}, {"Yhe", 5.625}};
+        WriteBillLine(lines, l, QmLineWrite::Insert);
+        QVERIFY(storedLine("T2_YpLsCkMx").contains("|B20240301|<null>|合格|"));
+        QCOMPARE(row("select Yhj, Yhe from T2_YpLsCkMx"), (QVariantList{2.25, 5.625}));
+    }
+
+    void updateKeepsTheLinesIdentity()
+    {
+        QmTestFixture fx;
+        TQmQuery lines;
+        openLines(lines);
+        WriteBillLine(lines, sampleLine(), QmLineWrite::Insert);
+        QmBillLine changed = sampleLine();
+        changed.djId = "XX";
+        changed.xh = "9";
+        changed.spid = "2002";
+        changed.spmc = "别的药";
+        changed.spgg = "别的规格";
+        changed.sl = 4;
+        changed.jybgs = "JY-0521";
+        changed.xqText = QStringLiteral("长期");
+        WriteBillLine(lines, changed, QmLineWrite::Update);
+        QCOMPARE(storedLine(), QStringLiteral("BS202405200001|3|1001|阿莫西林胶囊|0.25g*24粒|4|1.2346|3.0865|2.5|6.25|"
+                                              "B20240301|长期|合格|JY-0521"));
+    }
+
+    // A rejected write leaves nothing pending in the query: no phantom row a
+    // later scroll could post, and an edited row shows what the table holds.
+    void failedWriteLeavesTheQueryAsTheTable_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("insert") << true;
+        QTest::newRow("update") << false;
+    }
+    void failedWriteLeavesTheQueryAsTheTable()
+    {
+        QFETCH(bool, inserting);
+        QmTestFixture fx;
+        TQmQuery lines;
+        openLines(lines);
+        WriteBillLine(lines, sampleLine(), QmLineWrite::Insert);
+        const QString before = storedLine();
+        QmExec("CREATE TRIGGER refuse_ins BEFORE INSERT ON T2_YpBsMx BEGIN SELECT RAISE(ABORT, '明细被拒绝'); END");
+        QmExec("CREATE TRIGGER refuse_upd BEFORE UPDATE ON T2_YpBsMx BEGIN SELECT RAISE(ABORT, '明细被拒绝'); END");
+        QmBillLine l = sampleLine();
+        l.jybgs = "JY-0999";
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
+                                 WriteBillLine(lines, l, inserting ? QmLineWrite::Insert : QmLineWrite::Update));
+        QCOMPARE(lines.State(), dsBrowse);
+        QCOMPARE(lines.RecordCount(), 1);
+        QCOMPARE(lines.FieldByName("Jybgs")->AsString(), QStringLiteral("JY-0520"));
+        QCOMPARE(storedLine(), before);
+        QVERIFY(!InTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBillLine)
+#include "tst_billline.moc"
