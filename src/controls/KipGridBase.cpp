@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace {
@@ -93,6 +94,14 @@ bool TKipInpEdit::event(QEvent *e)
 
 void TKipInpEdit::keyPressEvent(QKeyEvent *e)
 {
+    m_unusedKey = nullptr;
+    editKey(e);
+    if (!e->isAccepted())
+        m_unusedKey = e;
+}
+
+void TKipInpEdit::editKey(QKeyEvent *e)
+{
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers();
     switch (key) {
@@ -101,8 +110,11 @@ void TKipInpEdit::keyPressEvent(QKeyEvent *e)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Up:
-    case Qt::Key_Down: {
-        // Moving keys belong to the grid; Enter then arrives as its character.
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+    case Qt::Key_F5: {
+        // Moving keys and the record keys belong to the grid; Enter then
+        // arrives as its character.
         int k = key;
         m_grid->KeyDown(k, mods);
         if (isEnterKey(key)) {
@@ -153,6 +165,8 @@ void TKipInpEdit::keyReleaseEvent(QKeyEvent *e)
     int key = e->key();
     m_grid->KeyUp(key, e->modifiers());
     QLineEdit::keyReleaseEvent(e);
+    // Reported to the grid once: it must not come up to it a second time.
+    e->accept();
 }
 
 void TKipInpEdit::inputMethodEvent(QInputMethodEvent *e)
@@ -401,9 +415,27 @@ void TKipGridControl::FocusLeft()
 void TKipGridControl::keyPressEvent(QKeyEvent *e)
 {
     // While a cell is edited its keys belong to the editor, also when they were
-    // delivered to the grid itself.
+    // delivered to the grid itself. A key the editor had no use for comes up
+    // to the grid from it and goes on to the window, never back.
     if (m_editMode && m_editor->isVisible()) {
+        if (m_editor->m_unusedKey == e) {
+            m_editor->m_unusedKey = nullptr;
+            if (m_handingKeyToEditor) {
+                // The outer delivery to the grid carries it on to the window.
+                m_handedKeyUnused = true;
+                e->accept();
+            } else {
+                e->ignore();
+            }
+            return;
+        }
+        m_handingKeyToEditor = true;
+        m_handedKeyUnused = false;
+        const auto done = qScopeGuard([this] { m_handingKeyToEditor = false; });
         QCoreApplication::sendEvent(m_editor, e);
+        m_editor->m_unusedKey = nullptr;
+        if (m_handedKeyUnused)
+            e->ignore();
         return;
     }
     int key = e->key();

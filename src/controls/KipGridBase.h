@@ -49,10 +49,15 @@ protected:
 
 private:
     friend class TKipGridControl;
+    void editKey(QKeyEvent *e);
+
     TKipGridControl *m_grid;
     // Set while the grid passes on the character that opened the editor: the
     // grid has already reported its key-down.
     bool m_keyDownReported = false;
+    // A key press the edit had no use for: Qt passes it on to the grid, which
+    // must then pass it on to the window rather than back here.
+    const QEvent *m_unusedKey = nullptr;
 };
 
 class TKipGridControl : public QAbstractScrollArea
@@ -164,6 +169,10 @@ protected:
     bool isOwnWidget(const QWidget *w) const;
 
 private:
+    // True while a key delivered to the grid is being handed to the editor.
+    bool m_handingKeyToEditor = false;
+    // Set when the key handed over came back unused.
+    bool m_handedKeyUnused = false;
     // True while the focus is on the grid or its editor, so that focus moving
     // between the two is told apart from focus arriving from outside.
     bool m_focusInside = false;

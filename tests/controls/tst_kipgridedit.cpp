@@ -39,6 +39,10 @@ private Q_SLOTS:
     void readOnlyAndRowSelectNeverEdit();
     void insertAndDeleteKeys_data();
     void insertAndDeleteKeys();
+    void keysTheEditorDoesNotUse_data();
+    void keysTheEditorDoesNotUse();
+    void recordKeysWhileEditing_data();
+    void recordKeysWhileEditing();
     void deleteQuestion_data();
     void deleteQuestion();
     void onInsertAndOnDeleteReplaceTheGrid();
@@ -58,6 +62,32 @@ QString tableText(const QString &sql, const QVariantList &args = {})
     QSqlQuery q = QmExec(sql, args);
     return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
 }
+
+// One key pressed and released, as the keyboard reports it (QTest would press
+// the modifiers as keys of their own first).
+void typeKey(QWidget *w, int key, Qt::KeyboardModifiers mods, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Counts the key presses and releases that reach a window.
+class KeyCounter : public QObject
+{
+public:
+    int presses = 0;
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        presses += e->type() == QEvent::KeyPress;
+        releases += e->type() == QEvent::KeyRelease;
+        return false;
+    }
+};
 }
 
 void TstKipGridEdit::letterOpensEditorWithIt()
@@ -473,6 +503,123 @@ void TstKipGridEdit::insertAndDeleteKeys()
     QCOMPARE(messages.shown.size(), works ? 1 : 0);
     QCOMPARE(tableText("SELECT COUNT(*) FROM GridT"), works ? QStringLiteral("3") : QStringLiteral("3"));
     QCOMPARE(tableText("SELECT COUNT(*) FROM GridT WHERE Fid = 1"), works ? QStringLiteral("0") : QStringLiteral("1"));
+}
+
+// Keys an open editor has no use for go on to the window once, whether they
+// were typed into the editor or delivered to the grid; they change nothing
+// in the cell. Shift with a letter types the capital.
+void TstKipGridEdit::keysTheEditorDoesNotUse_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("text");    // what the keyboard reports the key types
+    QTest::addColumn<QString>("typed");   // the editor's text after the key
+    QTest::addColumn<int>("windowSees");
+    const auto row = [](const char *name, int key, int mods = Qt::NoModifier) {
+        QTest::newRow(name) << key << mods << QString() << QStringLiteral("x") << 1;
+    };
+    row("Shift", Qt::Key_Shift, Qt::ShiftModifier);
+    row("Ctrl", Qt::Key_Control, Qt::ControlModifier);
+    row("Alt", Qt::Key_Alt, Qt::AltModifier);
+    row("Meta", Qt::Key_Meta, Qt::MetaModifier);
+    row("AltGr", Qt::Key_AltGr);
+    row("CapsLock", Qt::Key_CapsLock);
+    row("NumLock", Qt::Key_NumLock);
+    row("ScrollLock", Qt::Key_ScrollLock);
+    row("Insert", Qt::Key_Insert);
+    row("Pause", Qt::Key_Pause);
+    row("Menu", Qt::Key_Menu);
+    row("Print", Qt::Key_Print);
+    for (int f = 1; f <= 12; ++f)
+        if (f != 4 && f != 5)
+            row(qPrintable(QStringLiteral("F%1").arg(f)), Qt::Key_F1 + f - 1);
+    row("Shift+F2", Qt::Key_F2, Qt::ShiftModifier);
+    row("Ctrl+F6", Qt::Key_F6, Qt::ControlModifier);
+    QTest::newRow("Shift+A types the capital") << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A" << "xA" << 0;
+}
+
+void TstKipGridEdit::keysTheEditorDoesNotUse()
+{
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(int, windowSees);
+    for (const char *column : {"Fname", "Fqty"}) {
+        for (bool toGrid : {false, true}) {
+            const QString where = QStringLiteral("%1, sent to the %2").arg(column, toGrid ? "grid" : "editor");
+            KipGridEnv env(3);
+            env.addColumns({"Fname", "Fqty"});
+            env.show();
+            const bool number = qstrcmp(column, "Fqty") == 0;
+            env.grid->FocusCell(number ? 1 : 0, env.grid->Row());
+            int keyDowns = 0;
+            env.grid->OnKeyDown = [&](QObject *, int &, Qt::KeyboardModifiers) { ++keyDowns; };
+            // A number cell takes no letter: its edit starts from a digit.
+            QTest::keyClick(env.grid, number ? Qt::Key_7 : Qt::Key_X);
+            QVERIFY2(env.grid->EditMode(), qPrintable(where));
+            keyDowns = 0;
+            KeyCounter counter;
+            env.window.installEventFilter(&counter);
+
+            typeKey(toGrid ? static_cast<QWidget *>(env.grid) : env.grid->Editor(), key,
+                    Qt::KeyboardModifiers(mods), text);
+
+            QVERIFY2(env.grid->EditMode() && env.grid->Editor()->isVisible(), qPrintable(where));
+            QCOMPARE(env.grid->Editor()->text(), number ? QStringLiteral("7") : typed);   // a number takes no letter
+            QCOMPARE(keyDowns, 1);
+            QCOMPARE(counter.presses, windowSees);
+            QCOMPARE(counter.releases, 0);   // the grid takes the key-up
+            QCOMPARE(env.query.RecordCount(), 3);
+        }
+    }
+}
+
+// F4 and F5 keep their meaning while a cell is edited: the typed text reaches
+// the field first.
+void TstKipGridEdit::recordKeysWhileEditing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("records");   // in the table afterwards
+    QTest::addColumn<bool>("inserting");
+    QTest::newRow("F4 inserts") << int(Qt::Key_F4) << true << 0 << 3 << true;
+    QTest::newRow("F4 without goAppend") << int(Qt::Key_F4) << false << 0 << 3 << false;
+    QTest::newRow("F5 deletes on OK") << int(Qt::Key_F5) << true << int(IdOk) << 2 << false;
+    QTest::newRow("F5 cancelled") << int(Qt::Key_F5) << true << int(IdCancel) << 3 << false;
+    QTest::newRow("F5 without goAppend") << int(Qt::Key_F5) << false << 0 << 3 << false;
+}
+
+void TstKipGridEdit::recordKeysWhileEditing()
+{
+    QFETCH(int, key);
+    QFETCH(bool, append);
+    QFETCH(int, answer);
+    QFETCH(int, records);
+    QFETCH(bool, inserting);
+    KipGridEnv env(3);
+    env.addColumns({"Fname", "Fqty"});
+    env.grid->setOptions(append ? env.grid->Options() | goAppend : env.grid->Options() & ~TKipGridOptions(goAppend));
+    env.show();
+    QmScriptedMessages messages;
+    if (answer)
+        messages.answer(answer);
+    env.query.SetRecNo(2);
+    env.grid->FocusCell(0, env.grid->Row());
+    QTest::keyClicks(env.grid, "typed");
+    QTest::keyClick(env.grid->Editor(), Qt::Key(key));
+    QCOMPARE(messages.shown.size(), answer ? 1 : 0);
+    QCOMPARE(env.query.State() == dsInsert, inserting);
+    if (inserting) {
+        QVERIFY(!env.grid->EditMode());
+        QCOMPARE(env.query.RecNo(), 2);
+        QCOMPARE(env.grid->Col(), 0);
+        QCOMPARE(tableText("SELECT Fname FROM GridT WHERE Fid = 2"), QStringLiteral("typed"));
+    }
+    QCOMPARE(tableText("SELECT COUNT(*) FROM GridT"), QString::number(records));
+    if (answer == IdOk)
+        QCOMPARE(tableText("SELECT COUNT(*) FROM GridT WHERE Fid = 2"), QStringLiteral("0"));
 }
 
 void TstKipGridEdit::deleteQuestion_data()
