@@ -133,13 +133,13 @@ void TQmDataSetPrivate::applyOrder()
             std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareRows(a, b, col) < 0; });
     }
     if (filterActive()) {
-        view.clear();
+        std::vector<int> kept;
         for (int row : order)
             if (matchesFilter(row))
-                view.push_back(row);
-    } else {
-        view = std::move(order);
+                kept.push_back(row);
+        order = std::move(kept);
     }
+    view = std::move(order);
     rebuildPos();
 }
 
@@ -168,8 +168,8 @@ bool TQmDataSetPrivate::matchesFilter(int row) const
                     return false;
             }
             if (c.currency) {
-                const Currency x = Currency::fromDouble(v), y = Currency::fromDouble(c.number);
-                cmp = x < y ? -1 : (x > y ? 1 : 0);
+                const Currency x = Currency::fromDouble(v);
+                cmp = x < c.currencyNumber ? -1 : (x > c.currencyNumber ? 1 : 0);
             } else {
                 cmp = v < c.number ? -1 : (v > c.number ? 1 : 0);
             }
@@ -216,6 +216,8 @@ TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) 
             }
             if (!ok)
                 throw EConvertError(QStringLiteral("'%1' 不是有效的数值（字段 %2）").arg(c.value, f->FieldName()));
+            if (b.currency)
+                b.currencyNumber = Currency::fromDouble(b.number);
         }
         bound.push_back(std::move(b));
     }
@@ -231,12 +233,15 @@ void TQmDataSetPrivate::afterLoad()
         calcStoreRow(row);
     // A filter or sort kept from before may name fields the new columns lack:
     // drop what no longer fits rather than fail the opening.
-    try {
-        filterBound = bindFilter(filterParsed);
-    } catch (const EQmBase &) {
+    const auto dropFilter = [this] {
         filterText.clear();
         filterParsed.clear();
         filterBound.clear();
+    };
+    try {
+        filterBound = bindFilter(filterParsed);
+    } catch (const EQmBase &) {
+        dropFilter();
     }
     if (!sortText.isEmpty()) {
         const TQmField *f = q->FindField(sortText.section(u' ', 0, 0, QString::SectionSkipEmpty));
@@ -244,7 +249,13 @@ void TQmDataSetPrivate::afterLoad()
         if (!f)
             sortText.clear();
     }
-    applyOrder();
+    // The same for a filter the new rows hold values it cannot compare.
+    try {
+        applyOrder();
+    } catch (const EQmBase &) {
+        dropFilter();
+        applyOrder();
+    }
 }
 
 void TQmDataSetPrivate::insertIntoOrder(int row, int viewIndex)
@@ -990,11 +1001,8 @@ void TQmDataSet::SetFilter(const QString &filter)
         bound = d->bindFilter(parsed);
         CheckBrowseMode();
     }
-    d->filterText = filter;
-    d->filterParsed = std::move(parsed);
-    d->filterBound = std::move(bound);
-    if (Active() && d->filtered)
-        SetFiltered(true);
+    // Off, the filter is only kept for later.
+    d->setFilter(filter, std::move(parsed), std::move(bound), d->filtered, d->filtered);
 }
 
 bool TQmDataSet::Filtered() const
@@ -1004,16 +1012,37 @@ bool TQmDataSet::Filtered() const
 
 void TQmDataSet::SetFiltered(bool filtered)
 {
-    d->filtered = filtered;
-    if (!Active())
+    if (Active())
+        CheckBrowseMode();
+    d->setFilter(d->filterText, d->filterParsed, d->filterBound, filtered, true);
+}
+
+void TQmDataSetPrivate::setFilter(QString text, std::vector<QmFilterCondition> parsed,
+                                  std::vector<BoundCondition> bound, bool on, bool apply)
+{
+    std::swap(filterText, text);
+    std::swap(filterParsed, parsed);
+    std::swap(filterBound, bound);
+    std::swap(filtered, on);
+    if (state == dsInactive || !apply)
         return;
-    CheckBrowseMode();
-    d->applyOrder();
-    d->cur = d->view.empty() ? -1 : 0;
-    d->bof = true;
-    d->eof = d->view.empty();
-    d->notify(TQmDataSetPrivate::Event::Change);
-    fire(AfterScroll, this);
+    // Applied completely or not at all: when a record holds a value the
+    // filter cannot compare, the previous filter, the rows and the current
+    // record stay as they were.
+    try {
+        applyOrder();
+    } catch (...) {
+        std::swap(filterText, text);
+        std::swap(filterParsed, parsed);
+        std::swap(filterBound, bound);
+        std::swap(filtered, on);
+        throw;
+    }
+    cur = view.empty() ? -1 : 0;
+    bof = true;
+    eof = view.empty();
+    notify(Event::Change);
+    fire(q->AfterScroll, q);
 }
 
 QString TQmDataSet::Sort() const
@@ -1042,13 +1071,24 @@ void TQmDataSet::SetSort(const QString &sort)
     }
     if (Active())
         CheckBrowseMode();
+    const QString oldText = d->sortText;
+    const int oldCol = d->sortCol;
+    const bool oldDesc = d->sortDesc;
     d->sortText = sort.simplified();
     d->sortCol = col;
     d->sortDesc = desc;
     if (!Active())
         return;
     const TQmBookmark current = Bookmark();
-    d->applyOrder();
+    try {
+        d->applyOrder();
+    } catch (...) {
+        // The order stays as it was, with the filter that could not be applied.
+        d->sortText = oldText;
+        d->sortCol = oldCol;
+        d->sortDesc = oldDesc;
+        throw;
+    }
     d->cur = current == InvalidBookmark ? (d->view.empty() ? -1 : 0) : std::max(RecNoOf(current) - 1, 0);
     if (d->view.empty())
         d->cur = -1;

@@ -124,9 +124,12 @@ public:
     // without case. Parsed at once: a bad text raises EQmError (syntax, unknown
     // field) or EConvertError (a number field against a non-number) and the
     // previous filter stays. Applied only while Filtered is on; changing it
-    // goes to the first record. Evaluated in memory only. Filter, Filtered and
-    // Sort set while closed are checked when the dataset opens; one that names
-    // a field the opened columns lack is dropped.
+    // goes to the first record. Evaluated in memory only, completely or not at
+    // all: a record holding a value the filter cannot compare (money beyond
+    // its range) raises EConvertError and leaves the previous filter, rows and
+    // current record. Filter, Filtered and Sort set while closed are checked
+    // when the dataset opens; a filter that names a field the opened columns
+    // lack, or that the opened rows defeat, is dropped.
     QString Filter() const;
     void SetFilter(const QString &filter);
     bool Filtered() const;

@@ -18,6 +18,7 @@ struct TQmDataSetPrivate
         bool numeric = false;
         bool currency = false;
         double number = 0;
+        Currency currencyNumber;   // number as money, for a currency field
         QString text;
         QmLikePattern like;
     };
@@ -71,10 +72,17 @@ struct TQmDataSetPrivate
 
     // --- order ---
     void rebuildPos();
+    // Sorts and filters base into view. On failure (a value the filter cannot
+    // compare) it raises and leaves view and pos as they were.
     void applyOrder();
     // After the store was filled: query order, calculated fields, filter and sort.
     void afterLoad();
     bool filterActive() const { return filtered && !filterBound.empty(); }
+    // Stores the filter and, while open and when apply, applies it and goes to
+    // the first record; raises and keeps the previous filter when it cannot
+    // be applied.
+    void setFilter(QString text, std::vector<QmFilterCondition> parsed, std::vector<BoundCondition> bound,
+                   bool on, bool apply);
     bool matchesFilter(int row) const;
     std::vector<BoundCondition> bindFilter(const std::vector<QmFilterCondition> &conditions) const;
     int compareRows(int a, int b, int col) const;

@@ -1,5 +1,6 @@
 // The dataset's client-side filter, sort, locate and bookmarks.
 #include "QmDataSet.h"
+#include "QmDbFunc.h"
 #include "QmErrors.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void filterGrammar();
     void badFilterKeepsTheOldOne_data();
     void badFilterKeepsTheOldOne();
+    void failingFilterKeepsEverything_data();
+    void failingFilterKeepsEverything();
+    void requeryDropsAFilterTheRowsDefeat();
     void filteredSwitch();
     void filterSetBeforeOpen();
     void sortIsStable_data();
@@ -145,6 +149,75 @@ void TestDataSetFilter::badFilterKeepsTheOldOne()
     QCOMPARE(q.Filter(), QStringLiteral("Fspid >= 5"));
     QCOMPARE(ids(q), QStringLiteral("5,6"));
     QCOMPARE(q.RecNo(), 2);
+}
+
+// A filter that fails while it is applied (a limit or a stored value beyond
+// what money can hold) is applied not at all: the previous filter, its rows
+// and the current record stay, and the dataset goes on working.
+void TestDataSetFilter::failingFilterKeepsEverything_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<bool>("switchOn");   // set while off, then switched on
+    QTest::newRow("limit out of range") << "FLsj > 99999999999999999999999" << false;
+    QTest::newRow("stored price out of range") << "FLsj > 100" << false;
+    QTest::newRow("switched on over a stored price out of range") << "FLsj > 100" << true;
+}
+
+void TestDataSetFilter::failingFilterKeepsEverything()
+{
+    QFETCH(QString, filter);
+    QFETCH(bool, switchOn);
+    QmTestFixture fx;
+    TQmQuery q;
+    fillProducts();
+    QmExec(QStringLiteral("INSERT INTO QmSpjk (Fspid, Fspmc, FLsj) VALUES (7, '坏价格', 1e300)"));
+    q.SetSQL(QStringLiteral("select Fspid, Fspmc, FLsj from QmSpjk order by Fspid"));
+    q.Open();
+    const QString before = switchOn ? QString() : QStringLiteral("Fspid >= 5");
+    q.SetFilter(before);
+    q.SetFiltered(!switchOn);
+    q.SetRecNo(2);
+    const QString rows = ids(q);
+    if (switchOn) {
+        q.SetFilter(filter);
+        QVERIFY_THROWS_EXCEPTION(EConvertError, q.SetFiltered(true));
+        QVERIFY(!q.Filtered());
+    } else {
+        QVERIFY_THROWS_EXCEPTION(EConvertError, q.SetFilter(filter));
+        QCOMPARE(q.Filter(), before);
+        QVERIFY(q.Filtered());
+    }
+    QCOMPARE(ids(q), rows);
+    QCOMPARE(q.RecNo(), 2);
+    QCOMPARE(currentId(q), switchOn ? 2 : 6);
+
+    q.Edit();
+    q.FieldByName(QStringLiteral("Fspmc"))->SetAsString(QStringLiteral("改名"));
+    q.Post();
+    QCOMPARE(GetFieldStr(QStringLiteral("select Fspmc from QmSpjk where Fspid=?"), {currentId(q)}),
+             QStringLiteral("改名"));
+    QCOMPARE(ids(q), rows);
+}
+
+// Reopening over rows the kept filter cannot compare drops the filter, as
+// it drops one naming a field the columns no longer have.
+void TestDataSetFilter::requeryDropsAFilterTheRowsDefeat()
+{
+    QmTestFixture fx;
+    TQmQuery q;
+    openProducts(q);
+    q.SetFilter(QStringLiteral("FLsj > 10"));
+    q.SetFiltered(true);
+    QCOMPARE(ids(q), QStringLiteral("1,3,6"));
+    QmExec(QStringLiteral("UPDATE QmSpjk SET FLsj = 1e300 WHERE Fspid = 2"));
+    q.Requery();
+    QCOMPARE(q.Filter(), QString());
+    QCOMPARE(q.RecordCount(), 6);
+    q.SetRecNo(6);
+    q.Edit();
+    q.FieldByName(QStringLiteral("Fspmc"))->SetAsString(QStringLiteral("末尾"));
+    q.Post();
+    QCOMPARE(currentId(q), 6);
 }
 
 void TestDataSetFilter::filteredSwitch()
