@@ -7,6 +7,19 @@
 
 namespace {
 
+[[noreturn]] void outOfRange()
+{
+    throw EConvertError(QStringLiteral("数值超出范围"));
+}
+
+// The raw value of a result, checked against the range.
+std::int64_t inRange(__int128 raw)
+{
+    if (raw > std::numeric_limits<std::int64_t>::max() || raw < -std::numeric_limits<std::int64_t>::max())
+        outOfRange();
+    return std::int64_t(raw);
+}
+
 // Divides with rounding halves to even.
 std::int64_t divRoundEven(__int128 num, __int128 den)
 {
@@ -23,9 +36,7 @@ std::int64_t divRoundEven(__int128 num, __int128 den)
     const __int128 twice = 2 * r;
     if (twice > den || (twice == den && (q & 1)))
         q += 1;
-    if (q > std::numeric_limits<std::int64_t>::max() || q < std::numeric_limits<std::int64_t>::min())
-        throw EConvertError(QStringLiteral("数值超出范围"));
-    return std::int64_t(q);
+    return inRange(q);
 }
 
 bool isAsciiDigit(QChar c)
@@ -107,8 +118,33 @@ Currency Currency::fromDouble(double value)
     // Extended precision, rounded to nearest even, as the x87 unit did.
     const long double scaled = static_cast<long double>(value) * 10000.0L;
     if (std::fabs(scaled) > static_cast<long double>(std::numeric_limits<std::int64_t>::max()))
-        throw EConvertError(QStringLiteral("数值超出范围"));
-    return fromRaw(static_cast<std::int64_t>(std::nearbyintl(scaled)));
+        outOfRange();
+    return fromRaw(inRange(static_cast<__int128>(std::nearbyintl(scaled))));
+}
+
+Currency Currency::fromWideRaw(__int128 raw)
+{
+    return fromRaw(inRange(raw));
+}
+
+Currency Currency::fromInt(std::int64_t units)
+{
+    return fromRaw(inRange(__int128(units) * Scale));
+}
+
+Currency Currency::operator-() const
+{
+    return fromRaw(inRange(-__int128(m_raw)));
+}
+
+Currency Currency::operator+(Currency o) const
+{
+    return fromRaw(inRange(__int128(m_raw) + o.m_raw));
+}
+
+Currency Currency::operator-(Currency o) const
+{
+    return fromRaw(inRange(__int128(m_raw) - o.m_raw));
 }
 
 bool Currency::tryParse(const QString &text, Currency *out)
@@ -175,12 +211,12 @@ Currency Currency::roundedAway(int decimals) const
 {
     if (decimals >= 4)
         return *this;
-    std::int64_t unit = 1;
-    for (int i = decimals; i < 4; ++i)
+    __int128 unit = 1;
+    for (int i = std::max(decimals, 0); i < 4; ++i)
         unit *= 10;
-    const std::int64_t a = m_raw < 0 ? -m_raw : m_raw;
-    const std::int64_t r = (a + unit / 2) / unit * unit;
-    return fromRaw(m_raw < 0 ? -r : r);
+    const __int128 a = m_raw < 0 ? -__int128(m_raw) : __int128(m_raw);
+    const __int128 r = (a + unit / 2) / unit * unit;
+    return fromRaw(inRange(m_raw < 0 ? -r : r));
 }
 
 Currency Currency::operator*(Currency o) const

@@ -11,9 +11,14 @@ class Currency
 public:
     static constexpr std::int64_t Scale = 10000;
 
+    // Every operation that makes a value checks its range: a result beyond
+    // what 64 bits of ten-thousandths hold raises EConvertError ("数值超出范围")
+    // instead of wrapping, so a save that meets one rolls back.
     constexpr Currency() = default;
     static constexpr Currency fromRaw(std::int64_t raw) { Currency c; c.m_raw = raw; return c; }
-    static constexpr Currency fromInt(std::int64_t units) { return fromRaw(units * Scale); }
+    // A raw count of ten-thousandths worked out in wider arithmetic.
+    static Currency fromWideRaw(__int128 raw);
+    static Currency fromInt(std::int64_t units);
     // Rounds to four decimals, halves to even (as an assignment to currency did).
     static Currency fromDouble(double value);
     // Decimal text with "." and an optional exponent ("1.5E3"), blanks around
@@ -38,14 +43,14 @@ public:
     Currency roundedAway(int decimals) const;
     bool isZero() const { return m_raw == 0; }
 
-    constexpr Currency operator-() const { return fromRaw(-m_raw); }
-    constexpr Currency operator+(Currency o) const { return fromRaw(m_raw + o.m_raw); }
-    constexpr Currency operator-(Currency o) const { return fromRaw(m_raw - o.m_raw); }
-    // Rounded halves to even; a result out of range raises EConvertError.
+    Currency operator-() const;
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
+    // Rounded halves to even.
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const;   // also raises on a zero divisor
-    Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency &operator+=(Currency o) { return *this = *this + o; }
+    Currency &operator-=(Currency o) { return *this = *this - o; }
     constexpr auto operator<=>(const Currency &) const = default;
 
 private:

@@ -172,6 +172,53 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EConvertError, Currency::fromInt(100000000000000) / raw(1));
     }
 
+    // Sums of quantities and money raise rather than wrap to the other sign.
+    void everyOperationChecksItsRange_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::newRow("sum") << "+";
+        QTest::newRow("difference") << "-";
+        QTest::newRow("added to") << "+=";
+        QTest::newRow("taken from") << "-=";
+        QTest::newRow("negated") << "neg";
+        QTest::newRow("whole units") << "int";
+        QTest::newRow("rounded away") << "round";
+    }
+    void everyOperationChecksItsRange()
+    {
+        QFETCH(QString, op);
+        const Currency top = raw(std::numeric_limits<qint64>::max());
+        const Currency half = Currency::fromString("500000000000000");   // 5e14, as two sale lines held
+        const Currency lowest = raw(std::numeric_limits<qint64>::min());
+        const auto attempt = [&]() -> Currency {
+            Currency c = half;
+            if (op == "+")
+                return half + half;
+            if (op == "-")
+                return -half - half;
+            if (op == "+=")
+                return c += half;
+            if (op == "-=") {
+                c = -half;
+                return c -= top;
+            }
+            if (op == "neg")
+                return -lowest;
+            if (op == "int")
+                return Currency::fromInt(1000000000000000);
+            return top.roundedAway(0);
+        };
+        try {
+            const Currency got = attempt();
+            QFAIL(qPrintable("no error, got " + got.toString()));
+        } catch (const EConvertError &e) {
+            QCOMPARE(e.message(), QStringLiteral("数值超出范围"));
+        }
+        // Just inside the range everything still works.
+        QCOMPARE((top - half + half).raw(), top.raw());
+        QCOMPARE((-top).raw(), -std::numeric_limits<qint64>::max());
+    }
+
     void roundedAway_data()
     {
         QTest::addColumn<QString>("value");

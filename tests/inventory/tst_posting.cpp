@@ -451,6 +451,8 @@ private Q_SLOTS:
         QTest::newRow("quantity is not a number") << "text quantity" << "abc";
         QTest::newRow("line without product") << "no product" << "没有商品ID";
         QTest::newRow("line table unreadable") << "no line table" << "T2_CgrkdMx";
+        // 9e14 received onto a stock of 9e14 would wrap to a negative stock.
+        QTest::newRow("stock beyond range") << "huge quantity" << "数值超出范围";
     }
     void failureRollsBackTheWholeSave()
     {
@@ -468,6 +470,10 @@ private Q_SLOTS:
             QmExec("UPDATE T2_CgrkdMx SET SL='abc' WHERE DjID='RK202405060002'");
         else if (badLine == "no product")
             QmExec("UPDATE T2_CgrkdMx SET SPID=NULL WHERE DjID='RK202405060002'");
+        else if (badLine == "huge quantity") {
+            QmExec("UPDATE T3_Spk SET Kcsl=9e14 WHERE PH='A1'");
+            QmExec("UPDATE T2_CgrkdMx SET SL=9e14, PH='A1' WHERE DjID='RK202405060002'");
+        }
         const QString before = stockSnapshot();
         if (badLine == "no line table")
             QmExec("ALTER TABLE T2_CgrkdMx RENAME TO T2_CgrkdMx_gone");

@@ -235,6 +235,8 @@ private Q_SLOTS:
         QTest::newRow("quantity not a number") << "text quantity" << CustomerWalkIn << "" << "abc";
         QTest::newRow("bill number taken") << "duplicate" << CustomerWalkIn << "" << "UNIQUE";
         QTest::newRow("no lines") << "no lines" << CustomerWalkIn << "" << "没有明细";
+        // 5e14 + 5e14 would wrap to a negative total quantity.
+        QTest::newRow("quantities beyond range") << "huge quantities" << CustomerWalkIn << "" << "数值超出范围";
     }
     void failedSaveChangesNothing()
     {
@@ -255,6 +257,8 @@ private Q_SLOTS:
             QmExec("INSERT INTO T2_YpLsCk(DjID, State) VALUES(?, '登帐')", {BillNo});
         else if (setup == "no lines")
             QmExec("DELETE FROM T2_YpLsCkMx");
+        else if (setup == "huge quantities")
+            QmExec("UPDATE T2_YpLsCkMx SET SL=5e14, Lsj=0.01, Yhj=0.01");
         const QString before = saleSnapshot();
 
         const QmSaleOutcome out = SaveSale(input(kind, memberNo));
