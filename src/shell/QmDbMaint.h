@@ -1,0 +1,39 @@
+#pragma once
+// Work on the database file as a whole: compacting it, and emptying chosen
+// groups of business tables. No widgets here; the maintenance dialogs and the
+// main window's actions call these.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Rewrites fileName in place (VACUUM on a private connection that waits up to
+// 15 s for other programs on the file). The rewrite is one journaled
+// transaction: a failure or a crash leaves the old file whole, and another
+// program with the file open reads the compacted file afterwards. A failure
+// is logged and shown ("模块：数据优化") and answers false.
+bool CompactDatabase(const QString &fileName);
+
+// "压缩与修复": closes the program's connection, compacts the database and
+// says so; the next database access opens the connection again.
+void CompactAndRepair();
+// "数据备份": closes the program's connection and makes today's backup copy.
+void CloseAndBackupDatabase();
+
+// A group of tables the user can empty in one go, as the clearing dialog
+// offers them. A group without tables cannot be chosen.
+struct QmClearGroup
+{
+    QString box;        // objectName of its check box
+    QString caption;
+    QStringList tables; // in deletion order
+};
+
+// The fourteen groups in the order they are cleared. Settings, users, help
+// pages and report templates belong to none: bill numbers go on from the
+// stored counters after the bills are gone.
+const QList<QmClearGroup> &ClearGroups();
+
+// Empties the groups at the given indexes of ClearGroups(), in the list's
+// order whatever the order given, in one transaction: all of them or, on a
+// failure (raised to the caller), none.
+void ClearTableGroups(const QList<int> &groups);
