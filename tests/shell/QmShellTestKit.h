@@ -1,14 +1,15 @@
 #pragma once
 // Helpers of the shell's window tests: a program folder whose dialogs open at
-// once, a dialog driven while its modal loop runs, its keys, and its picture.
+// once, a dialog driven while its modal loop runs, its keys, and how a failure
+// is reported.
 #include "QmDefine.h"
 #include "QmModalProbe.h"
 #include "QmScriptedMessages.h"
+#include "QmShot.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QtTest>
 #include <functional>
 
@@ -62,15 +63,4 @@ inline void verifyFailureReport(const QmScriptedMessages &messages, int box, con
     const QString logged = QStringLiteral("模块：") + module + QStringLiteral("  错误原因： ") + message;
     QVERIFY2(log[0].contains(logged), qPrintable(log[0]));
     QVERIFY2(log[0].endsWith(warning.mid(warning.indexOf(u'\n') + 1)), qPrintable(log[0]));
-}
-
-// The window's picture for looking at it: written only when QM_SHOT_DIR names
-// a folder (run under Xvfb for the real platform's look).
-inline void saveWindowShot(QWidget *window, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("QM_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }

@@ -29,7 +29,7 @@ Shown showAbout()
 {
     Shown s;
     withDialog(ShowAbout, [&](QDialog *d) {
-        saveWindowShot(d, "TFrmQmAbout");
+        SaveShot(d, "TFrmQmAbout");
         QCOMPARE(d->windowTitle(), QString("关于"));
         s.hint1 = d->findChild<QLabel *>("lbhint1")->text();
         s.hint2 = d->findChild<QLabel *>("lbhint2")->text();

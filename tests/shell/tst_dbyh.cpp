@@ -70,7 +70,7 @@ private Q_SLOTS:
             QCOMPARE(d->metaObject()->className(), "TFrmQmDbYh");
             QCOMPARE(d->windowTitle(), QString("操作对话框"));
             QCOMPARE(d->size(), QSize(526, 314));
-            saveWindowShot(d, "TFrmQmDbYh");
+            SaveShot(d, "TFrmQmDbYh");
             QVERIFY(!d->findChild<TQmBanner *>("Image1")->pixmap().isNull());
             int lastBottom = 0;
             for (const auto &[name, caption] : MaintButtons) {
@@ -237,7 +237,7 @@ private Q_SLOTS:
         QmShellFixture fx;
         QmScriptedMessages messages;
         const bool ran = withDialog([] { ShowQmQCB(); }, [&](QDialog *d) {
-            saveWindowShot(d, "TFrmQmQCB");
+            SaveShot(d, "TFrmQmQCB");
             QCOMPARE(d->windowTitle(), QString("清除数据"));
             QCOMPARE(d->size(), QSize(498, 310));
             QCOMPARE(d->findChild<QLabel *>("LbHint1")->text(), QString("说明：清除前请做备份。"));
