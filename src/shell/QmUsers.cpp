@@ -1,0 +1,215 @@
+#include "QmUsers.h"
+
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmLog.h"
+#include "QmPassword.h"
+#include "QmSettings.h"
+#include "QmSql.h"
+
+#include <QScopeGuard>
+#include <QSqlQuery>
+
+namespace {
+
+const QString SysTable = QStringLiteral("QmSys");
+const QString LastUserKey = QStringLiteral("cnLastUserName");
+
+QString storedPassword(const QString &code)
+{
+    return GetFieldStr(QStringLiteral("Select FPassword from QmUser where FUserCode=?"), {TextArg(code)});
+}
+
+bool isManagerRow(const QString &code)
+{
+    return GetFieldStr(QStringLiteral("Select FManager from QmUser where FUserCode=?"), {TextArg(code)})
+        == QStringLiteral("T");
+}
+
+void setPassword(const QString &code, const QString &password)
+{
+    // Hashed before the write lock is taken: the hash takes a moment.
+    const QString hash = EncodePassword(password);
+    QmTransaction transaction;
+    RunSQL(QStringLiteral("Update QmUser set FPassword=? where FUserCode=?"), {hash, TextArg(code)});
+    transaction.commit();
+}
+
+// A user's own log rows. An empty code must not reach ClearUserLog, where it
+// stands for every row.
+void clearOwnLog(const QString &code)
+{
+    if (code.isEmpty())
+        RunSQL(QStringLiteral("Delete From QmUserLog where FUserCode=?"), {TextArg(code)});
+    else
+        ClearUserLog(code);
+}
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EnsureFirstAdministrator()
+{
+    const QString userExists = QStringLiteral("Select 1 from QmUser");
+    if (RecordExists(userExists))
+        return false;
+    const QString password = GetSysStr(SysTable, QStringLiteral("Sys"), DefaultPasswordKey, DefaultPasswordValue);
+    const QString hash = EncodePassword(password);
+    QmTransaction transaction;
+    // Tested again under the write lock: another program may be starting too.
+    if (RecordExists(userExists))
+        return false;
+    RunSQL(QStringLiteral("Insert into QmUser (FUserCode,FUserName,FPassword,FManager) values(?,?,?,?)"),
+           {AdminUserCode, QStringLiteral("管理员"), hash, QStringLiteral("T")});
+    transaction.commit();
+    return true;
+}
+
+QList<QmUserEntry> LoginUserList()
+{
+    QList<QmUserEntry> entries;
+    QSqlQuery q = QmExec(QStringLiteral("Select FUserCode, FUserCode || ' ' || coalesce(FUserName,'') "
+                                        "from QmUser order by FUserCode"));
+    while (q.next())
+        entries.append({q.value(0).toString(), q.value(1).toString()});
+    return entries;
+}
+
+QString LastLoginEntry()
+{
+    return GetSysStr(SysTable, QStringLiteral("set"), LastUserKey, CurUserCode + u' ' + CurUserName);
+}
+
+bool CheckUserPassword(const QString &code, const QString &password)
+{
+    return VerifyPassword(password, storedPassword(code));
+}
+
+void LoginUser(const QString &code)
+{
+    const QString name =
+        GetFieldStr(QStringLiteral("select FUserName from QmUser where FUserCode=?"), {TextArg(code)});
+    const QString oldCode = CurUserCode, oldName = CurUserName;
+    const bool oldAdmin = IsAdminUser;
+    // The log row is written as the new user; a failed write puts the old one back.
+    auto restore = qScopeGuard([&] {
+        CurUserCode = oldCode;
+        CurUserName = oldName;
+        IsAdminUser = oldAdmin;
+    });
+    CurUserCode = code;
+    CurUserName = name;
+    IsAdminUser = code == AdminUserCode;
+    QmTransaction transaction;
+    SetSysStr(SysTable, QStringLiteral("set"), LastUserKey, code + u' ' + name);
+    WriteUserLog(QStringLiteral("用户登录"));
+    transaction.commit();
+    restore.dismiss();
+    UserLoggedIn = true;
+}
+
+QString NextUserCode()
+{
+    qulonglong greatest = 0;
+    QSqlQuery q = QmExec(QStringLiteral("Select FUserCode from QmUser"));
+    while (q.next()) {
+        const QString code = q.value(0).toString();
+        bool ok = false;
+        const qulonglong number = allDigits(code) ? code.toULongLong(&ok) : 0;
+        if (ok && number > greatest)
+            greatest = number;
+    }
+    return QString::number(greatest + 1);
+}
+
+bool UserCodeExists(const QString &code)
+{
+    return RecordExists(QStringLiteral("Select 1 from QmUser where FUserCode=?"), {TextArg(code.trimmed())});
+}
+
+void AddUser(const QString &code, const QString &name, const QString &memo)
+{
+    const QString hash = EncodePassword(QString());
+    QmTransaction transaction;
+    if (UserCodeExists(code))
+        throw EQmError(MsgCodeExists);
+    RunSQL(QStringLiteral("Insert into QmUser (FUserCode,FUserName,FPassword,FManager,FMemo) values(?,?,?,?,?)"),
+           {code.trimmed(), name.trimmed(), hash, QStringLiteral(""), TextArg(memo)});
+    transaction.commit();
+}
+
+void ModifyUser(const QString &code, const QString &name, const QString &memo)
+{
+    QmTransaction transaction;
+    RunSQL(QStringLiteral("Update QmUser set FUserName=?, FMemo=? where FUserCode=?"),
+           {name.trimmed(), TextArg(memo), TextArg(code)});
+    transaction.commit();
+}
+
+void DeleteUser(const QString &code)
+{
+    QmTransaction transaction;
+    if (isManagerRow(code))
+        throw EQmError(MsgNoDeleteAdmin);
+    clearOwnLog(code);
+    RunSQL(QStringLiteral("Delete from QmUser where FUserCode=?"), {TextArg(code)});
+    transaction.commit();
+}
+
+void ClearUserPassword(const QString &code)
+{
+    setPassword(code, QString());
+}
+
+QmPasswordChange ChangeUserPassword(const QString &code, const QString &current, const QString &newPassword,
+                                    const QString &confirmation)
+{
+    if (!CheckUserPassword(code, current))
+        return QmPasswordChange::WrongCurrent;
+    if (newPassword != confirmation)
+        return QmPasswordChange::Mismatch;
+    setPassword(code, newPassword);
+    return QmPasswordChange::Changed;
+}
+
+void OpenUserRows(TQmQuery *query)
+{
+    const QString sql = QStringLiteral("select FUserCode,FUserName,FManager,FMemo from QmUser");
+    if (IsAdminUser)
+        OpenQuery(sql + QStringLiteral(" order by FUserCode"), {}, query);
+    else
+        OpenQuery(sql + QStringLiteral(" where FUserCode=? order by FUserCode"), {TextArg(CurUserCode)}, query);
+}
+
+void OpenUserLog(TQmQuery *query)
+{
+    const QString sql = QStringLiteral(
+        "Select id, FUserCode || ' ' || coalesce(FUserName,'') as FUserCode, FModelName, "
+        "coalesce(FDate,'') || ' ' || coalesce(FTime,'') as FDate, FComputer, FIP from QmUserLog");
+    if (IsAdminUser)
+        OpenQuery(sql + QStringLiteral(" Order by id Desc"), {}, query);
+    else
+        OpenQuery(sql + QStringLiteral(" where FUserCode=? Order by id Desc"), {TextArg(CurUserCode)}, query);
+}
+
+void ClearLoginLog(bool all)
+{
+    QmTransaction transaction;
+    if (all && IsAdminUser)
+        ClearUserLog(QString());
+    else
+        clearOwnLog(CurUserCode);
+    transaction.commit();
+}

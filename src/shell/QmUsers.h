@@ -1,0 +1,73 @@
+#pragma once
+// The user rules, without widgets: the first administrator, the login list, the
+// password check and the login itself, the administrator's changes to the user
+// table and the login log. Every write runs in one transaction; database
+// failures reach the caller as exceptions.
+#include <QList>
+#include <QString>
+
+class TQmQuery;
+
+// The built-in administrator; only this code gets the administrator's rights.
+inline const QString AdminUserCode = QStringLiteral("1001");
+// The setting (QmSys, FType "Sys") that holds the administrator's first password.
+inline const QString DefaultPasswordKey = QStringLiteral("cnDefaultPassword");
+inline const QString DefaultPasswordValue = QStringLiteral("888");
+
+// The user rule's own messages.
+inline const QString MsgCodeExists = QStringLiteral("用户代码已存在，请重新输入");
+inline const QString MsgNoDeleteAdmin = QStringLiteral("不允许删除管理员！");
+
+// One entry of the login's user list: the code it stands for and the text shown.
+struct QmUserEntry
+{
+    QString code;
+    QString text;   // code, a blank, name
+};
+
+// When the user table is empty, creates 1001 管理员 as administrator ("T") with
+// the password of the setting cnDefaultPassword (read only then). Answers true
+// when it created him.
+bool EnsureFirstAdministrator();
+// Every user, ordered by code.
+QList<QmUserEntry> LoginUserList();
+// The entry of the last login (setting cnLastUserName); before any login it is a
+// single blank, which a first run stores.
+QString LastLoginEntry();
+// True when password is the stored password of code. An unknown code, and a
+// stored text that is not one of our hashes, match nothing.
+bool CheckUserPassword(const QString &code, const QString &password);
+// Makes code the current user for the run: CurUserCode, CurUserName,
+// IsAdminUser, UserLoggedIn, the setting cnLastUserName and the log row
+// "用户登录". A failure leaves the variables and the database as they were.
+void LoginUser(const QString &code);
+
+// The proposal for a new user's code: the greatest code made of digits only,
+// taken as a number, plus 1 ("1" when there is none).
+QString NextUserCode();
+bool UserCodeExists(const QString &code);
+// Adds a user with the empty password; EQmError(MsgCodeExists) when the code is
+// taken. Code and name are stored without surrounding blanks.
+void AddUser(const QString &code, const QString &name, const QString &memo);
+void ModifyUser(const QString &code, const QString &name, const QString &memo);
+// Removes a user and his log rows together; EQmError(MsgNoDeleteAdmin) for an
+// administrator row ("T").
+void DeleteUser(const QString &code);
+// Sets code's password to the empty password.
+void ClearUserPassword(const QString &code);
+
+enum class QmPasswordChange { Changed, WrongCurrent, Mismatch };
+// Changes code's password when current is right and the two new texts agree.
+QmPasswordChange ChangeUserPassword(const QString &code, const QString &current, const QString &newPassword,
+                                    const QString &confirmation);
+
+// The user rows the current user may see (all for the administrator, else his
+// own), ordered by code: FUserCode, FUserName, FManager, FMemo.
+void OpenUserRows(TQmQuery *query);
+// The login log the current user may see (all for the administrator, else his
+// own), newest first: id, FUserCode ("code name"), FModelName, FDate ("date
+// time"), FComputer, FIP.
+void OpenUserLog(TQmQuery *query);
+// Deletes the current user's own log rows, or with all (the administrator's
+// "全清") every row. Anybody else's "全清" is his own rows: the rows his log shows.
+void ClearLoginLog(bool all);
