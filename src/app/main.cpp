@@ -1,8 +1,9 @@
-// Start-up: splash, main window, data module, then the main loop.
+// Start-up: splash, main window, data module, the login, then the main loop.
 #include "KipDateText.h"
 #include "QmApplication.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
+#include "QmLogin.h"
 #include "QmMain.h"
 #include "QmPrint.h"
 #include "QmShowWait.h"
@@ -21,13 +22,17 @@ int main(int argc, char **argv)
     splash->repaint();
     QApplication::processEvents();
 
-    TFrmQmMain mainWindow;
+    new TFrmQmMain;            // FrmQmMain; the login frees it when nobody logs in
     TFrmQmDmMain dataModule;   // connects; a failure is reported and start-up goes on
     TFrmQmPrint printHost;
     QApplication::processEvents();
     splash->hide();
     delete splash;
 
-    mainWindow.showMaximized();
-    return app.exec();
+    if (!RunStartupLogin())
+        return 0;
+    FrmQmMain->showMaximized();
+    const int result = app.exec();
+    delete FrmQmMain;
+    return result;
 }
