@@ -3,6 +3,7 @@
 #include "QmApplication.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmSchema.h"
 #include "QmSqliteStatement.h"
 
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 TFrmQmDmMain *FrmQmDmMain = nullptr;
 
@@ -61,12 +64,32 @@ void TFrmQmDmMain::Connect()
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
     if (!db.open())
         throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, db.lastError().text()));
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
-        const QString why = q.lastError().text();
+    try {
+        checkOpened(db, file);
+    } catch (...) {
+        ClearStatementCache();
         db.close();
-        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, why));
+        throw;
     }
+}
+
+void TFrmQmDmMain::checkOpened(QSqlDatabase &db, const QString &file)
+{
+    // SQLite opens any file, and only the first read finds out what it holds:
+    // a file that is not ours is reported now, with its path, as a missing one.
+    sqlite3 *handle = Handle(db);
+    if (sqlite3_db_readonly(handle, "main") == 1)
+        throw EDatabaseError(QStringLiteral("数据库文件 %1 是只读的，程序不能写入").arg(file));
+    try {
+        CheckSoundDatabase(handle);
+    } catch (const EQmBase &e) {
+        throw EDatabaseError(QStringLiteral("数据库文件 %1 已损坏或不是数据库：%2").arg(file, e.message()));
+    }
+    if (!HasTable(handle, QStringLiteral("QmSys")))
+        throw EDatabaseError(QStringLiteral("数据库文件 %1 不是本系统的数据库（没有数据表 QmSys）").arg(file));
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
+        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, q.lastError().text()));
 }
 
 void TFrmQmDmMain::Disconnect()
@@ -94,7 +117,13 @@ QSqlDatabase TFrmQmDmMain::ADoConn()
 
 sqlite3 *TFrmQmDmMain::Handle()
 {
-    const QVariant v = ADoConn().driver()->handle();
+    QSqlDatabase db = ADoConn();
+    return Handle(db);
+}
+
+sqlite3 *TFrmQmDmMain::Handle(const QSqlDatabase &db)
+{
+    const QVariant v = db.driver()->handle();
     return v.isValid() ? *static_cast<sqlite3 *const *>(v.constData()) : nullptr;
 }
 

@@ -17,7 +17,9 @@ public:
     explicit TFrmQmDmMain(QObject *parent = nullptr);
     ~TFrmQmDmMain() override;
 
-    // Opens AppPath + "Qmdb.dtd"; a missing file is an error, never a new database.
+    // Opens AppPath + "Qmdb.dtd"; a missing file is an error, never a new
+    // database, and so is a file that is read-only, damaged or not a database
+    // of this program (no QmSys); each is raised naming the file.
     void Connect();
     void Disconnect();
     bool Connected() const;
@@ -28,6 +30,10 @@ public:
     sqlite3 *Handle();
 
     QString DatabaseFile() const;
+
+private:
+    static sqlite3 *Handle(const QSqlDatabase &db);
+    void checkOpened(QSqlDatabase &db, const QString &file);
 };
 
 extern TFrmQmDmMain *FrmQmDmMain;

@@ -6,6 +6,8 @@
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmMessages.h"
+#include "QmSchema.h"
+#include "QmSqliteStatement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -15,12 +17,14 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
-#include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
+
+#include <cstdio>
 
 namespace {
 const QString DatabaseName = QStringLiteral("Qmdb.dtd");
@@ -56,31 +60,6 @@ void openSource(QFile &in)
         throw EQmError(QStringLiteral("无法打开文件 %1：%2").arg(in.fileName(), in.errorString()));
 }
 
-// A copy of source written beside target; target is replaced only by
-// commit(), so it is either the old file or the complete copy, never a half
-// file. Without commit() the copy is discarded.
-class StagedCopy
-{
-public:
-    StagedCopy(const QString &source, const QString &target)
-        : m_out(target)
-    {
-        QFile in(source);
-        openSource(in);
-        if (!m_out.open(QIODevice::WriteOnly))
-            throw EQmError(QStringLiteral("无法创建文件 %1：%2").arg(target, m_out.errorString()));
-        copyBytes(in, m_out, target);
-    }
-    void commit()
-    {
-        if (!m_out.commit())
-            throw EQmError(QStringLiteral("无法写入文件 %1：%2").arg(m_out.fileName(), m_out.errorString()));
-    }
-
-private:
-    QSaveFile m_out;
-};
-
 // A private read-only connection to a database file, closed on every path.
 class SqliteFile
 {
@@ -90,57 +69,56 @@ public:
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
         if (rc != SQLITE_OK) {
             // SQLite hands out a handle even when the open fails; it must be closed.
-            const QString why = error();
+            const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("内存不足");
             sqlite3_close(m_db);
             throw EQmError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why));
         }
         sqlite3_busy_timeout(m_db, 15000);
     }
     ~SqliteFile() { sqlite3_close(m_db); }
-
-    // The first column of the first row (empty without a row); raises on failure.
-    QString value(const char *sql, const QString &bound = {})
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
-            throw EQmError(error());
-        const QByteArray arg = bound.toUtf8();
-        if (!bound.isNull())
-            sqlite3_bind_text(stmt, 1, arg.constData(), int(arg.size()), SQLITE_TRANSIENT);
-        QString result;
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw EQmError(error());
-        return result;
-    }
+    sqlite3 *handle() const { return m_db; }
 
     SqliteFile(const SqliteFile &) = delete;
     SqliteFile &operator=(const SqliteFile &) = delete;
 
 private:
-    QString error() const { return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("内存不足"); }
     sqlite3 *m_db = nullptr;
 };
 
-// VACUUM INTO reads one consistent state of the database, even while the
-// program's own connection is open or another program writes.
-void snapshotDatabase(const QString &source, const QString &target)
+// VACUUM INTO reads one consistent state of the program's database, even
+// while another program writes; through the program's own connection, which
+// first rolls back what a crashed writer left in a journal.
+void snapshotDatabase(const QString &target)
 {
     const QString partial = target + QStringLiteral(".tmp");
     QFile::remove(partial);   // VACUUM INTO refuses an existing file
     try {
-        SqliteFile(source).value("VACUUM INTO ?", partial);
+        QmSqliteStatement(QmSqliteHandle(), QStringLiteral("VACUUM INTO ?")).bind(1, partial).exec();
     } catch (...) {
         QFile::remove(partial);
         throw;
     }
-    if (!QFile::rename(partial, target)) {
+    // Over a kept copy at once: there is always a whole copy under the name.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
         throw EQmError(QStringLiteral("无法创建文件 %1").arg(target));
     }
+}
+
+// Copies the whole of source into target through SQLite's backup API, which
+// takes target's locks: other connections to target wait, then read the new
+// content. Raises with SQLite's words.
+void copyDatabase(sqlite3 *source, sqlite3 *target)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup)
+        throw EQmError(QString::fromUtf8(sqlite3_errmsg(target)));
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        sqlite3_sleep(50);   // another program is in the middle of a write
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw EQmError(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 } // namespace
 
@@ -168,7 +146,7 @@ void BackupDatabase()
     try {
         if (!QDir().mkpath(folder))
             throw EQmError(QStringLiteral("无法创建文件夹 %1").arg(folder));
-        snapshotDatabase(databaseFile(), target);
+        snapshotDatabase(target);
     } catch (const EQmBase &e) {
         reportFailure(QStringLiteral("数据备份"), e.message());
         return;
@@ -180,13 +158,13 @@ void CheckDatabaseFile(const QString &fileName)
 {
     try {
         SqliteFile db(fileName);
-        const QString check = db.value("PRAGMA quick_check");
-        if (check != QLatin1String("ok"))
-            throw EQmError(check);
-        const QString tables = db.value("select count(*) from sqlite_master where type='table' "
-                                        "and lower(name) in ('qmsys','qmuser')");
-        if (tables != QLatin1String("2"))
-            throw EQmError(QStringLiteral("缺少数据表 QmSys 或 QmUser"));
+        CheckSoundDatabase(db.handle());
+        const QStringList missing = MissingShippedSchema(db.handle());
+        if (!missing.isEmpty()) {
+            const qsizetype shown = 5;
+            throw EQmError(QStringLiteral("缺少 %1%2").arg(QStringList(missing.mid(0, shown)).join(QStringLiteral("、")),
+                                                         missing.size() > shown ? QStringLiteral(" 等") : QString()));
+        }
     } catch (const EQmBase &e) {
         throw EQmError(QStringLiteral("所选文件不是本系统的有效数据库 %1（%2）").arg(fileName, e.message()));
     }
@@ -196,27 +174,23 @@ void RestoreDatabase(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
         return;
-    const QString db = databaseFile();
     try {
         CheckDatabaseFile(fileName);
-        if (FrmQmDmMain)
-            FrmQmDmMain->Disconnect();
-        // The chosen copy is read in full before the old database is kept:
-        // the chosen file may be that kept copy itself.
-        StagedCopy restored(fileName, db);
-        if (QFileInfo::exists(db))
-            StagedCopy(db, db + QStringLiteral(".bak")).commit();
-        restored.commit();
-        if (FrmQmDmMain)
-            FrmQmDmMain->Connect();
+        // The chosen copy is read in full before the current database is
+        // kept: the chosen file may be that kept copy itself.
+        sqlite3 *staged = nullptr;
+        sqlite3_open(":memory:", &staged);
+        const auto closeStaged = qScopeGuard([staged] { sqlite3_close(staged); });
+        {
+            SqliteFile chosen(fileName);
+            copyDatabase(chosen.handle(), staged);
+        }
+        snapshotDatabase(databaseFile() + QStringLiteral(".bak"));
+        // Into the open database, never a new file over it: another running
+        // copy of the program keeps its connection and sees the new content.
+        copyDatabase(staged, QmSqliteHandle());
     } catch (const EQmBase &e) {
         reportFailure(QStringLiteral("恢复数据"), e.message());
-        try {
-            if (FrmQmDmMain)
-                FrmQmDmMain->Connect();
-        } catch (const EQmBase &) {
-            // The next database access reports it where it happens.
-        }
         return;
     }
     ShowInfo(QStringLiteral("成功恢复数据: ") + fileName);
@@ -311,14 +285,15 @@ QmShellOpener &shellOpener()
 }
 } // namespace
 
-QmShellKind ShellKindOf(const QString &target)
+QmShellKind ShellKindOf(const QString &target, QmShellMode mode)
 {
+    if (mode == QmShellMode::StartProgram)
+        return QmShellKind::Program;
     const QUrl url(target);
     const bool hasScheme = url.isValid() && url.scheme().size() > 1;   // not a drive letter
     if ((hasScheme && url.scheme() != QLatin1String("file")) || target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         return QmShellKind::Address;
-    const QFileInfo file(hasScheme ? url.toLocalFile() : target);
-    return file.isFile() && file.isExecutable() ? QmShellKind::Program : QmShellKind::Document;
+    return QmShellKind::Document;
 }
 
 QmShellOpener SetShellOpener(QmShellOpener opener)
@@ -328,9 +303,9 @@ QmShellOpener SetShellOpener(QmShellOpener opener)
     return previous;
 }
 
-bool OpenWithShell(const QString &target)
+bool OpenWithShell(const QString &target, QmShellMode mode)
 {
-    const QmShellKind kind = ShellKindOf(target);
+    const QmShellKind kind = ShellKindOf(target, mode);
     const QUrl url(target);
     const QString path = kind != QmShellKind::Address && url.scheme() == QLatin1String("file") ? url.toLocalFile() : target;
     return shellOpener()(kind, path);

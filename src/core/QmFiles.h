@@ -9,20 +9,22 @@ class QWidget;
 
 // Copies the database into AppPath + "YYYYMMDD/YYYYMMDDQmdb.dtd" (today).
 // One copy per day: an existing copy of today is refused with a warning. The
-// copy is a consistent snapshot even while the connection is open, and a
+// copy is a consistent snapshot taken through the program's connection, and a
 // failure leaves no partial file behind; failures are logged and shown.
 void BackupDatabase();
-// Replaces the database by fileName. A missing file does nothing. The file
-// must be a sound database of this program (opens read-only, passes a quick
-// check, holds QmSys and QmUser), otherwise it is refused and the database is
-// untouched. The current database is kept as "Qmdb.dtd.bak"; the new one is
-// copied beside it and renamed over it, so an interrupted copy never leaves a
-// half file. The connection is closed for the swap and opened again after.
+// Replaces the database's content by that of fileName. A missing file does
+// nothing. The file must pass CheckDatabaseFile, otherwise it is refused and
+// the database is untouched. The current database is kept as "Qmdb.dtd.bak";
+// then the chosen content is copied into the open database through SQLite's
+// backup API, all of it or nothing, so that another running copy of the
+// program reads the restored rows and goes on writing.
 void RestoreDatabase(const QString &fileName);
 // Copies the bytes of source into target, creating or overwriting target;
 // raises EQmError on failure. Both files are closed on every path.
 void CopyFileData(const QString &source, const QString &target);
-// Refuses (EQmError) a file that is not a sound database of this program.
+// Refuses (EQmError) a file that is not a sound database of this program: it
+// must open read-only, pass a quick check and hold every table and column of
+// the shipped schema.
 void CheckDatabaseFile(const QString &fileName);
 
 // The waiting panel: a borderless white window centred on the screen with the
@@ -53,13 +55,19 @@ private:
 // What a shell target is: a web or mail address, a program to start, or a
 // document for the program the desktop associates with it.
 enum class QmShellKind { Address, Program, Document };
-QmShellKind ShellKindOf(const QString &target);
+// What the caller means to do with a target. Only the caller knows whether a
+// file is a program: on vfat, ntfs and smb mounts every document carries the
+// execute bit. Only the updater starts a program.
+enum class QmShellMode { Open, StartProgram };
+// An address stays an address and every file a document, unless the caller
+// starts a program.
+QmShellKind ShellKindOf(const QString &target, QmShellMode mode = QmShellMode::Open);
 
 // The one place that starts anything outside the program; tests replace it.
 using QmShellOpener = std::function<bool(QmShellKind kind, const QString &target)>;
 // Installs opener (an empty one restores the desktop); answers the previous one.
 QmShellOpener SetShellOpener(QmShellOpener opener);
 // Opens target with the desktop: an address or document through the desktop's
-// associations, a program started directly (no shell). Answers whether the
-// desktop accepted it; callers do not check.
-bool OpenWithShell(const QString &target);
+// associations (QDesktopServices), or, with StartProgram, starts it directly
+// (no shell). Answers whether the desktop accepted it; callers do not check.
+bool OpenWithShell(const QString &target, QmShellMode mode = QmShellMode::Open);

@@ -3,7 +3,6 @@
 // written back by rowid when it is a plain single-table SELECT.
 #include "QmDataSet.h"
 
-#include "QmDmMain.h"
 #include "QmErrors.h"
 #include "QmRowStore.h"
 #include "QmSqliteStatement.h"
@@ -155,15 +154,6 @@ QString quoteIdent(const QString &name)
 
 // ------------------------------------------------------------- statements
 
-sqlite3 *database()
-{
-    QmDb();   // raises when there is no connection
-    sqlite3 *db = FrmQmDmMain->Handle();
-    if (!db)
-        throw EDatabaseError(QStringLiteral("数据库未连接"));
-    return db;
-}
-
 
 QString utf8(const char *text)
 {
@@ -248,7 +238,7 @@ void TQmQuery::InternalClose()
 
 void TQmQuery::InternalOpen()
 {
-    sqlite3 *db = database();
+    sqlite3 *db = QmSqliteHandle();
     InternalClose();
     if (m_sql.trimmed().isEmpty())
         throw EDatabaseError(DataSetName() + QStringLiteral("：没有查询语句"));
@@ -337,7 +327,7 @@ void TQmQuery::InternalOpen()
 
 qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed)
 {
-    sqlite3 *db = database();
+    sqlite3 *db = QmSqliteHandle();
     QStringList columns;
     QVariantList binds;
     for (int i = 0; i < FieldCount(); ++i) {
@@ -386,5 +376,5 @@ qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, 
 
 void TQmQuery::InternalDelete(qint64 key)
 {
-    QmSqliteStatement(database(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table)).bind(1, key).exec();
+    QmSqliteStatement(QmSqliteHandle(), QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(m_table)).bind(1, key).exec();
 }

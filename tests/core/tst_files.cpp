@@ -1,5 +1,6 @@
 // Backup and restore of the database file, the waiting panel and the shell
 // opener, in a temporary program folder with a fixed clock.
+#include "QmApplication.h"
 #include "QmClock.h"
 #include "QmDbFunc.h"
 #include "QmDefine.h"
@@ -11,14 +12,20 @@
 #include "QmTestFixture.h"
 #include "QmText.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <sqlite3.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 QByteArray readAll(const QString &path)
@@ -64,7 +71,121 @@ QString errorLog()
 {
     return FromGbk(readAll(AppPath + "Log/QmError.log"));
 }
+
+// Another running copy of the program: this test executable started again with
+// "--hold <program folder>". It connects, reads once, says "ready", then for
+// each input line "read" prints its markers joined by ",", and for "write X"
+// stores the marker X and prints "ok" or the error.
+int holdAsSecondProgram(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SetAppPath(QString::fromLocal8Bit(argv[2]));
+    QString failure;
+    SetDefaultErrorHandler([&](const QString &m) { failure = m; });
+    TFrmQmDmMain dm;
+    if (!dm.Connected())
+        return 2;
+    const auto answer = [](const QString &text) {
+        std::printf("%s\n", qPrintable(text));
+        std::fflush(stdout);
+    };
+    liveMarkers();
+    answer("ready");
+    std::string command;
+    while (std::cin >> command) {
+        try {
+            if (command == "read") {
+                answer(liveMarkers().join(u','));
+            } else {
+                std::string value;
+                std::cin >> value;
+                putMarker(QString::fromStdString(value));
+                answer("ok");
+            }
+        } catch (const EQmBase &e) {
+            answer(e.message());
+        }
+    }
+    return 0;
+}
+
+class SecondProgram
+{
+public:
+    explicit SecondProgram(const QString &appPath)
+    {
+        m_process.start(QCoreApplication::applicationFilePath(), {"--hold", appPath});
+    }
+    ~SecondProgram()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    QString ask(const QByteArray &command)
+    {
+        if (!command.isEmpty()) {
+            m_process.write(command + '\n');
+            m_process.waitForBytesWritten();
+        }
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(30000))
+                return QString::fromLocal8Bit(m_process.readAllStandardError());
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Puts a crashed writer's state in place of the database: pages written by a
+// transaction that never committed, with its journal beside them. The next
+// connection to read the file rolls it back.
+void leaveCrashedWrite(const QString &dbPath)
+{
+    FrmQmDmMain->Disconnect();
+    const QByteArray path = QFile::encodeName(dbPath);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.constData(), &db), SQLITE_OK);
+    // A cache of a few pages spills changed pages into the file before the commit.
+    QCOMPARE(sqlite3_exec(db, "PRAGMA cache_size=2; BEGIN; UPDATE QmSys SET FValue = FValue || ' 未提交'",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    QVERIFY(QFile::exists(dbPath + "-journal"));
+    QVERIFY(QFile::copy(dbPath, dbPath + ".crashed"));
+    QVERIFY(QFile::copy(dbPath + "-journal", dbPath + ".crashed-journal"));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    QVERIFY(QFile::remove(dbPath));
+    QVERIFY(QFile::rename(dbPath + ".crashed", dbPath));
+    QVERIFY(QFile::rename(dbPath + ".crashed-journal", dbPath + "-journal"));
+}
+
+QString quickCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *s = nullptr;
+    QString result = QString::fromUtf8(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    else
+        result = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return result;
+}
 } // namespace
+
+// Stands in for the desktop's file associations.
+class DesktopProbe : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TstFiles : public QObject
 {
@@ -118,39 +239,53 @@ private Q_SLOTS:
 
     void restoreRefusesWhatIsNotOurDatabase_data()
     {
-        QTest::addColumn<QByteArray>("content");   // empty: the chosen file vanished
+        QTest::addColumn<QString>("made");          // missing, bytes, copy (of ours, then sql), new (sql on an empty file)
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("sql");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("missing file") << QByteArray() << false;
-        QTest::newRow("not a database") << QByteArray("这不是数据库").repeated(400) << true;
-        QTest::newRow("database of another program") << QByteArray("other") << true;
+        QTest::newRow("missing file") << "missing" << QByteArray() << "" << false;
+        QTest::newRow("not a database") << "bytes" << QByteArray("这不是数据库").repeated(400) << "" << true;
+        QTest::newRow("empty file") << "bytes" << QByteArray() << "" << true;
+        QTest::newRow("database of another program") << "copy" << QByteArray() << "drop table QmUser" << true;
+        // A copy of ours that lacks what the business windows read.
+        QTest::newRow("without the stock table") << "copy" << QByteArray() << "drop table T3_Spk" << true;
+        QTest::newRow("stock table without its quantity")
+            << "copy" << QByteArray() << "alter table T3_Spk drop column Kcsl" << true;
+        QTest::newRow("only tables named like ours") << "new" << QByteArray()
+                                                     << "create table qmsys(a); create table qmuser(b)" << true;
+        QTest::newRow("our own copy") << "copy" << QByteArray() << "" << false;
     }
     void restoreRefusesWhatIsNotOurDatabase()
     {
-        QFETCH(QByteArray, content);
+        QFETCH(QString, made);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, sql);
         QFETCH(bool, refused);
         QmTestFixture fx;
         QmScriptedMessages msgs;
         putMarker("current");
+        const QString chosen = fx.appPath() + "chosen.dtd";
+        if (made == "copy")
+            QmExec(QStringLiteral("VACUUM INTO ?"), {chosen});
         FrmQmDmMain->Disconnect();
         const QByteArray before = readAll(fx.dbPath());
-        const QString chosen = fx.appPath() + "chosen.dtd";
-        if (content == "other") {
-            QSqlQuery(QmDb()).exec(QString("VACUUM INTO '%1'").arg(chosen));
-            FrmQmDmMain->Disconnect();
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other");
-            db.setDatabaseName(chosen);
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec("drop table QmUser"));
-            db.close();
-            db = {};
-            QSqlDatabase::removeDatabase("other");
-        } else if (!content.isEmpty()) {
+        if (made == "bytes") {
             QFile f(chosen);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
+            f.write(bytes);
+        } else if (!sql.isEmpty()) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(chosen).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
         }
 
         RestoreDatabase(chosen);
+        if (made == "copy" && !refused) {
+            QCOMPARE(msgs.texts(), QStringList{"成功恢复数据: " + chosen});
+            QCOMPARE(liveMarkers(), QStringList{"current"});
+            return;
+        }
         if (refused) {
             QCOMPARE(msgs.shown.size(), 1);
             QCOMPARE(msgs.shown[0].kind, QmMsgKind::Warning);
@@ -185,6 +320,67 @@ private Q_SLOTS:
         RestoreDatabase(fx.dbPath() + ".bak");   // the kept copy brings the later state back
         QCOMPARE(liveMarkers(), (QStringList{"later", "saved"}));
         QCOMPARE(markersIn(fx.dbPath() + ".bak"), QStringList{"saved"});
+    }
+
+    // Another running copy of the program keeps its connection: after the
+    // restore it reads the restored rows and goes on writing.
+    void restoreUnderARunningCopy()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        putMarker("saved");
+        const QString chosen = fx.appPath() + "chosen.dtd";
+        QmExec(QStringLiteral("VACUUM INTO ?"), {chosen});
+        putMarker("later");
+        SecondProgram other(fx.appPath());
+        QCOMPARE(other.ask({}), QStringLiteral("ready"));
+        QCOMPARE(other.ask("read"), QStringLiteral("later,saved"));
+
+        RestoreDatabase(chosen);
+        QCOMPARE(msgs.texts(), QStringList{"成功恢复数据: " + chosen});
+        QCOMPARE(liveMarkers(), QStringList{"saved"});
+        QCOMPARE(other.ask("read"), QStringLiteral("saved"));
+        QCOMPARE(other.ask("write theirs"), QStringLiteral("ok"));
+        putMarker("mine");
+        QCOMPARE(other.ask("read"), QStringLiteral("mine,saved,theirs"));
+        QCOMPARE(liveMarkers(), (QStringList{"mine", "saved", "theirs"}));
+    }
+
+    // A journal left by a writer that crashed belongs to the old content: it is
+    // rolled back there and never played onto the restored content.
+    void crashedWritersJournalIsNotPlayedOntoTheRestore()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        {
+            QmTransaction t;
+            for (int i = 0; i < 3000; ++i)
+                putMarker(QStringLiteral("旧%1").arg(i, 4, 10, QChar(u'0')));
+            t.commit();
+        }
+        const QString chosen = fx.appPath() + "chosen.dtd";
+        QmExec("DELETE FROM QmSys WHERE FType='marker'");
+        putMarker("chosen");
+        QmExec(QStringLiteral("VACUUM INTO ?"), {chosen});
+        QmExec("DELETE FROM QmSys WHERE FType='marker' AND FValue='chosen'");
+        {
+            QmTransaction t;
+            for (int i = 0; i < 3000; ++i)
+                putMarker(QStringLiteral("旧%1").arg(i, 4, 10, QChar(u'0')));
+            t.commit();
+        }
+        leaveCrashedWrite(fx.dbPath());
+
+        RestoreDatabase(chosen);
+        QCOMPARE(msgs.texts(), QStringList{"成功恢复数据: " + chosen});
+        QCOMPARE(liveMarkers(), QStringList{"chosen"});
+        FrmQmDmMain->Disconnect();
+        QVERIFY(!QFile::exists(fx.dbPath() + "-journal"));
+        QCOMPARE(quickCheck(fx.dbPath()), QStringLiteral("ok"));
+        QCOMPARE(markersIn(fx.dbPath()), QStringList{"chosen"});
+        // The kept copy is the old content as it was before the crashed write.
+        QCOMPARE(markersIn(fx.dbPath() + ".bak").size(), 3000);
+        QVERIFY(!markersIn(fx.dbPath() + ".bak").join(' ').contains("未提交"));
     }
 
     // A file SQLite cannot open still gets a connection handle that must be
@@ -253,24 +449,33 @@ private Q_SLOTS:
     void shellOpenerSortsTargets_data()
     {
         QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("mode");
         QTest::addColumn<int>("kind");
-        QTest::newRow("web address") << "http://www.example.com/" << int(QmShellKind::Address);
-        QTest::newRow("address without scheme") << "www.example.com" << int(QmShellKind::Address);
-        QTest::newRow("mail") << "mailto:info@example.com" << int(QmShellKind::Address);
-        QTest::newRow("program") << "Update.exe" << int(QmShellKind::Program);
-        QTest::newRow("document") << "Excel/GSP标准汇总表.xls" << int(QmShellKind::Document);
+        const int open = int(QmShellMode::Open), start = int(QmShellMode::StartProgram);
+        QTest::newRow("web address") << "http://www.example.com/" << open << int(QmShellKind::Address);
+        QTest::newRow("address without scheme") << "www.example.com" << open << int(QmShellKind::Address);
+        QTest::newRow("mail") << "mailto:info@example.com" << open << int(QmShellKind::Address);
+        QTest::newRow("program the updater starts") << "Update.exe" << start << int(QmShellKind::Program);
+        QTest::newRow("document") << "Excel/GSP标准汇总表.xls" << open << int(QmShellKind::Document);
+        // On vfat, ntfs and smb mounts every file carries the execute bit.
+        QTest::newRow("document with the execute bit") << "Excel/质量制度.doc" << open << int(QmShellKind::Document);
+        QTest::newRow("program opened, not started") << "Update.exe" << open << int(QmShellKind::Document);
     }
     void shellOpenerSortsTargets()
     {
         QFETCH(QString, target);
+        QFETCH(int, mode);
         QFETCH(int, kind);
         QmTestFixture fx(false);
         QDir().mkpath(fx.appPath() + "Excel");
-        for (const char *name : {"Update.exe", "Excel/GSP标准汇总表.xls"}) {
+        for (const char *name : {"Update.exe", "Excel/GSP标准汇总表.xls", "Excel/质量制度.doc"}) {
             QFile f(fx.appPath() + QString::fromUtf8(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
-        QFile::setPermissions(fx.appPath() + "Update.exe", QFile::permissions(fx.appPath() + "Update.exe") | QFile::ExeOwner);
+        for (const char *name : {"Update.exe", "Excel/质量制度.doc"}) {
+            const QString path = fx.appPath() + QString::fromUtf8(name);
+            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        }
         const QString full = target.contains(':') || target.startsWith("www.") ? target : fx.appPath() + target;
 
         QList<std::pair<QmShellKind, QString>> opened;
@@ -278,13 +483,43 @@ private Q_SLOTS:
             opened.append({k, t});
             return true;
         });
-        QVERIFY(OpenWithShell(full));
+        QVERIFY(OpenWithShell(full, QmShellMode(mode)));
         SetShellOpener(previous);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(int(opened[0].first), kind);
         QCOMPARE(opened[0].second, full);
     }
+
+    // Through the desktop opener itself: a document that carries the execute
+    // bit is handed to the desktop's file associations and never run.
+    void executableDocumentGoesToTheDesktop()
+    {
+        QmTestFixture fx(false);
+        const QString doc = fx.appPath() + "质量制度.doc";
+        const QString ran = fx.appPath() + "ran";
+        {
+            QFile f(doc);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\ntouch '%1'\n").arg(ran).toUtf8());
+        }
+        QFile::setPermissions(doc, QFile::permissions(doc) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        DesktopProbe desktop;
+        QDesktopServices::setUrlHandler("file", &desktop, "open");
+        const bool accepted = OpenWithShell(doc);
+        QDesktopServices::unsetUrlHandler("file");
+        QVERIFY(accepted);
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(doc)});
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(ran));
+    }
 };
 
-QTEST_MAIN(TstFiles)
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--hold") == 0)
+        return holdAsSecondProgram(argc, argv);
+    QApplication app(argc, argv);
+    TstFiles test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_files.moc"

@@ -15,6 +15,38 @@
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <linux/capability.h>
+#include <sqlite3.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+// Lets the file permissions apply to this process for its lifetime, also when
+// it runs as root (whose right to override them is set aside meanwhile).
+class FileRightsApply
+{
+public:
+    FileRightsApply()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~FileRightsApply()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_lowered = false;
+};
+} // namespace
+
 class TstStartup : public QObject
 {
     Q_OBJECT
@@ -77,6 +109,55 @@ private Q_SLOTS:
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, QmExec("select 1"));
         }
         QVERIFY(!QFile::exists(fx.dbPath()));
+    }
+
+    // A file that is not a usable database of this program is reported at
+    // start-up with its path, as a missing one is, instead of failing later
+    // at the first read ("no such table: QmSys").
+    void unusableDatabaseIsReportedAtStartUp_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("zero bytes") << "zero bytes" << "不是本系统的数据库";
+        QTest::newRow("empty database") << "empty database" << "不是本系统的数据库";
+        QTest::newRow("a zeroed page") << "zeroed page" << "已损坏";
+        QTest::newRow("not a database") << "text" << "已损坏或不是数据库";
+        QTest::newRow("read-only file") << "read-only" << "只读";
+    }
+    void unusableDatabaseIsReportedAtStartUp()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        QmTestFixture fx(false);
+        QFile file(fx.dbPath());
+        if (damage == "read-only") {
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else if (damage == "zeroed page") {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(4096 * 2));   // the third page: a table's own
+            file.write(QByteArray(4096, '\0'));
+            file.close();
+        } else {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            if (damage == "text")
+                file.write(QByteArray("这不是数据库").repeated(1000));
+            file.close();
+            if (damage == "empty database") {
+                sqlite3 *db = nullptr;
+                sqlite3_open(QFile::encodeName(fx.dbPath()).constData(), &db);
+                sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr);   // a header, no tables
+                sqlite3_close(db);
+            }
+        }
+        {
+            FileRightsApply rights;   // root would write a read-only file all the same
+            TFrmQmDmMain dm;
+            QVERIFY(!dm.Connected());
+            QCOMPARE(fx.errors.size(), 1);
+            QVERIFY2(fx.errors.first().contains(fx.dbPath()), qPrintable(fx.errors.first()));
+            QVERIFY2(fx.errors.first().contains(said), qPrintable(fx.errors.first()));
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, QmExec("select 1"));
+        }
     }
 
     void closedConnectionOpensAgainOnUse()
