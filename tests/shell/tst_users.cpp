@@ -233,6 +233,21 @@ private Q_SLOTS:
         QCOMPARE(countRows("select count(*) from QmUser"), 2);
     }
 
+    void userWithoutCodeTakesOnlyHisOwnLogRows()
+    {
+        QmTestFixture fx;
+        addStaff();
+        addUserRow("", "无代码", "");
+        addLogRow("", "无代码", "用户登录");
+        addLogRow("1002", "收银员", "用户登录");
+        DeleteUser("");
+        QCOMPARE(row("select count(*), max(FUserCode) from QmUserLog"), (QVariantList{1, "1002"}));
+        actAs("", "无代码");
+        ClearLoginLog(true);
+        ClearLoginLog(false);
+        QCOMPARE(row("select count(*) from QmUserLog"), QVariantList{1});
+    }
+
     void failedDeleteKeepsTheLogRows()
     {
         QmTestFixture fx;
