@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libgl-dev
   libsqlite3-dev sqlite3
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-wqy-microhei
   xvfb xauth
   poppler-utils
 )

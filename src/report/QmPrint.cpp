@@ -184,6 +184,7 @@ void TFrmQmPrint::setData(TQmReport *report, int kind, const QString &alias, TQm
     PrepareBaseData();
     switch (kind) {
     case 0:
+        RMDStmp1->Assign(alias, nullptr);   // a failed SELECT leaves no earlier bill behind
         openHandedQuery(ADOTmp1, sql, args);
         RMDStmp1->Assign(alias, ADOTmp1);
         RMDStmp1->SetVisible(true);
@@ -191,6 +192,7 @@ void TFrmQmPrint::setData(TQmReport *report, int kind, const QString &alias, TQm
         RMDStmp->SetVisible(false);
         break;
     case 1:
+        RMDStmp2->Assign(alias, nullptr);
         openHandedQuery(ADOTmp2, sql, args);
         RMDStmp2->Assign(alias, ADOTmp2);
         RMDStmp2->SetVisible(true);

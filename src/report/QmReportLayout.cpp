@@ -11,8 +11,6 @@
 
 namespace {
 
-// Inner space between a text and its rectangle, as the painter leaves it.
-constexpr double TextPadding = 0.5;
 // Stands for the page count until every page is known.
 constexpr QChar PagesMark(0xE000);
 
@@ -198,13 +196,22 @@ private:
         const QmReportColumn *column;
     };
 
+    // The height a cell's text needs, or 0 when one line holds it (the
+    // template's row height is made for one line).
+    double wrappedHeight(const QString &text, const QmReportFont &font, double width) const
+    {
+        if (text.isEmpty())
+            return 0;
+        const double h = m_measure.textHeight(text, font, width - 2 * ReportTextPadding, true);
+        return h > m_measure.lineHeight(font) * 1.01 ? h + 2 * ReportTextPadding : 0;
+    }
+
     double rowHeight(const QmReportTable &table, const std::vector<Cell> &cells, double minimum) const
     {
         double h = minimum;
         for (const Cell &c : cells)
-            if (c.column->wrap && !c.text.isEmpty())
-                h = std::max(h, m_measure.textHeight(c.text, table.font, c.column->width - 2 * TextPadding, true)
-                                    + 2 * TextPadding);
+            if (c.column->wrap)
+                h = std::max(h, wrappedHeight(c.text, table.font, c.column->width));
         return h;
     }
 
@@ -245,10 +252,7 @@ private:
             if (f >= 0)
                 sums[fieldOf.size() - 1].kind = ds->field(f).kind;
             m_doc.tableHeader << c.caption;
-            if (!c.caption.isEmpty())
-                headerHeight = std::max(headerHeight, m_measure.textHeight(c.caption, headerFont,
-                                                                           c.width - 2 * TextPadding, true)
-                                                          + 2 * TextPadding);
+            headerHeight = std::max(headerHeight, wrappedHeight(c.caption, headerFont, c.width));
         }
 
         // The header goes above the first row of every page the table is on;

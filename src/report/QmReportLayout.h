@@ -19,6 +19,10 @@
 #include <optional>
 #include <vector>
 
+// The space a text keeps from the left and right side of its rectangle (and
+// from the top and bottom of a wrapped table cell), mm.
+inline constexpr double ReportTextPadding = 0.8;
+
 // Sizes of text in millimetres, as the output will set it.
 class QmTextMeasurer
 {

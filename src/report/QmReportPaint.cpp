@@ -6,7 +6,9 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QPageLayout>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr double TextPaddingUnits = 0.5 * ReportUnitsPerMm;   // as the layout leaves it
+constexpr double TextPaddingUnits = ReportTextPadding * ReportUnitsPerMm;
 constexpr int TextFlagsWrap = Qt::TextWordWrap;
 
 QRectF units(const QRectF &mm)
@@ -76,6 +78,19 @@ void drawFrame(QPainter &p, const QRectF &r, const QString &frame, double lineWi
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
+bool hasBoldStyle(const QString &family)
+{
+    static QHash<QString, bool> known;
+    auto it = known.find(family);
+    if (it == known.end()) {
+        bool bold = false;
+        for (const QString &style : QFontDatabase::styles(family))
+            bold |= QFontDatabase::weight(family, style) >= QFont::Bold;
+        it = known.insert(family, bold);
+    }
+    return *it;
+}
+
 void drawText(QPainter &p, const QmReportElement &e)
 {
     const QRectF r = units(e.rect);
@@ -90,7 +105,12 @@ void drawText(QPainter &p, const QmReportElement &e)
         flags |= TextFlagsWrap;
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
+    const QFont font = p.font();
     p.drawText(inner, flags, e.text);
+    // A face without a bold style is emboldened by Qt in PDF output only; on
+    // images and the preview the second, slightly shifted stroke does it.
+    if (e.font.bold && !hasBoldStyle(font.family()) && p.paintEngine()->type() != QPaintEngine::Pdf)
+        p.drawText(inner.translated(font.pixelSize() * 0.03, 0), flags, e.text);
     p.restore();
 }
 
@@ -111,6 +131,9 @@ QFont ReportQFont(const QmReportFont &font)
     f.setItalic(font.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // Shaping would swap the digits after a Latin letter ("RK2024...") for
+    // glyphs that an exported PDF cannot map back to text.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -102,7 +102,6 @@ TFrmQmReportPreview::TFrmQmReportPreview(QmReportTemplate report, QmReportData d
         bar->addAction(m_exportPdf);
         if (m_exportTable)
             bar->addAction(m_exportTable);
-        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     addAction(m_find);
     QmConnect(this, &QPrintPreviewDialog::paintRequested, this, &TFrmQmReportPreview::paintPages);

@@ -34,8 +34,11 @@ enum class QmBandType { PageHeader, Title, Master, Detail, Summary, PageFooter }
 enum class QmItemType { Text, Line, Rect, Image, Chart };
 enum class QmChartType { Bar, Pie };
 
-// The face every shipped template uses; present wherever the program's set-up ran.
-inline const QString QmReportDefaultFont = QStringLiteral("Noto Sans CJK SC");
+// The face of the shipped templates. Its characters map one to one to their
+// glyphs, so text copied or searched in an exported PDF reads right (Qt writes
+// each glyph back as the lowest code point sharing it: with Noto CJK, 大 would
+// come back as the Kangxi radical ⼤).
+inline const QString QmReportDefaultFont = QStringLiteral("WenQuanYi Micro Hei");
 
 struct QmReportFont
 {
