@@ -68,13 +68,20 @@ void drawFrame(QPainter &p, const QRectF &r, const QString &frame, double lineWi
     if (frame.isEmpty())
         return;
     p.setPen(QPen(Qt::black, lineWidth * ReportUnitsPerMm, Qt::SolidLine, Qt::FlatCap));
-    if (frame.contains(u'L'))
+    const bool left = frame.contains(u'L'), top = frame.contains(u'T'), right = frame.contains(u'R'),
+               bottom = frame.contains(u'B');
+    if (left && top && right && bottom) {
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r);
+        return;
+    }
+    if (left)
         p.drawLine(r.topLeft(), r.bottomLeft());
-    if (frame.contains(u'T'))
+    if (top)
         p.drawLine(r.topLeft(), r.topRight());
-    if (frame.contains(u'R'))
+    if (right)
         p.drawLine(r.topRight(), r.bottomRight());
-    if (frame.contains(u'B'))
+    if (bottom)
         p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
@@ -91,28 +98,42 @@ bool hasBoldStyle(const QString &family)
     return *it;
 }
 
-void drawText(QPainter &p, const QmReportElement &e)
+// Draws the texts of a page, setting the painter's font only when it changes.
+class TextPainter
 {
-    const QRectF r = units(e.rect);
-    drawFrame(p, r, e.frame, e.lineWidth);
-    if (e.text.isEmpty())
-        return;
-    p.setFont(ReportQFont(e.font));
-    p.setPen(Qt::black);
-    const QRectF inner = r.adjusted(TextPaddingUnits, 0, -TextPaddingUnits, 0);
-    int flags = int(e.align);
-    if (e.wrap)
-        flags |= TextFlagsWrap;
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
-    const QFont font = p.font();
-    p.drawText(inner, flags, e.text);
-    // A face without a bold style is emboldened by Qt in PDF output only; on
-    // images and the preview the second, slightly shifted stroke does it.
-    if (e.font.bold && !hasBoldStyle(font.family()) && p.paintEngine()->type() != QPaintEngine::Pdf)
-        p.drawText(inner.translated(font.pixelSize() * 0.03, 0), flags, e.text);
-    p.restore();
-}
+public:
+    explicit TextPainter(QPainter &p) : m_p(p), m_pdf(p.paintEngine()->type() == QPaintEngine::Pdf) {}
+
+    void draw(const QmReportElement &e)
+    {
+        const QRectF r = units(e.rect);
+        drawFrame(m_p, r, e.frame, e.lineWidth);
+        if (e.text.isEmpty())
+            return;
+        if (!m_hasFont || !(e.font == m_font)) {
+            m_font = e.font;
+            m_hasFont = true;
+            m_p.setFont(ReportQFont(e.font));
+            m_fakeBold = e.font.bold && !m_pdf && !hasBoldStyle(m_p.font().family());
+        }
+        m_p.setPen(Qt::black);
+        // drawText clips to the rectangle by itself where the text would run over.
+        const QRectF inner = r.adjusted(TextPaddingUnits, 0, -TextPaddingUnits, 0);
+        const int flags = int(e.align) | (e.wrap ? TextFlagsWrap : 0);
+        m_p.drawText(inner, flags, e.text);
+        // A face without a bold style is emboldened by Qt in PDF output only; on
+        // images and the preview a second, slightly shifted stroke does it.
+        if (m_fakeBold)
+            m_p.drawText(inner.translated(m_p.font().pixelSize() * 0.03, 0), flags, e.text);
+    }
+
+private:
+    QPainter &m_p;
+    bool m_pdf;
+    bool m_hasFont = false;
+    bool m_fakeBold = false;
+    QmReportFont m_font;
+};
 
 } // namespace
 
@@ -198,10 +219,11 @@ void PaintReportPage(QPainter &painter, const QmReportPage &page, double dotsPer
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRect(QRectF(QPointF(0, 0), page.size * ReportUnitsPerMm), Qt::IntersectClip);
+    TextPainter texts(painter);
     for (const QmReportElement &e : page.elements) {
         switch (e.type) {
         case QmItemType::Text:
-            drawText(painter, e);
+            texts.draw(e);
             break;
         case QmItemType::Line:
             painter.setPen(QPen(Qt::black, e.lineWidth * ReportUnitsPerMm, Qt::SolidLine, Qt::FlatCap));

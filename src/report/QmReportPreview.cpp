@@ -113,18 +113,18 @@ TFrmQmReportPreview::TFrmQmReportPreview(QmReportTemplate report, QmReportData d
 
 TFrmQmReportPreview::~TFrmQmReportPreview() = default;
 
-void TFrmQmReportPreview::layOut()
+void TFrmQmReportPreview::layOut(const QPrinter *target)
 {
     // The page setup may have changed the sheet: lay out again on it.
     QmReportEnv env = QmReportEnv::current();
-    env.pageSize = printer()->pageLayout().fullRect(QPageLayout::Millimeter).size();
+    env.pageSize = target->pageLayout().fullRect(QPageLayout::Millimeter).size();
     m_document = LayoutReport(m_report, m_data, env);
     m_laidOut = true;
 }
 
 void TFrmQmReportPreview::paintPages(QPrinter *printer)
 {
-    layOut();
+    layOut(printer);
     QPainter painter;
     if (!painter.begin(printer))
         throw EQmError(QStringLiteral("打印预览不能显示"));
@@ -140,14 +140,14 @@ void TFrmQmReportPreview::paintPages(QPrinter *printer)
 void TFrmQmReportPreview::ExportPdf(const QString &fileName)
 {
     if (!m_laidOut)
-        layOut();
+        layOut(printer());
     WriteReportPdf(m_document, fileName);
 }
 
 void TFrmQmReportPreview::ExportTable(const QString &fileName)
 {
     if (!m_laidOut)
-        layOut();
+        layOut(printer());
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(ReportTableCsv(m_document)) < 0 || !f.commit())
         throw EQmError(QStringLiteral("表格文件不能写入：") + fileName + QStringLiteral("，") + f.errorString());
@@ -156,7 +156,7 @@ void TFrmQmReportPreview::ExportTable(const QString &fileName)
 bool TFrmQmReportPreview::FindNext(const QString &text)
 {
     if (!m_laidOut)
-        layOut();
+        layOut(printer());
     const int current = m_view ? m_view->currentPage() : 1;   // counts from 1
     int page = m_document.findPage(text, current);             // the pages after it
     if (page < 0)

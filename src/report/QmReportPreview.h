@@ -48,7 +48,7 @@ public:
     bool FindNext(const QString &text);
 
 private:
-    void layOut();
+    void layOut(const QPrinter *target);
     void paintPages(QPrinter *printer);
     void exportPdfClicked();
     void exportTableClicked();
