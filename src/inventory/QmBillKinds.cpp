@@ -177,6 +177,141 @@ QmLineEditorKind ypLsCkEditor()
     };
 }
 
+// ---- audit lists ---------------------------------------------------------------
+
+using Columns = std::vector<QmListColumn>;
+
+QmListColumn column(const char *field, const QString &caption, const char *format = "")
+{
+    return {QString::fromLatin1(field), caption, true, QString::fromLatin1(format)};
+}
+
+// The bill grid of the purchase receipt; the other kinds change captions and
+// hide sums. Only the purchase receipt formats its money.
+Columns masterColumns(const QString &personCaption, bool formatted)
+{
+    const char *money = formatted ? "0.00" : "";
+    return {column("DjID", QStringLiteral("单据编号")), column("Djrq", QStringLiteral("日期")),
+            column("Djfs", QStringLiteral("单据类型")), column("Vender", QStringLiteral("供货商")),
+            column("PenNum", QStringLiteral("笔数")), column("SlSum", QStringLiteral("总数量")),
+            column("GjeSum", QStringLiteral("购进额"), money), column("LseSum", QStringLiteral("零售额"), money),
+            column("CGY", personCaption), column("czy", QStringLiteral("操作员")),
+            column("Shy", QStringLiteral("审核员")), column("State", QStringLiteral("单据状态")),
+            column("BeiZhu", QStringLiteral("备注"))};
+}
+
+Columns lineColumns(bool formatted)
+{
+    const auto fmt = [formatted](const char *f) { return formatted ? f : ""; };
+    Columns c{column("DjID", QStringLiteral("单据编号")), column("xh", QStringLiteral("序号")),
+              column("spid", QStringLiteral("商品ID")), column("Fspmc", QStringLiteral("商品名称")),
+              column("FSpGG", QStringLiteral("商品规格")), column("SL", QStringLiteral("数量")),
+              column("Gjj", QStringLiteral("购价价"), fmt("0.000")), column("Gje", QStringLiteral("购价额"), fmt("0.00")),
+              column("Lsj", QStringLiteral("零售价"), fmt("0.000")), column("Lse", QStringLiteral("零售额"), fmt("0.00")),
+              column("PH", QStringLiteral("批号")), column("XqText", QStringLiteral("有效期")),
+              column("ZLQK", QStringLiteral("质量情况")), column("Jybgs", QStringLiteral("检验报告"))};
+    c.front().visible = false;   // every line of the grid belongs to the bill above
+    return c;
+}
+
+QmListColumn &columnOf(Columns &columns, const char *field)
+{
+    return *std::find_if(columns.begin(), columns.end(),
+                         [&](const QmListColumn &c) { return c.field == QLatin1StringView(field); });
+}
+
+Columns hiding(Columns columns, std::initializer_list<const char *> fields)
+{
+    for (const char *f : fields)
+        columnOf(columns, f).visible = false;
+    return columns;
+}
+
+Columns recaptioned(Columns columns, std::initializer_list<std::pair<const char *, QString>> captions)
+{
+    for (const auto &[f, caption] : captions)
+        columnOf(columns, f).caption = caption;
+    return columns;
+}
+
+// The stock count and the price change show the old price before the new
+// one: Gje and Lse hold the batch's prices when the line was entered.
+Columns oldPricesFirst(Columns columns)
+{
+    const auto at = std::find_if(columns.begin(), columns.end(), [](const QmListColumn &c) { return c.field == u"Gjj"; });
+    Columns prices{columnOf(columns, "Gje"), columnOf(columns, "Gjj"), columnOf(columns, "Lse"), columnOf(columns, "Lsj")};
+    prices[0].caption = QStringLiteral("原成本");
+    prices[1].caption = QStringLiteral("新成本");
+    prices[2].caption = QStringLiteral("原零售");
+    prices[3].caption = QStringLiteral("新零售");
+    std::copy(prices.begin(), prices.end(), at);
+    return columns;
+}
+
+// What every list has; without a listOrder the bills come as the database returns them.
+QmAuditListKind auditList(const QString &caption, const QString &queryCaption, const char *layout, const char *lineLayout,
+                          const char *helpPage, const QString &helpTitle)
+{
+    QmAuditListKind a;
+    a.caption = caption;
+    a.queryCaption = queryCaption;
+    a.masterLayout = QString::fromLatin1(layout);
+    a.lineLayout = QString::fromLatin1(lineLayout);
+    a.helpPage = QString::fromLatin1(helpPage);
+    a.helpTitle = helpTitle;
+    return a;
+}
+
+QmAuditListKind cgrkAuditList()
+{
+    QmAuditListKind a = auditList(QStringLiteral("采购入库单审核"), QStringLiteral("采购入库查询"), "CgrkdSH.xml",
+                                  "CgrkdSHMx.xml", "103", QStringLiteral("采购入库单审核"));
+    a.listOrder = QStringLiteral(" order by djid Desc");
+    a.masterColumns = masterColumns(QStringLiteral("采购员"), true);
+    a.lineColumns = lineColumns(true);
+    a.titleRgb = 0xF6F6F6;
+    a.closeSaveLogged = true;
+    return a;
+}
+
+QmAuditListKind czdAuditList()
+{
+    QmAuditListKind a = auditList(QStringLiteral("库存初装单审核"), QStringLiteral("库存初装单查询"), "CzdSH.xml",
+                                  "CzdSHMx.xml", "118", QStringLiteral("初装审核与查询"));
+    a.masterColumns = recaptioned(masterColumns(QStringLiteral("初装员"), false), {{"GjeSum", QStringLiteral("成本额")}});
+    a.lineColumns = recaptioned(lineColumns(false), {{"Gjj", QStringLiteral("成本价")}, {"Gje", QStringLiteral("成本额")}});
+    return a;
+}
+
+QmAuditListKind ypBsAuditList()
+{
+    QmAuditListKind a = auditList(QStringLiteral("库存报损单审核"), QStringLiteral("库存报损审核与查询"), "YpBsSH.xml",
+                                  "YpBsSHMx.xml", "121", QStringLiteral("库存报损审核与查询"));
+    a.masterColumns = hiding(masterColumns(QStringLiteral("报损员"), false), {"GjeSum", "LseSum"});
+    a.lineColumns = hiding(lineColumns(false), {"Gjj", "Gje", "Lsj", "Lse", "XqText"});
+    a.closeSaveLogged = true;
+    return a;
+}
+
+QmAuditListKind ypPdAuditList()
+{
+    QmAuditListKind a = auditList(QStringLiteral("库存盘点单审核"), QStringLiteral("库存盘点单查询"), "YppdSH.xml",
+                                  "YpPdSHMx.xml", "123", QStringLiteral("库存盘点单审核与查询"));
+    a.masterColumns = hiding(masterColumns(QStringLiteral("盘点员"), false), {"SlSum", "GjeSum", "LseSum"});
+    a.lineColumns = hiding(recaptioned(oldPricesFirst(lineColumns(false)), {{"SL", QStringLiteral("盘点数量")}}),
+                           {"Gje", "Gjj", "Lse", "Lsj", "XqText", "ZLQK", "Jybgs"});
+    return a;
+}
+
+QmAuditListKind ypDjAuditList()
+{
+    QmAuditListKind a = auditList(QStringLiteral("库存调价单审核"), QStringLiteral("库存调价单查询"), "YpDjSH.xml",
+                                  "YpDjSHMx.xml", "125", QStringLiteral("药品调价单审核与查询"));
+    a.masterColumns = hiding(masterColumns(QStringLiteral("调价员"), false), {"SlSum", "GjeSum", "LseSum"});
+    a.lineColumns = hiding(oldPricesFirst(lineColumns(false)), {"XqText", "ZLQK", "Jybgs"});
+    return a;
+}
+
 // ---- the table ------------------------------------------------------------------
 
 const std::array<QmBillKind, 7> &kindTable()
@@ -187,43 +322,43 @@ const std::array<QmBillKind, 7> &kindTable()
          BillStateDraft, QmPostRule::Purchase, QStringLiteral("901"), QStringLiteral("采购入库单主表"),
          QStringLiteral("采购入库单从表"), QStringLiteral("采购员"), true, true, QStringLiteral("TFrmQmCgrk"),
          QStringLiteral("TFrmqmCgrkEd"), QStringLiteral("TFrmCgrkdModal"), QStringLiteral("TFrmQmCgrkSH"),
-         cgrkEditor()},
+         cgrkEditor(), cgrkAuditList()},
         {QmBillKindId::Czd, QStringLiteral("初装"), QStringLiteral("T2_Czd"), QStringLiteral("T2_CzdMx"),
          QStringLiteral("CZ"), QStringLiteral("T2_CzD"), QStringLiteral("初装库存单"), QStringLiteral("初装撤销单"),
          BillStateDraft, QmPostRule::InitialStock, QStringLiteral("301"), QStringLiteral("库存初装单主表"),
          QStringLiteral("库存初装单从表"), QStringLiteral("初装员"), true, true, QStringLiteral("TFrmQmCzd"),
          QStringLiteral("TFrmqmCzdEd"), QStringLiteral("TFrmCzdModal"), QStringLiteral("TFrmQmCzdSH"),
-         czdEditor()},
+         czdEditor(), czdAuditList()},
         {QmBillKindId::YpBs, QStringLiteral("报损"), QStringLiteral("T2_YpBs"), QStringLiteral("T2_YpBsMx"),
          QStringLiteral("BS"), QStringLiteral("T2_Ypbs"), QStringLiteral("库存报损单"), QStringLiteral("报损退回单"),
          BillStateDraft, QmPostRule::Loss, QStringLiteral("401"), QStringLiteral("库存报损单主表"),
          QStringLiteral("库存报损单从表"), QStringLiteral("报损员"), true, true, QStringLiteral("TFrmQmYpBs"),
          QStringLiteral("TFrmqmYpbsEd"), QStringLiteral("TFrmYpbsModal"), QStringLiteral("TFrmQmYpBsSH"),
-         ypBsEditor()},
+         ypBsEditor(), ypBsAuditList()},
         {QmBillKindId::YpPd, QStringLiteral("盘点"), QStringLiteral("T2_YpPd"), QStringLiteral("T2_YpPdMx"),
          QStringLiteral("PD"), QStringLiteral("T2_YpPd"), QStringLiteral("库存盘点单"), QString(),
          BillStateDraft, QmPostRule::StockCount, QStringLiteral("601"), QStringLiteral("库存盘点单主表"),
          QStringLiteral("库存盘点单从表"), QStringLiteral("盘点员"), false, true, QStringLiteral("TFrmQmYpPd"),
          QStringLiteral("TFrmqmYpPdEd"), QStringLiteral("TFrmYppdModal"), QStringLiteral("TFrmQmYpPdSH"),
-         ypPdEditor()},
+         ypPdEditor(), ypPdAuditList()},
         {QmBillKindId::YpDj, QStringLiteral("调价"), QStringLiteral("T2_YpDj"), QStringLiteral("T2_YpDjMx"),
          QStringLiteral("DJ"), QStringLiteral("T2_Ypdj"), QStringLiteral("库存调价单"), QString(),
          BillStateDraft, QmPostRule::PriceChange, QStringLiteral("501"), QStringLiteral("库存调价单主表"),
          QStringLiteral("库存调价单从表"), QStringLiteral("调价员"), true, true, QStringLiteral("TFrmQmYpdj"),
          QStringLiteral("TFrmqmYpDjEd"), QStringLiteral("TFrmYpDjModal"), QStringLiteral("TFrmQmYpDjSH"),
-         ypDjEditor()},
+         ypDjEditor(), ypDjAuditList()},
         {QmBillKindId::YpCl, QStringLiteral("拆零"), QStringLiteral("T2_YpCl"), QStringLiteral("T2_YpClMx"),
          QStringLiteral("Cl"), QStringLiteral("T2_YpCl"), QStringLiteral("库存拆零单"), QString(),
          BillStateDraft, QmPostRule::Split, QStringLiteral("701"), QStringLiteral("库存拆零单主表"),
          QStringLiteral("库存拆零单从表"), QStringLiteral("拆零员"), true, true, QStringLiteral("TFrmQmYpCl"),
          QStringLiteral("TFrmqmYpClEd"), QStringLiteral("TFrmYpClModal"), QStringLiteral("TFrmQmYpClSH"),
-         ypClEditor()},
+         ypClEditor(), {}},
         {QmBillKindId::YpLsCk, QStringLiteral("零售出库"), QStringLiteral("T2_YpLsCk"), QStringLiteral("T2_YpLsCkMx"),
          QStringLiteral("LS"), QStringLiteral("T2_YpLsCk"), QStringLiteral("零售出库单"), QString(),
          BillStatePosted, QmPostRule::CounterSale, QStringLiteral("801"), QStringLiteral("零售出库单主表"),
          QStringLiteral("零售出库单从表"), QStringLiteral("销售员"), true, false, QStringLiteral("TFrmQmYpLsCk"),
          QStringLiteral("TFrmqmYpLSckEd"), QStringLiteral("TFrmYpLSCKModal"), QString(),
-         ypLsCkEditor()},
+         ypLsCkEditor(), {}},
     }};
     return kinds;
 }

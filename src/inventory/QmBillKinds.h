@@ -92,6 +92,37 @@ struct QmLineEditorKind
     bool showsExpiry() const { return shows(QStringLiteral("Xqtext")); }
 };
 
+// ---- audit list --------------------------------------------------------------
+
+// A column of a list grid: the dataset field it shows, its caption, whether it
+// shows, and the display format of its field (empty: the field's own text).
+struct QmListColumn
+{
+    QString field{};
+    QString caption{};
+    bool visible = true;
+    QString format{};
+};
+
+// The audit list of a kind, which doubles as its query list ("QryMode").
+struct QmAuditListKind
+{
+    QString caption{};          // audit mode
+    QString queryCaption{};     // query mode
+    QString listOrder{};        // appended to every list query (" order by djid Desc"); empty: as stored
+    QString masterLayout{};     // layout files of the bill grid and of the line grid
+    QString lineLayout{};
+    QString helpPage{}, helpTitle{};
+    std::vector<QmListColumn> masterColumns{};
+    std::vector<QmListColumn> lineColumns{};
+    unsigned titleRgb = 0xFFFFFF;   // title row of both grids, 0xRRGGBB
+    // A layout that cannot be saved when the list closes is written to the
+    // error log; otherwise the default error box shows it.
+    bool closeSaveLogged = false;
+
+    bool exists() const { return !caption.isEmpty(); }
+};
+
 // ---- the kind -----------------------------------------------------------------
 
 struct QmBillKind
@@ -118,6 +149,7 @@ struct QmBillKind
     QString pickerClass;
     QString auditClass;
     QmLineEditorKind lineEditor;
+    QmAuditListKind auditList;     // empty where the kind has no audit list yet
 
     bool hasReversal() const { return !reversalText.isEmpty(); }
     QString billNoCounterKey() const { return billNoTable + QStringLiteral("_Billno"); }

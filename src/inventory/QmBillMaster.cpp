@@ -1,7 +1,10 @@
 #include "QmBillMaster.h"
 
+#include "QmDbFunc.h"
+#include "QmErrors.h"
 #include "QmSql.h"
 
+#include <QSqlQuery>
 
 Currency TotalTextValue(const QString &text)
 {
@@ -29,4 +32,28 @@ void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, bool replace
         QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.masterTable), {h.billNo});
     QmExec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.masterTable, columns, marks), values);
     tx.commit();
+}
+
+void DeleteBill(const QmBillKind &kind, const QString &billNo)
+{
+    QmTransaction tx(QmTransaction::JoinOpen);
+    if (RecordExists(QStringLiteral("SELECT 1 FROM %1 WHERE DjID=? AND State=?").arg(kind.masterTable),
+                     {TextArg(billNo), BillStatePosted}))
+        throw EQmError(QStringLiteral("单据%1已登帐，不能删除").arg(billNo));
+    QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.lineTable), {TextArg(billNo)});
+    QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.masterTable), {TextArg(billNo)});
+    tx.commit();
+}
+
+QStringList SetBillStates(const QmBillKind &kind, const QStringList &billNos, const QString &from, const QString &to)
+{
+    QStringList changed;
+    const QString sql = QStringLiteral("UPDATE %1 SET State=? WHERE DjID=? AND State=?").arg(kind.masterTable);
+    QmTransaction tx;
+    for (const QString &no : billNos) {
+        if (QmExec(sql, {to, TextArg(no), from}).numRowsAffected() > 0)
+            changed << no;
+    }
+    tx.commit();
+    return changed;
 }

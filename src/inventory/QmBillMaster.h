@@ -5,6 +5,7 @@
 #include "QmBillKinds.h"
 
 #include <QString>
+#include <QStringList>
 
 // The header of a bill as the entry window holds it; the totals are the texts
 // of its total labels ("0.#;;0" or "#,###.###").
@@ -33,3 +34,16 @@ Currency TotalTextValue(const QString &text);
 // sums over the column add them up. The stock count writes no cost or retail
 // total. Failures propagate after the rollback.
 void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, bool replace);
+
+// Deletes a bill of kind: its lines and its master row together, in one
+// transaction (the caller's, when one is open), so a failure leaves both. A
+// bill stored as posted is refused with EQmError and nothing is deleted: its
+// stock effect stays, so its record must stay too. A number without a master
+// row deletes just its lines.
+void DeleteBill(const QmBillKind &kind, const QString &billNo);
+
+// Sets the state of the bills among billNos that are stored in state from to
+// state to, in one transaction, and answers the numbers changed. A bill stored
+// in another state (posted or withdrawn meanwhile by another workstation)
+// keeps it, so a posted bill is never marked to be posted again.
+QStringList SetBillStates(const QmBillKind &kind, const QStringList &billNos, const QString &from, const QString &to);

@@ -29,7 +29,31 @@ QmBillHeader header(const QString &billNo)
     return h;
 }
 
+// A bill of kind with lineCount lines; a bill of another number stays beside it.
+void addBill(const QmBillKind &k, const QString &billNo, const QString &state, int lineCount)
+{
+    QmExec(QString("INSERT INTO %1(DjID, Djrq, State) VALUES(?, '2024.05.06', ?)").arg(k.masterTable), {billNo, state});
+    for (int xh = 1; xh <= lineCount; ++xh)
+        QmExec(QString("INSERT INTO %1(DjID, xh, SPID, SL) VALUES(?, ?, 10001, 1)").arg(k.lineTable), {billNo, xh});
+}
+
+// Master rows and lines of a bill: "1/3" is one master row and three lines.
+QString stored(const QmBillKind &k, const QString &billNo)
+{
+    const auto count = [&](const QString &table) {
+        return row(QString("SELECT count(*) FROM %1 WHERE DjID=?").arg(table), {billNo}).value(0).toString();
+    };
+    return count(k.masterTable) + u'/' + count(k.lineTable);
+}
+
+QString storedState(const QmBillKind &k, const QString &billNo)
+{
+    return row(QString("SELECT State FROM %1 WHERE DjID=?").arg(k.masterTable), {billNo}).value(0).toString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QmBillKindId)
 
 class TstBillMaster : public QObject
 {
@@ -110,6 +134,111 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, WriteBillMaster(k, header("RK202405060001"), true));
         QVERIFY(!InTransaction());
         QCOMPARE(row("SELECT count(*), SlSum FROM T2_Cgrkd"), (QVariantList{1, 1234.5}));
+    }
+
+    // ---- deleting a bill --------------------------------------------------------
+
+    void deleteBill_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("left");   // master rows / lines of the bill afterwards
+        for (const QmBillKind &k : BillKinds()) {
+            if (!k.auditList.exists())
+                continue;
+            QTest::addRow("%s draft", qPrintable(k.masterTable)) << k.id << "草稿" << "0/0";
+            QTest::addRow("%s marked", qPrintable(k.masterTable)) << k.id << "待核" << "0/0";
+            QTest::addRow("%s posted is refused", qPrintable(k.masterTable)) << k.id << "登帐" << "1/2";
+        }
+    }
+    void deleteBill()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(QString, state);
+        QFETCH(QString, left);
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(kind);
+        addBill(k, k.prefix + "202405060001", state, 2);
+        addBill(k, k.prefix + "202405060002", "草稿", 3);
+        if (state == "登帐")
+            QVERIFY_THROWS_EXCEPTION(EQmError, DeleteBill(k, k.prefix + "202405060001"));
+        else
+            DeleteBill(k, k.prefix.toLower() + "202405060001");   // numbers compare without case
+        QCOMPARE(stored(k, k.prefix + "202405060001"), left);
+        QCOMPARE(stored(k, k.prefix + "202405060002"), QString("1/3"));
+        QVERIFY(!InTransaction());
+    }
+
+    // The lines of a bill whose master row was never written (an abandoned
+    // new bill) go too.
+    void deleteLinesWithoutMaster()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::Czd);
+        addBill(k, "CZ202405060001", "草稿", 2);
+        QmExec("DELETE FROM T2_Czd");
+        DeleteBill(k, "CZ202405060001");
+        QCOMPARE(stored(k, "CZ202405060001"), QString("0/0"));
+    }
+
+    // Lines and master go together or not at all.
+    void deleteRejectedByTheDatabaseLeavesBoth()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        addBill(k, "RK202405060001", "草稿", 2);
+        QmExec("CREATE TRIGGER keep BEFORE DELETE ON T2_Cgrkd BEGIN SELECT RAISE(ABORT, '单据被引用'); END");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, DeleteBill(k, "RK202405060001"));
+        QVERIFY(!InTransaction());
+        QCOMPARE(stored(k, "RK202405060001"), QString("1/2"));
+    }
+
+    // Inside the caller's transaction the caller decides.
+    void deleteJoinsTheCallersTransaction()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::YpBs);
+        addBill(k, "BS202405060001", "草稿", 2);
+        {
+            QmTransaction tx;
+            DeleteBill(k, "BS202405060001");
+            QVERIFY(InTransaction());
+            QCOMPARE(stored(k, "BS202405060001"), QString("0/0"));
+        }
+        QCOMPARE(stored(k, "BS202405060001"), QString("1/2"));
+    }
+
+    // ---- marking ------------------------------------------------------------------
+
+    void setBillStates_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QStringList>("changed");
+        QTest::addColumn<QStringList>("after");   // states of bills 1..4 afterwards
+        // Stored: 1 草稿, 2 草稿, 3 待核, 4 登帐; every number is asked for, as a
+        // stale list would, and only bills stored in the from state change.
+        QTest::newRow("mark drafts") << "草稿" << "待核" << QStringList{"RK1", "RK2"}
+                                     << QStringList{"待核", "待核", "待核", "登帐"};
+        QTest::newRow("withdraw marks") << "待核" << "草稿" << QStringList{"RK3"}
+                                        << QStringList{"草稿", "草稿", "草稿", "登帐"};
+    }
+    void setBillStates()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QStringList, changed);
+        QFETCH(QStringList, after);
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        const QStringList states{"草稿", "草稿", "待核", "登帐"};
+        for (int i = 0; i < 4; ++i)
+            addBill(k, QString("RK%1").arg(i + 1), states[i], 1);
+        QCOMPARE(SetBillStates(k, {"RK1", "RK2", "RK3", "RK4", "RK9"}, from, to), changed);
+        QStringList now;
+        for (int i = 0; i < 4; ++i)
+            now << storedState(k, QString("RK%1").arg(i + 1));
+        QCOMPARE(now, after);
     }
 };
 
