@@ -805,10 +805,12 @@ private Q_SLOTS:
         // The stock count and the price change have no supplier.
         if (!k.hasReversal())
             QmExec(QString("UPDATE %1 SET Vender='无'").arg(k.masterTable));
-        OpenList w(kind);
-        w->QryCgrkd->Locate("DjID", QString(k.prefix + "202405070001"));
-        QTest::qWait(50);
-        SaveShot(w.w, "auditlist_" + k.auditClass);
+        for (const QString &mode : {QString(), QryModeText}) {
+            OpenList w(kind, mode);
+            w->QryCgrkd->Locate("DjID", QString(k.prefix + "202405070001"));
+            QTest::qWait(50);
+            SaveShot(w.w, "auditlist_" + k.auditClass + mode);
+        }
     }
 };
 
