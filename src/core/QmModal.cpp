@@ -2,6 +2,8 @@
 
 #include "QmDefine.h"
 #include "QmDmMain.h"
+#include "QmGuard.h"
+#include "QmHelp.h"
 #include "QmLog.h"
 
 #include <QApplication>
@@ -93,8 +95,18 @@ void TFrmQmModal::FormShow()
         AnimateShowForm(this);
 }
 
+void TFrmQmModal::SetHelpPage(const QString &pageId, const QString &title)
+{
+    m_helpPage = pageId;
+    m_helpTitle = title;
+}
+
 bool TFrmQmModal::FormKeyPress(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F1 && !m_helpPage.isEmpty()) {
+        QmGuarded([this] { ShowHelp(m_helpPage, m_helpTitle); });
+        return true;
+    }
     if (event->key() != Qt::Key_Escape)
         return false;
     close();

@@ -10,6 +10,7 @@
 // the dialog on every path. Every dataset a dialog owns reads through the
 // program's one connection (TQmQuery has no other), so nothing here wires it.
 #include <QDialog>
+#include <QString>
 #include <utility>
 
 class QKeyEvent;
@@ -36,6 +37,10 @@ public:
     // Answers the dialog's result (Accepted or Rejected).
     int ShowAndFree();
 
+    // Names the help page that F1 opens in this dialog; a dialog without one
+    // has no F1 help.
+    void SetHelpPage(const QString &pageId, const QString &title);
+
 protected:
     // The dialog's own preparation before it is shown.
     virtual void PrepareShow() {}
@@ -46,7 +51,9 @@ protected:
     // Runs when the dialog is shown: the opening animation (vnAnimateForm).
     virtual void FormShow();
     // Sees every key press in the dialog before the focused control does;
-    // answer true when the key is used up. Esc closes the dialog.
+    // answer true when the key is used up. Esc closes the dialog; F1 opens
+    // the help page when the dialog has one (a failure there goes to the
+    // default error box).
     virtual bool FormKeyPress(QKeyEvent *event);
     // Runs whenever the dialog closes (button, Esc or close box).
     virtual void FormClose() {}
@@ -57,6 +64,8 @@ protected:
 private:
     friend class QmKeyPreview;
     void runCreate();
+
+    QString m_helpPage, m_helpTitle;
 };
 
 // The opening animation's length in milliseconds: 300 for a form as wide as

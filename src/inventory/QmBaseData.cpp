@@ -62,6 +62,7 @@ void SetupDictGrid(TKipGrid *grid)
 TFrmQmBaseData::TFrmQmBaseData(QWidget *parent)
     : TFrmQmModal(parent)
 {
+    SetHelpPage(QStringLiteral("117"), QStringLiteral("数据字典"));
     setObjectName(QStringLiteral("FrmQmBaseData"));
     setWindowTitle(QStringLiteral("数据字典"));
 
@@ -157,11 +158,3 @@ void TFrmQmBaseData::PrepareShow()
     GridBaseData->setFocus();
 }
 
-bool TFrmQmBaseData::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        QmGuarded([] { ShowHelp(QStringLiteral("117"), QStringLiteral("数据字典")); });
-        return true;
-    }
-    return TFrmQmModal::FormKeyPress(event);
-}

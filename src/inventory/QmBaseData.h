@@ -42,5 +42,4 @@ public:
 protected:
     // The first table, 药品分类, is chosen and loaded before the window shows.
     void PrepareShow() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 };

@@ -36,6 +36,7 @@ TFrmQmFind::TFrmQmFind(const QString &table, QWidget *parent)
     : TFrmQmModal(parent)
     , m_table(table)
 {
+    SetHelpPage(QStringLiteral("104"), QStringLiteral("查找基础资料"));
     setObjectName(QStringLiteral("FrmQmFind"));
     setWindowTitle(QStringLiteral("查找"));
 
@@ -127,14 +128,6 @@ void TFrmQmFind::FormClose()
     m_layoutOpen = false;
 }
 
-bool TFrmQmFind::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        QmGuarded([] { ShowHelp(QStringLiteral("104"), QStringLiteral("查找基础资料")); });
-        return true;
-    }
-    return TFrmQmModal::FormKeyPress(event);
-}
 
 void TFrmQmFind::findTextChanged(const QString &text)
 {

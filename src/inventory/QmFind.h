@@ -45,7 +45,6 @@ protected:
     // Opens the table and the layout "BaseData.xml" and fills the field list.
     void PrepareShow() override;
     void FormClose() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 
 private:
     void findTextChanged(const QString &text);

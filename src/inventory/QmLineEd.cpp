@@ -97,6 +97,7 @@ TFrmQmLineEd::TFrmQmLineEd(QmBillKindId kind, QWidget *parent)
 {
     setObjectName(m_kind.editorClass.mid(1));
     setWindowTitle(Editor().caption);
+    SetHelpPage(Editor().helpPage, Editor().helpTitle);
     buildControls();
     layOut();
     applyKind();
@@ -465,11 +466,6 @@ bool TFrmQmLineEd::FormKeyPress(QKeyEvent *event)
         if (qobject_cast<QAbstractButton *>(focusWidget()))
             return false;
         focusNextChild();
-        return true;
-    case Qt::Key_F1:
-        if (ed.helpPage.isEmpty())
-            return false;
-        QmGuarded([&ed] { ShowHelp(ed.helpPage, ed.helpTitle); });
         return true;
     case Qt::Key_F3:
         if (!ed.f3Confirms)

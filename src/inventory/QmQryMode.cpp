@@ -12,6 +12,7 @@
 TfrmQryMode::TfrmQryMode(QWidget *parent)
     : TFrmQmModal(parent)
 {
+    SetHelpPage(QStringLiteral("103"), QStringLiteral("分类模式"));
     setObjectName(QStringLiteral("frmQryMode"));
     setWindowTitle(QStringLiteral("模式"));
 
@@ -39,14 +40,6 @@ TfrmQryMode::TfrmQryMode(QWidget *parent)
     connect(sg, &TStringGrid::OnDblClick, btnOK, &QPushButton::click);
 }
 
-bool TfrmQryMode::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        QmGuarded([] { ShowHelp(QStringLiteral("103"), QStringLiteral("分类模式")); });
-        return true;
-    }
-    return TFrmQmModal::FormKeyPress(event);
-}
 
 QStringList ClassModeTexts()
 {

@@ -18,7 +18,6 @@ public:
     QPushButton *btnOK;   // "确认", the default button, result 1
 
 protected:
-    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 // Column 1 of the picker's six rows: the header, then the five modes of a

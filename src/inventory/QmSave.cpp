@@ -29,6 +29,7 @@ TFrmQmSave::TFrmQmSave(QWidget *parent)
 {
     setObjectName(QStringLiteral("FrmQmSave"));
     setWindowTitle(QStringLiteral("保存对话框"));
+    SetHelpPage(QStringLiteral("107"), QStringLiteral("保存对话框"));
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -82,12 +83,6 @@ void TFrmQmSave::SetDefaultChoice(int index)
     button(index)->setFocus();
 }
 
-void TFrmQmSave::SetHelpPage(const QString &pageId, const QString &title)
-{
-    m_helpPage = pageId;
-    m_helpTitle = title;
-}
-
 void TFrmQmSave::FormShow()
 {
     if (m_contentLayout->count() > 0)
@@ -105,11 +100,8 @@ bool TFrmQmSave::FormKeyPress(QKeyEvent *event)
     case Qt::Key_Escape:
         B3->click();
         return true;
-    case Qt::Key_F1:
-        QmGuarded([this] { ShowHelp(m_helpPage, m_helpTitle); });
-        return true;
     default:
-        return false;
+        return TFrmQmModal::FormKeyPress(event);
     }
 }
 

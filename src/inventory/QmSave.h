@@ -34,9 +34,6 @@ protected:
     // hidden while it holds nothing.
     QWidget *ContentPanel() const { return m_content; }
     QVBoxLayout *ContentLayout() const { return m_contentLayout; }
-    // The help page F1 opens; a derived dialog names its own.
-    void SetHelpPage(const QString &pageId, const QString &title);
-
     bool FormKeyPress(QKeyEvent *event) override;
     void FormShow() override;
     // The close box answers as B3 does.
@@ -48,6 +45,4 @@ private:
     QWidget *m_content;
     QVBoxLayout *m_contentLayout;
     int m_defaultChoice = 0;
-    QString m_helpPage = QStringLiteral("107");
-    QString m_helpTitle = QStringLiteral("保存对话框");
 };

@@ -17,6 +17,7 @@
 TFrmQmDbYh::TFrmQmDbYh(QWidget *parent)
     : TFrmQmModal(parent)
 {
+    SetHelpPage(QStringLiteral("112"), QStringLiteral("数据库维护"));
     setObjectName(QStringLiteral("FrmQmDbYh"));
     setWindowTitle(QStringLiteral("操作对话框"));
 
@@ -71,10 +72,6 @@ void TFrmQmDbYh::BtnClearLogClick()
     ShowInfo(QStringLiteral("系统日志,清除成功 "));
 }
 
-bool TFrmQmDbYh::FormKeyPress(QKeyEvent *event)
-{
-    return HelpKeyPressed(event, QStringLiteral("112"), QStringLiteral("数据库维护")) || TFrmQmModal::FormKeyPress(event);
-}
 
 void ShowDbYh()
 {

@@ -25,7 +25,6 @@ protected:
     // Puts the picture into the banner; a failure is reported and the dialog
     // opens without it.
     void PrepareShow() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 void ShowDbYh();

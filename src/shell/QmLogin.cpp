@@ -37,6 +37,7 @@ public:
 TFrmQmLogin::TFrmQmLogin(QWidget *parent)
     : TFrmQmModal(parent)
 {
+    SetHelpPage(QStringLiteral("101"), QStringLiteral("用户登录"));
     setObjectName(QStringLiteral("FrmQmLogin"));
     setWindowTitle(QStringLiteral("用户登录"));
     QFont font(QStringLiteral("新宋体"));
@@ -144,10 +145,6 @@ void TFrmQmLogin::showHint(const QString &text)
     Lhint->repaint();
 }
 
-bool TFrmQmLogin::FormKeyPress(QKeyEvent *event)
-{
-    return HelpKeyPressed(event, QStringLiteral("101"), QStringLiteral("用户登录")) || TFrmQmModal::FormKeyPress(event);
-}
 
 void TFrmQmLogin::FormClose()
 {

@@ -29,7 +29,6 @@ protected:
     void PrepareShow() override;
     void FormCreate() override;   // the picture only
     void FormShow() override {}   // no opening animation
-    bool FormKeyPress(QKeyEvent *event) override;
     void FormClose() override;
 
 private:

@@ -23,6 +23,7 @@ constexpr int BoxRows = 5;   // three columns of check boxes, filled top to bott
 TFrmQmQCB::TFrmQmQCB(QWidget *parent)
     : TFrmQmModal(parent)
 {
+    SetHelpPage(QStringLiteral("128"), QStringLiteral("清除数据"));
     setObjectName(QStringLiteral("FrmQmQCB"));
     setWindowTitle(QStringLiteral("清除数据"));
 
@@ -114,10 +115,6 @@ void TFrmQmQCB::BtnOkClick()
     ShowInfo(QStringLiteral("操作成功 "));
 }
 
-bool TFrmQmQCB::FormKeyPress(QKeyEvent *event)
-{
-    return HelpKeyPressed(event, QStringLiteral("128"), QStringLiteral("清除数据")) || TFrmQmModal::FormKeyPress(event);
-}
 
 void ShowQmQCB(QWidget *owner)
 {

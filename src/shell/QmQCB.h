@@ -29,7 +29,6 @@ public:
 
 protected:
     void PrepareShow() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 // Opens the clearing dialog over owner (the maintenance dialog or the main window).

@@ -31,11 +31,3 @@ void TQmBanner::paintEvent(QPaintEvent *)
     const QRectF target((width() - shown.width()) / 2, (height() - shown.height()) / 2, shown.width(), shown.height());
     painter.drawPixmap(target, m_pixmap, m_pixmap.rect());
 }
-
-bool HelpKeyPressed(QKeyEvent *event, const QString &pageId, const QString &title)
-{
-    if (event->key() != Qt::Key_F1)
-        return false;
-    QmGuarded([&] { ShowHelp(pageId, title); });
-    return true;
-}

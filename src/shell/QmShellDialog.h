@@ -1,6 +1,5 @@
 #pragma once
-// Pieces the shell's dialogs share: the picture banner across a dialog's top
-// and the F1 key that opens the dialog's help page.
+// The picture banner across the top of the shell's dialogs.
 #include <QPixmap>
 #include <QWidget>
 
@@ -23,7 +22,3 @@ protected:
 private:
     QPixmap m_pixmap;
 };
-
-// For a dialog's key preview: F1 opens the help page (a failure there is
-// shown by the default error box) and answers true; other keys answer false.
-bool HelpKeyPressed(QKeyEvent *event, const QString &pageId, const QString &title);

@@ -79,6 +79,7 @@ TFrmQmUserCreate::TFrmQmUserCreate(const QString &page, QWidget *parent)
     : TFrmQmModal(parent)
     , m_page(page)
 {
+    SetHelpPage(QStringLiteral("113"), QStringLiteral("用户管理与系统日志"));
     setObjectName(QStringLiteral("FrmQmUserCreate"));
     setWindowTitle(QStringLiteral("用户设置"));
     resize(720, 440);
@@ -173,11 +174,6 @@ void TFrmQmUserCreate::PrepareShow()
     }
 }
 
-bool TFrmQmUserCreate::FormKeyPress(QKeyEvent *event)
-{
-    return HelpKeyPressed(event, QStringLiteral("113"), QStringLiteral("用户管理与系统日志"))
-        || TFrmQmModal::FormKeyPress(event);
-}
 
 QString TFrmQmUserCreate::currentField(const QString &name) const
 {

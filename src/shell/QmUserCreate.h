@@ -49,7 +49,6 @@ public:
 
 protected:
     void PrepareShow() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 
 private:
     void loadLog();

@@ -34,6 +34,7 @@ QString introductionLines(const QByteArray &gbk)
 TFrmQmAbout::TFrmQmAbout(QWidget *parent)
     : TFrmQmModal(parent)
 {
+    SetHelpPage(QStringLiteral("115"), QStringLiteral("关于"));
     setObjectName(QStringLiteral("FrmQmAbout"));
     setWindowTitle(QStringLiteral("关于"));
 
@@ -101,10 +102,6 @@ void TFrmQmAbout::FormCreate()
     Btnexit->setToolTip(QStringLiteral("退出当前窗口"));
 }
 
-bool TFrmQmAbout::FormKeyPress(QKeyEvent *event)
-{
-    return HelpKeyPressed(event, QStringLiteral("115"), QStringLiteral("关于")) || TFrmQmModal::FormKeyPress(event);
-}
 
 void ShowAbout()
 {

@@ -28,7 +28,6 @@ protected:
     // Loads the picture and the introduction (a failure is reported and the
     // box opens with what was loaded); no font rule, no user-log row.
     void FormCreate() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 };
 
 void ShowAbout();
