@@ -148,6 +148,7 @@ TFrmQmBillSH::TFrmQmBillSH(QmBillKindId kind, const QString &mode, QWidget *pare
     setObjectName(QStringLiteral("FrmQm") + m_kind.auditClass.mid(int(qstrlen("TFrmQm"))));
     // The caption is the mode's from the start, so the user log names what was opened.
     setWindowTitle(mode == QryModeText ? List().queryCaption : List().caption);
+    SetHelpPage(List().helpPage, List().helpTitle);
     setSizeGripEnabled(true);
     buildWidgets();
     layOut();
@@ -308,14 +309,6 @@ void TFrmQmBillSH::FormShow()
         EdFindText->setFocus();
 }
 
-bool TFrmQmBillSH::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        QmGuarded([this] { ShowHelp(List().helpPage, List().helpTitle); });
-        return true;
-    }
-    return TFrmQmModal::FormKeyPress(event);
-}
 
 void TFrmQmBillSH::FormClose()
 {

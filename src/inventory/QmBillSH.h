@@ -85,7 +85,6 @@ public:
 protected:
     void PrepareShow() override;
     void FormShow() override;
-    bool FormKeyPress(QKeyEvent *event) override;
     void FormClose() override;
 
     // What a list with more to it (the stock split) changes:

@@ -47,6 +47,7 @@ TFrmQmPrintMode::TFrmQmPrintMode(const QString &printId, bool isGrid, QWidget *p
 {
     setObjectName(QStringLiteral("FrmQmPrintMode"));
     setWindowTitle(QStringLiteral("打印方案"));
+    SetHelpPage(QStringLiteral("105"), QStringLiteral("打印方案"));
 
     QryTmp = new TQmQuery(this);
     QryTmp->setObjectName(QStringLiteral("QryTmp"));
@@ -148,14 +149,6 @@ void TFrmQmPrintMode::updateButtons()
         b->setEnabled(rows);
 }
 
-bool TFrmQmPrintMode::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1) {
-        QmGuarded([] { ShowHelp(QStringLiteral("105"), QStringLiteral("打印方案")); });
-        return true;
-    }
-    return TFrmQmModal::FormKeyPress(event);
-}
 
 TFrmQmPrintMode::PathChooser TFrmQmPrintMode::SetImportChooser(PathChooser chooser)
 {

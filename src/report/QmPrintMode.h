@@ -66,7 +66,6 @@ public:
 
 protected:
     void FormCreate() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 
 private:
     void updateButtons();
