@@ -1,6 +1,7 @@
 // TKipBtnEdit: an edit whose button, F2 and Enter in the empty edit act like a
 // double click, which the windows answer by opening a picker.
 #include "KipEdits.h"
+#include "QmGuard.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -119,27 +120,31 @@ void TKipBtnEdit::LayoutButton()
 
 void TKipBtnEdit::keyPressEvent(QKeyEvent *event)
 {
-    int key = event->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter && m_hotKeyEnt && text().isEmpty()) {
-        // Enter in an empty edit asks for a value instead of confirming nothing.
-        Q_EMIT OnDblClick();
-        return event->accept();
-    }
-    if (key == Qt::Key_F2 && m_hotKeyF2)
-        Q_EMIT OnDblClick();
-    if (OnKeyDown) {
-        OnKeyDown(key, event->modifiers());
-        if (key == 0)
+    QmGuarded([&] {
+        int key = event->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && m_hotKeyEnt && text().isEmpty()) {
+            // Enter in an empty edit asks for a value instead of confirming nothing.
+            Q_EMIT OnDblClick();
             return event->accept();
-    }
-    QLineEdit::keyPressEvent(event);
+        }
+        if (key == Qt::Key_F2 && m_hotKeyF2)
+            Q_EMIT OnDblClick();
+        if (OnKeyDown) {
+            OnKeyDown(key, event->modifiers());
+            if (key == 0)
+                return event->accept();
+        }
+        QLineEdit::keyPressEvent(event);
+    });
 }
 
 void TKipBtnEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QLineEdit::mouseDoubleClickEvent(event);
-    Q_EMIT OnDblClick();
+    QmGuarded([&] {
+        QLineEdit::mouseDoubleClickEvent(event);
+        Q_EMIT OnDblClick();
+    });
 }
 
 void TKipBtnEdit::resizeEvent(QResizeEvent *event)
@@ -156,8 +161,10 @@ void TKipBtnEdit::focusInEvent(QFocusEvent *event)
 
 void TKipBtnEdit::buttonClicked()
 {
-    // The picker opens for this edit only when it could take the focus.
-    setFocus(Qt::MouseFocusReason);
-    if (hasFocus())
-        Q_EMIT OnDblClick();
+    QmGuarded([&] {
+        // The picker opens for this edit only when it could take the focus.
+        setFocus(Qt::MouseFocusReason);
+        if (hasFocus())
+            Q_EMIT OnDblClick();
+    });
 }

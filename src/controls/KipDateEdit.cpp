@@ -1,5 +1,6 @@
 // TKipDateEdit: the first or last day of a period, typed and stepped part by part.
 #include "KipEdits.h"
+#include "QmGuard.h"
 
 #include "KipDateText.h"
 #include "QmClock.h"
@@ -248,7 +249,9 @@ void TKipDateEdit::AdjustSize()
     const int border = 1;
     m_cellWidth = std::max((textWidth + n - 1) / n, 1);
     m_textHeight = fm.height();
-    const int w = 4 * border + textWidth + 2;
+    // From the cells as painted: each is a whole pixel wider than a glyph of
+    // fractional width, so the measured text would cut off the last one.
+    const int w = 4 * border + n * m_cellWidth + 2;
     const int h = m_autoSize ? 4 * border + m_textHeight + 2 : height();
     resize(w, h);
     setSizePolicy(QSizePolicy::Fixed, m_autoSize ? QSizePolicy::Fixed : QSizePolicy::Preferred);
@@ -344,18 +347,20 @@ bool TKipDateEdit::handleKey(QKeyEvent *event, int key)
 
 void TKipDateEdit::keyPressEvent(QKeyEvent *event)
 {
-    int key = event->key();
-    if (OnKeyDown) {
-        OnKeyDown(key, event->modifiers());
-        if (key == 0)
+    QmGuarded([&] {
+        int key = event->key();
+        if (OnKeyDown) {
+            OnKeyDown(key, event->modifiers());
+            if (key == 0)
+                return event->accept();
+        }
+        if (handleKey(event, key))
             return event->accept();
-    }
-    if (handleKey(event, key))
-        return event->accept();
-    const QChar ch = KipKeyChar(event);
-    if (!ch.isNull() && handleChar(ch))
-        return event->accept();
-    event->ignore();   // Enter, Esc and the rest are the window's
+        const QChar ch = KipKeyChar(event);
+        if (!ch.isNull() && handleChar(ch))
+            return event->accept();
+        event->ignore();   // Enter, Esc and the rest are the window's
+    });
 }
 
 bool TKipDateEdit::handleChar(QChar key)
@@ -431,10 +436,12 @@ void TKipDateEdit::deletePart()
 
 void TKipDateEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    // Digits committed by an input method count as typed ones.
-    for (QChar c : event->commitString())
-        handleChar(c);
-    event->accept();
+    QmGuarded([&] {
+        // Digits committed by an input method count as typed ones.
+        for (QChar c : event->commitString())
+            handleChar(c);
+        event->accept();
+    });
 }
 
 QVariant TKipDateEdit::inputMethodQuery(Qt::InputMethodQuery query) const
@@ -449,52 +456,62 @@ QVariant TKipDateEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 
 void TKipDateEdit::wheelEvent(QWheelEvent *event)
 {
-    // Only the field being edited steps; an unfocused one lets the window scroll.
-    const int dy = event->angleDelta().y();
-    if (!hasFocus() || dy == 0)
-        return event->ignore();
-    step(dy > 0 ? 1 : -1);
-    event->accept();
+    QmGuarded([&] {
+        // Only the field being edited steps; an unfocused one lets the window scroll.
+        const int dy = event->angleDelta().y();
+        if (!hasFocus() || dy == 0)
+            return event->ignore();
+        step(dy > 0 ? 1 : -1);
+        event->accept();
+    });
 }
 
 void TKipDateEdit::mousePressEvent(QMouseEvent *event)
 {
-    if (!(focusPolicy() & Qt::ClickFocus) || !isEnabled())
-        return QFrame::mousePressEvent(event);
-    setFocus(Qt::MouseFocusReason);
-    const int x = int(event->position().x()) - contentsRect().left();
-    const int cell = (x - 1) / m_cellWidth;
-    GoToPart(cell < 5 ? 0 : cell < 8 ? 1 : 2);
-    event->accept();
+    QmGuarded([&] {
+        if (!(focusPolicy() & Qt::ClickFocus) || !isEnabled())
+            return QFrame::mousePressEvent(event);
+        setFocus(Qt::MouseFocusReason);
+        const int x = int(event->position().x()) - contentsRect().left();
+        const int cell = (x - 1) / m_cellWidth;
+        GoToPart(cell < 5 ? 0 : cell < 8 ? 1 : 2);
+        event->accept();
+    });
 }
 
 void TKipDateEdit::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    Q_EMIT OnDblClick();
-    event->accept();
+    QmGuarded([&] {
+        Q_EMIT OnDblClick();
+        event->accept();
+    });
 }
 
 void TKipDateEdit::focusInEvent(QFocusEvent *event)
 {
-    QFrame::focusInEvent(event);
-    if (isFieldFocusChange(event)) {
-        GoToPart(0);
-        Q_EMIT OnEnter();
-    }
-    update();
+    QmGuarded([&] {
+        QFrame::focusInEvent(event);
+        if (isFieldFocusChange(event)) {
+            GoToPart(0);
+            Q_EMIT OnEnter();
+        }
+        update();
+    });
 }
 
 void TKipDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    QFrame::focusOutEvent(event);
-    if (isFieldFocusChange(event)) {
-        CommitTyping();
-        if (!m_readOnly)
-            CompleteValue();
+    QmGuarded([&] {
+        QFrame::focusOutEvent(event);
+        if (isFieldFocusChange(event)) {
+            CommitTyping();
+            if (!m_readOnly)
+                CompleteValue();
+            update();
+            Q_EMIT OnExit();
+        }
         update();
-        Q_EMIT OnExit();
-    }
-    update();
+    });
 }
 
 void TKipDateEdit::changeEvent(QEvent *event)

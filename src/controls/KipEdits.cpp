@@ -1,5 +1,6 @@
 // The number edit and the pieces the three edit controls share.
 #include "KipEdits.h"
+#include "QmGuard.h"
 
 #include "Currency.h"
 #include "KipDateText.h"
@@ -210,28 +211,30 @@ QMenu *TKipNumEdit::createContextMenu()
 
 void TKipNumEdit::keyPressEvent(QKeyEvent *event)
 {
-    QChar key = KipKeyChar(event);
-    if (key.isNull()) {
-        if (event->matches(QKeySequence::Paste))   // Shift+Ins
-            pasteFrom();
-        else
-            QLineEdit::keyPressEvent(event);
-        return;
-    }
-    if (OnKeyPress) {
-        OnKeyPress(key);
-        if (key.isNull())
-            return event->accept();
-    }
-    switch (key.unicode()) {
-    case u'\r':
-    case 0x1b:
-    case u'\t':
-        // Enter and Esc keep their meaning for the dialog around the edit.
-        return QLineEdit::keyPressEvent(event);
-    default:
-        typeChar(key, event);
-    }
+    QmGuarded([&] {
+        QChar key = KipKeyChar(event);
+        if (key.isNull()) {
+            if (event->matches(QKeySequence::Paste))   // Shift+Ins
+                pasteFrom();
+            else
+                QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if (OnKeyPress) {
+            OnKeyPress(key);
+            if (key.isNull())
+                return event->accept();
+        }
+        switch (key.unicode()) {
+        case u'\r':
+        case 0x1b:
+        case u'\t':
+            // Enter and Esc keep their meaning for the dialog around the edit.
+            return QLineEdit::keyPressEvent(event);
+        default:
+            typeChar(key, event);
+        }
+    });
 }
 
 void TKipNumEdit::typeChar(QChar key, QKeyEvent *event)
@@ -275,21 +278,25 @@ void TKipNumEdit::contextMenuEvent(QContextMenuEvent *event)
 
 void TKipNumEdit::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::MiddleButton) {
-        // The X11 selection paste goes through the same cleaning.
-        if (QGuiApplication::clipboard()->supportsSelection())
-            pasteFrom(QClipboard::Selection);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
+    QmGuarded([&] {
+        if (event->button() == Qt::MiddleButton) {
+            // The X11 selection paste goes through the same cleaning.
+            if (QGuiApplication::clipboard()->supportsSelection())
+                pasteFrom(QClipboard::Selection);
+            event->accept();
+            return;
+        }
+        QLineEdit::mouseReleaseEvent(event);
+    });
 }
 
 void TKipNumEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        Q_EMIT OnExit();
+    QmGuarded([&] {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+            Q_EMIT OnExit();
+    });
 }
 
 void TKipNumEdit::changeEvent(QEvent *event)

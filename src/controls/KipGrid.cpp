@@ -1,6 +1,7 @@
 #include "KipGrid.h"
 
 #include "QmErrors.h"
+#include "QmGuard.h"
 #include "QmMessages.h"
 
 #include <QApplication>
@@ -205,10 +206,8 @@ TKipGrid::TKipGrid(QWidget *parent)
     viewport()->setMouseTracking(true);
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
-    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
-            [this](int action) { horzScrollAction(action); });
-    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
-            [this](int action) { vertScrollAction(action); });
+    QmConnect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, &TKipGrid::horzScrollAction);
+    QmConnect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &TKipGrid::vertScrollAction);
     resize(320, 120);
     InternalLayout();
     UpdateHorzScrollBar();
@@ -308,13 +307,15 @@ void TKipGrid::setTitleFont(const QFont &value)
 
 void TKipGrid::changeEvent(QEvent *e)
 {
-    TKipGridControl::changeEvent(e);
-    if (e->type() == QEvent::FontChange) {
-        if (!m_titleFontSet)
-            m_titleFont = font();
-        Editor()->setFont(font());
-        LayoutChanged();
-    }
+    QmGuarded([&] {
+        TKipGridControl::changeEvent(e);
+        if (e->type() == QEvent::FontChange) {
+            if (!m_titleFontSet)
+                m_titleFont = font();
+            Editor()->setFont(font());
+            LayoutChanged();
+        }
+    });
 }
 
 TKipColumn *TKipGrid::ColumnByFieldName(const QString &FieldName) const
@@ -421,7 +422,7 @@ void TKipGrid::LoadEditor()
         editor->setMaxLength(field->Kind() == TQmFieldKind::String && field->Size() > 0
                                  ? field->Size()
                                  : 32767);
-        editor->setText(field->Text());
+        editor->setText(editText(m_columns->Items(Col()), field));
     } else {
         editor->setText(QString());
     }
@@ -442,7 +443,7 @@ void TKipGrid::StoreEditorText()
     if (!field)
         return;
     QString text = Editor()->text();
-    if (field->AsString() == text)
+    if (editText(m_columns->Items(Col()), field) == text)
         return;
     if (field->OnSetText) {
         field->SetText(text);
@@ -757,7 +758,7 @@ void TKipGrid::dataLinkRecordChanged(TQmField *field)
     if (!EditMode())
         return;
     TQmField *current = ColumnField(Col());
-    if (current && (!field || field == current) && current->Text() != Editor()->text()) {
+    if (current && (!field || field == current) && editText(m_columns->Items(Col()), current) != Editor()->text()) {
         LoadEditor();
         Editor()->CaretToEnd();
     }
@@ -1011,129 +1012,141 @@ void TKipGrid::deleteRecords()
 
 void TKipGrid::mousePressEvent(QMouseEvent *e)
 {
-    if (!AcquireFocus())
-        return;
-    const QPoint pt = e->position().toPoint();
-    if (e->button() == Qt::LeftButton)
-        Editor()->LastGridClickTime = qint64(e->timestamp());
-    const TKipGridLayout layout = CalcLayout();
-    if (e->button() == Qt::LeftButton && m_options.testFlag(goColResize)
-        && pt.y() < layout.Rows.FixedBoundary) {
-        int offset = 0, pos = 0, index = -1, state = 0;
-        if (HitTestSizing(pt.x(), pt.y(), layout, offset, pos, index, state)) {
-            if (!SetEditMode(false))
-                return;
-            setSizing(state, index, pos, offset);
-            viewport()->update();
+    QmGuarded([&] {
+        if (!AcquireFocus())
             return;
-        }
-    }
-    const int c = layout.Cols.cellAt(pt.x());
-    const int r = layout.Rows.cellAt(pt.y());
-    if (m_dataLink->Active() && r >= GetTitleRowCount() && (c != Col() || r != Row())) {
-        TQmDataSet *ds = DataSet();
-        const int oldRecNo = ds->RecNo();
-        BeginUpdate();
-        try {
-            MoveRecord(0, r - Row());
-            if (c >= 0)
-                FocusCell(c, Row());
-        } catch (...) {
-            EndUpdate();
-            throw;
-        }
-        EndUpdate();
-        if (e->button() == Qt::LeftButton && m_options.testFlag(goMultiSelect) && ds->Active()) {
-            if (e->modifiers() & Qt::ControlModifier) {
-                m_bookmarks->SetCurrentRowSelected(!m_bookmarks->CurrentRowSelected());
-            } else if (e->modifiers() & Qt::ShiftModifier && ds->RecNo() != oldRecNo) {
-                m_bookmarks->Clear();
-                const int from = std::min(oldRecNo, ds->RecNo());
-                const int to = std::max(oldRecNo, ds->RecNo());
-                for (int n = from; n <= to; ++n)
-                    m_bookmarks->SetSelected(ds->BookmarkAt(n), true);
-            } else {
-                m_bookmarks->Clear();
-                m_bookmarks->SetCurrentRowSelected(true);
+        const QPoint pt = e->position().toPoint();
+        if (e->button() == Qt::LeftButton)
+            Editor()->LastGridClickTime = qint64(e->timestamp());
+        const TKipGridLayout layout = CalcLayout();
+        if (e->button() == Qt::LeftButton && m_options.testFlag(goColResize)
+            && pt.y() < layout.Rows.FixedBoundary) {
+            int offset = 0, pos = 0, index = -1, state = 0;
+            if (HitTestSizing(pt.x(), pt.y(), layout, offset, pos, index, state)) {
+                if (!SetEditMode(false))
+                    return;
+                setSizing(state, index, pos, offset);
+                viewport()->update();
+                return;
             }
         }
-    }
-    if (OnMouseDown)
-        OnMouseDown(this, e->button(), e->modifiers(), pt.x(), pt.y());
+        const int c = layout.Cols.cellAt(pt.x());
+        const int r = layout.Rows.cellAt(pt.y());
+        if (m_dataLink->Active() && r >= GetTitleRowCount() && (c != Col() || r != Row())) {
+            TQmDataSet *ds = DataSet();
+            const int oldRecNo = ds->RecNo();
+            BeginUpdate();
+            try {
+                MoveRecord(0, r - Row());
+                if (c >= 0)
+                    FocusCell(c, Row());
+            } catch (...) {
+                EndUpdate();
+                throw;
+            }
+            EndUpdate();
+            if (e->button() == Qt::LeftButton && m_options.testFlag(goMultiSelect) && ds->Active()) {
+                if (e->modifiers() & Qt::ControlModifier) {
+                    m_bookmarks->SetCurrentRowSelected(!m_bookmarks->CurrentRowSelected());
+                } else if (e->modifiers() & Qt::ShiftModifier && ds->RecNo() != oldRecNo) {
+                    m_bookmarks->Clear();
+                    const int from = std::min(oldRecNo, ds->RecNo());
+                    const int to = std::max(oldRecNo, ds->RecNo());
+                    for (int n = from; n <= to; ++n)
+                        m_bookmarks->SetSelected(ds->BookmarkAt(n), true);
+                } else {
+                    m_bookmarks->Clear();
+                    m_bookmarks->SetCurrentRowSelected(true);
+                }
+            }
+        }
+        if (OnMouseDown)
+            OnMouseDown(this, e->button(), e->modifiers(), pt.x(), pt.y());
+    });
 }
 
 void TKipGrid::mouseMoveEvent(QMouseEvent *e)
 {
-    const QPoint pt = e->position().toPoint();
-    if (SizingState() == 3) {
-        setSizing(3, SizingIndex(), pt.x() + SizingOffset(), SizingOffset());
-        viewport()->update();
-        return;
-    }
-    int offset = 0, pos = 0, index = -1, state = 0;
-    HitTestSizing(pt.x(), pt.y(), CalcLayout(), offset, pos, index, state);
-    if (state == 3)
-        viewport()->setCursor(Qt::SplitHCursor);
-    else
-        viewport()->unsetCursor();
+    QmGuarded([&] {
+        const QPoint pt = e->position().toPoint();
+        if (SizingState() == 3) {
+            setSizing(3, SizingIndex(), pt.x() + SizingOffset(), SizingOffset());
+            viewport()->update();
+            return;
+        }
+        int offset = 0, pos = 0, index = -1, state = 0;
+        HitTestSizing(pt.x(), pt.y(), CalcLayout(), offset, pos, index, state);
+        if (state == 3)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    });
 }
 
 void TKipGrid::mouseReleaseEvent(QMouseEvent *e)
 {
-    const QPoint pt = e->position().toPoint();
-    const TKipGridLayout layout = CalcLayout();
-    if (SizingState() == 3) {
-        const int index = SizingIndex();
-        const int width = SizingPos() - layout.Cols.cellStart(index) - 1;
-        setSizing(0, -1, 0, 0);
-        viewport()->update();
-        // A drag down to a sliver would lose the column: widths below 2 are ignored.
-        if (layout.Cols.cellStart(index) >= 0 && width > 1)
-            SetColWidth(index, width);
-    } else {
-        setSizing(0, -1, 0, 0);
-        if (m_options.testFlag(goTitles) && OnTitleClick && e->button() == Qt::LeftButton) {
-            for (int i = 0; i < GetColCount(); ++i) {
-                if (columnHidden(i))
-                    continue;
-                if (CellRangeRect({i, 0, i, 0}, true).contains(pt)) {
-                    OnTitleClick(m_columns->Items(i));
-                    break;
+    QmGuarded([&] {
+        const QPoint pt = e->position().toPoint();
+        const TKipGridLayout layout = CalcLayout();
+        if (SizingState() == 3) {
+            const int index = SizingIndex();
+            const int width = SizingPos() - layout.Cols.cellStart(index) - 1;
+            setSizing(0, -1, 0, 0);
+            viewport()->update();
+            // A drag down to a sliver would lose the column: widths below 2 are ignored.
+            if (layout.Cols.cellStart(index) >= 0 && width > 1)
+                SetColWidth(index, width);
+        } else {
+            setSizing(0, -1, 0, 0);
+            if (m_options.testFlag(goTitles) && OnTitleClick && e->button() == Qt::LeftButton) {
+                for (int i = 0; i < GetColCount(); ++i) {
+                    if (columnHidden(i))
+                        continue;
+                    if (CellRangeRect({i, 0, i, 0}, true).contains(pt)) {
+                        OnTitleClick(m_columns->Items(i));
+                        break;
+                    }
                 }
             }
         }
-    }
-    if (OnMouseUp)
-        OnMouseUp(this, e->button(), e->modifiers(), pt.x(), pt.y());
+        if (OnMouseUp)
+            OnMouseUp(this, e->button(), e->modifiers(), pt.x(), pt.y());
+    });
 }
 
 void TKipGrid::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    if (!AcquireFocus())
-        return;
-    if (e->button() == Qt::LeftButton)
-        DblClick();
+    QmGuarded([&] {
+        if (!AcquireFocus())
+            return;
+        if (e->button() == Qt::LeftButton)
+            DblClick();
+    });
 }
 
 void TKipGrid::wheelEvent(QWheelEvent *e)
 {
-    e->accept();
-    const QPoint delta = e->angleDelta();
-    if ((delta.y() == 0 && delta.x() != 0) || !m_dataLink->Active() || !AcquireFocus())
-        return;
-    // Three rows beyond the rows on screen, like a wheel notch over a list.
-    if (delta.y() > 0)
-        MoveRecord(0, -m_dataLink->ActiveRecord() - 3);
-    else
-        MoveRecord(0, m_dataLink->RecordCount() - m_dataLink->ActiveRecord() + 2);
+    QmGuarded([&] {
+        e->accept();
+        const QPoint delta = e->angleDelta();
+        if ((delta.y() == 0 && delta.x() != 0) || !m_dataLink->Active() || !AcquireFocus())
+            return;
+        // Three rows beyond the rows on screen, like a wheel notch over a list.
+        if (delta.y() > 0)
+            MoveRecord(0, -m_dataLink->ActiveRecord() - 3);
+        else
+            MoveRecord(0, m_dataLink->RecordCount() - m_dataLink->ActiveRecord() + 2);
+    });
 }
 
 void TKipGrid::resizeEvent(QResizeEvent *e)
 {
-    TKipGridControl::resizeEvent(e);
-    if (m_updateLock > 0)
-        return;
-    UpdateRowCount();
-    UpdateHorzScrollBar();
-    UpdateVertScrollBar();
+    QmGuarded([&] {
+        TKipGridControl::resizeEvent(e);
+        if (m_updateLock > 0)
+            return;
+        UpdateRowCount();
+        UpdateHorzScrollBar();
+        UpdateVertScrollBar();
+    });
 }

@@ -131,6 +131,9 @@ public:
     void setAutoAddColumns(const QStringList &lines);
     TQmDataSource *DataSource() const { return m_dataLink->DataSource(); }
     void setDataSource(TQmDataSource *value);
+    // The editor of a column whose text the window supplies (OnFieldGetText
+    // with AssociateFlag or DisplayField) starts empty, or with that text
+    // when this is on.
     bool AlwaysDisplayText() const { return m_alwaysDisplayText; }
     void setAlwaysDisplayText(bool value) { m_alwaysDisplayText = value; }
     int FixedCols() const { return m_fixedCols; }
@@ -256,6 +259,14 @@ private:
     void paintTitles(QPainter &p, const TKipGridLayout &layout);
     void paintCell(QPainter &p, int c, int r, const QRect &rect);
     QString cellText(TKipColumn *column, TQmField *field, int recNo);
+    void drawCheckBox(QPainter &p, const QRect &area, bool checked) const;
+    // The text adapter: the field whose text a column shows through
+    // OnFieldGetText (AssociateFlag) or in place of its own (DisplayField);
+    // none when the column shows its field's own text.
+    TQmField *adaptedField(TKipColumn *column, TQmField *field) const;
+    // The text the editor starts from: the field's, or for an adapted column
+    // nothing, unless AlwaysDisplayText.
+    QString editText(TKipColumn *column, TQmField *field);
     TKipGridColors gridColors() const;
 
     std::unique_ptr<TKipColumns> m_columns;
@@ -281,4 +292,6 @@ private:
     int m_layoutCount = 0;
     int m_updateLock = 0;
     bool m_widenedInPaint = false;
+    // The failure of the last paint, shown once until a paint succeeds again.
+    QString m_paintFailure;
 };

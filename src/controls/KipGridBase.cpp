@@ -1,5 +1,7 @@
 #include "KipGridBase.h"
 
+#include "QmGuard.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -86,7 +88,7 @@ bool TKipInpEdit::event(QEvent *e)
         if ((ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
             && !(ke->modifiers() & Qt::AltModifier)) {
             int key = ke->key();
-            m_grid->KeyDown(key, ke->modifiers());
+            QmGuarded([&] { m_grid->KeyDown(key, ke->modifiers()); });
         }
     }
     return QLineEdit::event(e);
@@ -95,8 +97,10 @@ bool TKipInpEdit::event(QEvent *e)
 void TKipInpEdit::keyPressEvent(QKeyEvent *e)
 {
     m_unusedKey = nullptr;
-    editKey(e);
-    if (!e->isAccepted())
+    // A key whose handling failed has been answered by the error box.
+    if (!QmGuarded([&] { editKey(e); }))
+        e->accept();
+    else if (!e->isAccepted())
         m_unusedKey = e;
 }
 
@@ -162,68 +166,78 @@ void TKipInpEdit::editKey(QKeyEvent *e)
 
 void TKipInpEdit::keyReleaseEvent(QKeyEvent *e)
 {
-    int key = e->key();
-    m_grid->KeyUp(key, e->modifiers());
-    QLineEdit::keyReleaseEvent(e);
-    // Reported to the grid once: it must not come up to it a second time.
-    e->accept();
+    QmGuarded([&] {
+        int key = e->key();
+        m_grid->KeyUp(key, e->modifiers());
+        QLineEdit::keyReleaseEvent(e);
+        // Reported to the grid once: it must not come up to it a second time.
+        e->accept();
+    });
 }
 
 void TKipInpEdit::inputMethodEvent(QInputMethodEvent *e)
 {
-    // Chinese text arrives here rather than as key presses; it passes the same
-    // character rules as typed characters.
-    const QString commit = e->commitString();
-    if (commit.isEmpty()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
-    QString passed;
-    for (QChar ch : commit) {
-        m_grid->KeyPress(ch);
-        if (!ch.isNull())
-            passed += ch;
-    }
-    QInputMethodEvent filtered(e->preeditString(), e->attributes());
-    filtered.setCommitString(passed, e->replacementStart(), e->replacementLength());
-    QLineEdit::inputMethodEvent(&filtered);
+    QmGuarded([&] {
+        // Chinese text arrives here rather than as key presses; it passes the same
+        // character rules as typed characters.
+        const QString commit = e->commitString();
+        if (commit.isEmpty()) {
+            QLineEdit::inputMethodEvent(e);
+            return;
+        }
+        QString passed;
+        for (QChar ch : commit) {
+            m_grid->KeyPress(ch);
+            if (!ch.isNull())
+                passed += ch;
+        }
+        QInputMethodEvent filtered(e->preeditString(), e->attributes());
+        filtered.setCommitString(passed, e->replacementStart(), e->replacementLength());
+        QLineEdit::inputMethodEvent(&filtered);
+    });
 }
 
 void TKipInpEdit::mousePressEvent(QMouseEvent *e)
 {
-    // The first click of a double click landed on the grid and opened this editor.
-    const qint64 since = qint64(e->timestamp()) - LastGridClickTime;
-    const bool completesDouble = e->button() == Qt::LeftButton && LastGridClickTime != 0
-                                 && since >= 0 && since < QApplication::doubleClickInterval();
-    LastGridClickTime = 0;
-    if (completesDouble) {
-        m_grid->DblClick();
-        return;
-    }
-    QLineEdit::mousePressEvent(e);
+    QmGuarded([&] {
+        // The first click of a double click landed on the grid and opened this editor.
+        const qint64 since = qint64(e->timestamp()) - LastGridClickTime;
+        const bool completesDouble = e->button() == Qt::LeftButton && LastGridClickTime != 0
+                                     && since >= 0 && since < QApplication::doubleClickInterval();
+        LastGridClickTime = 0;
+        if (completesDouble) {
+            m_grid->DblClick();
+            return;
+        }
+        QLineEdit::mousePressEvent(e);
+    });
 }
 
 void TKipInpEdit::mouseDoubleClickEvent(QMouseEvent *)
 {
-    m_grid->DblClick();
+    QmGuarded([&] { m_grid->DblClick(); });
 }
 
 void TKipInpEdit::focusInEvent(QFocusEvent *e)
 {
-    if (!m_grid->m_focusInside) {
-        m_grid->m_focusInside = true;
-        m_grid->FocusEntered();
-    }
-    QLineEdit::focusInEvent(e);
+    QmGuarded([&] {
+        if (!m_grid->m_focusInside) {
+            m_grid->m_focusInside = true;
+            m_grid->FocusEntered();
+        }
+        QLineEdit::focusInEvent(e);
+    });
 }
 
 void TKipInpEdit::focusOutEvent(QFocusEvent *e)
 {
-    QLineEdit::focusOutEvent(e);
-    if (!m_grid->isOwnWidget(QApplication::focusWidget()) && m_grid->m_focusInside) {
-        m_grid->m_focusInside = false;
-        m_grid->FocusLeft();
-    }
+    QmGuarded([&] {
+        QLineEdit::focusOutEvent(e);
+        if (!m_grid->isOwnWidget(QApplication::focusWidget()) && m_grid->m_focusInside) {
+            m_grid->m_focusInside = false;
+            m_grid->FocusLeft();
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------
@@ -414,64 +428,69 @@ void TKipGridControl::FocusLeft()
 
 void TKipGridControl::keyPressEvent(QKeyEvent *e)
 {
-    // While a cell is edited its keys belong to the editor, also when they were
-    // delivered to the grid itself. A key the editor had no use for comes up
-    // to the grid from it and goes on to the window, never back.
-    if (m_editMode && m_editor->isVisible()) {
-        if (m_editor->m_unusedKey == e) {
-            m_editor->m_unusedKey = nullptr;
-            if (m_handingKeyToEditor) {
-                // The outer delivery to the grid carries it on to the window.
-                m_handedKeyUnused = true;
-                e->accept();
-            } else {
-                e->ignore();
+    // A key whose handling failed has been answered by the error box.
+    const bool handled = QmGuarded([&] {
+        // While a cell is edited its keys belong to the editor, also when they were
+        // delivered to the grid itself. A key the editor had no use for comes up
+        // to the grid from it and goes on to the window, never back.
+        if (m_editMode && m_editor->isVisible()) {
+            if (m_editor->m_unusedKey == e) {
+                m_editor->m_unusedKey = nullptr;
+                if (m_handingKeyToEditor) {
+                    // The outer delivery to the grid carries it on to the window.
+                    m_handedKeyUnused = true;
+                    e->accept();
+                } else {
+                    e->ignore();
+                }
+                return;
             }
+            m_handingKeyToEditor = true;
+            m_handedKeyUnused = false;
+            const auto done = qScopeGuard([this] { m_handingKeyToEditor = false; });
+            QCoreApplication::sendEvent(m_editor, e);
+            m_editor->m_unusedKey = nullptr;
+            if (m_handedKeyUnused)
+                e->ignore();
             return;
         }
-        m_handingKeyToEditor = true;
-        m_handedKeyUnused = false;
-        const auto done = qScopeGuard([this] { m_handingKeyToEditor = false; });
-        QCoreApplication::sendEvent(m_editor, e);
-        m_editor->m_unusedKey = nullptr;
-        if (m_handedKeyUnused)
-            e->ignore();
-        return;
-    }
-    int key = e->key();
-    if (isEnterKey(key) && !m_editMode && !CanEditCell()) {
-        // Enter the grid cannot use is left to the window's default button.
-        if (OnKeyDown)
-            OnKeyDown(this, key, e->modifiers());
-        QChar ch(u'\r');
-        if (key != 0)
-            KeyPress(ch);
-        if (key == 0 || ch.isNull())
+        int key = e->key();
+        if (isEnterKey(key) && !m_editMode && !CanEditCell()) {
+            // Enter the grid cannot use is left to the window's default button.
+            if (OnKeyDown)
+                OnKeyDown(this, key, e->modifiers());
+            QChar ch(u'\r');
+            if (key != 0)
+                KeyPress(ch);
+            if (key == 0 || ch.isNull())
+                e->accept();
+            else
+                e->ignore();
+            return;
+        }
+        KeyDown(key, e->modifiers());
+        const QString text = e->text();
+        if (key == 0 || isGridKey(key)) {
             e->accept();
-        else
+            return;
+        }
+        // Esc, shortcuts and other keys without a character go on to the window.
+        if (text.isEmpty() || key == Qt::Key_Escape
+            || (text.at(0).unicode() < 32 && text.at(0) != u'\b' && !isEnterKey(key))) {
             e->ignore();
-        return;
-    }
-    KeyDown(key, e->modifiers());
-    const QString text = e->text();
-    if (key == 0 || isGridKey(key)) {
+            return;
+        }
+        const QChar first = text.at(0);
+        if (!m_editMode && (first == u'\b' || first.unicode() > 32) && SetEditMode(true)) {
+            sendToEditor(text, e);
+            return;
+        }
+        for (QChar ch : text)
+            KeyPress(ch);
         e->accept();
-        return;
-    }
-    // Esc, shortcuts and other keys without a character go on to the window.
-    if (text.isEmpty() || key == Qt::Key_Escape
-        || (text.at(0).unicode() < 32 && text.at(0) != u'\b' && !isEnterKey(key))) {
-        e->ignore();
-        return;
-    }
-    const QChar first = text.at(0);
-    if (!m_editMode && (first == u'\b' || first.unicode() > 32) && SetEditMode(true)) {
-        sendToEditor(text, e);
-        return;
-    }
-    for (QChar ch : text)
-        KeyPress(ch);
-    e->accept();
+    });
+    if (!handled)
+        e->accept();
 }
 
 void TKipGridControl::sendToEditor(const QString &text, QKeyEvent *original)
@@ -490,44 +509,52 @@ void TKipGridControl::sendToEditor(const QString &text, QKeyEvent *original)
 
 void TKipGridControl::keyReleaseEvent(QKeyEvent *e)
 {
-    int key = e->key();
-    KeyUp(key, e->modifiers());
+    QmGuarded([&] {
+        int key = e->key();
+        KeyUp(key, e->modifiers());
+    });
 }
 
 void TKipGridControl::inputMethodEvent(QInputMethodEvent *e)
 {
-    const QString commit = e->commitString();
-    if (commit.isEmpty())
-        return;
-    if (m_editMode || SetEditMode(true)) {
-        if (m_editor->isVisible()) {
-            QInputMethodEvent copy(QString(), {});
-            copy.setCommitString(commit);
-            QCoreApplication::sendEvent(m_editor, &copy);
+    QmGuarded([&] {
+        const QString commit = e->commitString();
+        if (commit.isEmpty())
             return;
+        if (m_editMode || SetEditMode(true)) {
+            if (m_editor->isVisible()) {
+                QInputMethodEvent copy(QString(), {});
+                copy.setCommitString(commit);
+                QCoreApplication::sendEvent(m_editor, &copy);
+                return;
+            }
         }
-    }
-    for (QChar ch : commit)
-        KeyPress(ch);
+        for (QChar ch : commit)
+            KeyPress(ch);
+    });
 }
 
 void TKipGridControl::focusInEvent(QFocusEvent *e)
 {
-    QAbstractScrollArea::focusInEvent(e);
-    if (!m_focusInside) {
-        m_focusInside = true;
-        FocusEntered();
-    } else if (m_editMode && CanShowEditor()) {
-        // A click on the grid while editing: the edit goes on in the editor.
-        m_editor->ShowAtRedrawn(GetCellRect(m_col, m_row));
-    }
+    QmGuarded([&] {
+        QAbstractScrollArea::focusInEvent(e);
+        if (!m_focusInside) {
+            m_focusInside = true;
+            FocusEntered();
+        } else if (m_editMode && CanShowEditor()) {
+            // A click on the grid while editing: the edit goes on in the editor.
+            m_editor->ShowAtRedrawn(GetCellRect(m_col, m_row));
+        }
+    });
 }
 
 void TKipGridControl::focusOutEvent(QFocusEvent *e)
 {
-    QAbstractScrollArea::focusOutEvent(e);
-    if (!isOwnWidget(QApplication::focusWidget()) && m_focusInside) {
-        m_focusInside = false;
-        FocusLeft();
-    }
+    QmGuarded([&] {
+        QAbstractScrollArea::focusOutEvent(e);
+        if (!isOwnWidget(QApplication::focusWidget()) && m_focusInside) {
+            m_focusInside = false;
+            FocusLeft();
+        }
+    });
 }

@@ -3,6 +3,8 @@
 // painting never moves the dataset.
 #include "KipGrid.h"
 
+#include "QmGuard.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -51,6 +53,21 @@ QString valueText(const TQmField *field, int recNo)
 }
 }
 
+void TKipGrid::drawCheckBox(QPainter &p, const QRect &area, bool checked) const
+{
+    // The style's own box at its own size, in the middle of the cell: stretched
+    // over a wide cell its tick would shrink to a blob.
+    QStyleOptionButton opt;
+    opt.initFrom(this);
+    const int w = style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, this);
+    const int h = style()->pixelMetric(QStyle::PM_IndicatorHeight, &opt, this);
+    opt.rect = QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, QSize(w, h).boundedTo(area.size()), area);
+    opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
+    if (!m_ctl3D)
+        opt.features |= QStyleOptionButton::Flat;
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
+}
+
 TKipGridColors TKipGrid::gridColors() const
 {
     return {m_color, palette().color(QPalette::Text), m_highlightColor, m_highlightTextColor,
@@ -61,19 +78,33 @@ void TKipGrid::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());
     bool widened = false;
-    // A column that widened itself to fit its text moves every column right
-    // of it: the pass starts again with the new widths.
-    for (int pass = 0; pass < 4; ++pass) {
-        m_widenedInPaint = false;
-        paintGrid(p, e->rect());
-        widened = widened || m_widenedInPaint;
-        if (!m_widenedInPaint)
-            break;
+    try {
+        // A column that widened itself to fit its text moves every column right
+        // of it: the pass starts again with the new widths.
+        for (int pass = 0; pass < 4; ++pass) {
+            m_widenedInPaint = false;
+            paintGrid(p, e->rect());
+            widened = widened || m_widenedInPaint;
+            if (!m_widenedInPaint)
+                break;
+        }
+        DrawSizingLine(p, CalcLayout());
+        m_paintFailure.clear();
+    } catch (...) {
+        // A record that cannot be shown (a window's handler failed, a value
+        // beyond its kind's range) is reported once, after the paint: a box
+        // shown from within it would ask for the same paint again.
+        const QString message = CurrentExceptionMessage();
+        if (message != m_paintFailure) {
+            m_paintFailure = message;
+            QMetaObject::invokeMethod(this, [message] { ShowDefaultError(message); }, Qt::QueuedConnection);
+        }
+        return;
     }
-    DrawSizingLine(p, CalcLayout());
     if (widened) {
         viewport()->update();
-        QMetaObject::invokeMethod(this, [this] { UpdateHorzScrollBar(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { QmGuarded([this] { UpdateHorzScrollBar(); }); },
+                                  Qt::QueuedConnection);
     }
 }
 
@@ -225,21 +256,51 @@ void TKipGrid::paintTitles(QPainter &p, const TKipGridLayout &layout)
     closeGroup(std::min(x, cols.GridBoundary));
 }
 
+TQmField *TKipGrid::adaptedField(TKipColumn *column, TQmField *field) const
+{
+    // The window supplies the text of a column through OnFieldGetText, or the
+    // column shows a second field; a field with a text handler of its own
+    // keeps it.
+    if (!OnFieldGetText || !field || field->OnGetText)
+        return nullptr;
+    if (!column->AssociateFlag().isEmpty())
+        return field;
+    if (!column->DisplayField().isEmpty())
+        return FindDataSetField(column->DisplayField());
+    return nullptr;
+}
+
 QString TKipGrid::cellText(TKipColumn *column, TQmField *field, int recNo)
 {
     QString text = field->DisplayTextAt(recNo);
-    if (OnFieldGetText && !column->AssociateFlag().isEmpty())
+    TQmField *shown = adaptedField(column, field);
+    if (!shown)
+        return text;
+    if (!column->AssociateFlag().isEmpty())
         OnFieldGetText(column, text);
+    else
+        text = shown->DisplayTextAt(recNo);
     return text;
+}
+
+QString TKipGrid::editText(TKipColumn *column, TQmField *field)
+{
+    if (!adaptedField(column, field))
+        return field->Text();
+    // What the window shows for the cell is no value to edit, unless the
+    // grid is told to start from it.
+    return m_alwaysDisplayText ? cellText(column, field, DataSet()->RecNo()) : QString();
 }
 
 void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
 {
-    const int recNo = m_dataLink->Active() ? RecNoAtRow(r) : 0;
-    if (recNo == 0) {
+    if (!m_dataLink->Active()) {
         p.fillRect(rect, m_color);
         return;
     }
+    // 0 for the one empty row of an empty dataset: it has no text, yet its
+    // colours are chosen like any row's.
+    const int recNo = RecNoAtRow(r);
     PainterState guard(p);
     TQmDataSet *ds = DataSet();
     TKipColumn *column = m_columns->Items(c);
@@ -249,7 +310,7 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
     state.ShowSelection = m_options.testFlag(goAlwaysShowSelection) || GridFocused();
     const TKipCellRange sel = GetSelection();
     state.Selected = (r >= sel.Top && r <= sel.Bottom && c >= sel.Left && c <= sel.Right)
-                     || (m_bookmarks->Count() > 0 && m_bookmarks->Contains(ds->BookmarkAt(recNo)));
+                     || (recNo > 0 && m_bookmarks->Count() > 0 && m_bookmarks->Contains(ds->BookmarkAt(recNo)));
     state.ReadOnlyColumn = column->ReadOnly();
     state.FixedColumn = c < m_fixedCols;
     QColor textColor, backColor;
@@ -260,21 +321,19 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
     p.setFont(font());
     p.setPen(textColor);
     const TColumnStyle colStyle = column->ColumnStyle();
+    if (recNo == 0 && colStyle != csNormal) {
+        p.fillRect(rect, backColor);
+        return;
+    }
     if (colStyle == csCheckBox || colStyle == csTickMark) {
         bool checked = field && valueText(field, recNo) == column->CheckValue();
         if (OnCheckCell)
             OnCheckCell(column, checked);
         p.fillRect(rect, backColor);
-        if (colStyle == csCheckBox) {
-            QStyleOptionButton opt;
-            opt.rect = rect.adjusted(1, 1, -1, -1);
-            opt.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
-            if (!m_ctl3D)
-                opt.features |= QStyleOptionButton::Flat;
-            style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
-        } else if (checked) {
+        if (colStyle == csCheckBox)
+            drawCheckBox(p, rect.adjusted(1, 1, -1, -1), checked);
+        else if (checked)
             p.drawText(rect, Qt::AlignCenter, QStringLiteral("√"));
-        }
         return;
     }
     if (colStyle == csOrder) {
@@ -283,7 +342,7 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
         return;
     }
 
-    QString text = field ? cellText(column, field, recNo) : QString();
+    QString text = field && recNo > 0 ? cellText(column, field, recNo) : QString();
     const int needed = p.fontMetrics().horizontalAdvance(text) + 4;
     if (column->AutoExtend() && column->Width() < needed) {
         setWidthWhilePainting(column, needed);

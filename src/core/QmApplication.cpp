@@ -26,17 +26,22 @@ void ShowDefaultError(const QString &message)
     MessageService()->show(QmMsgKind::Error, QString::fromUtf8(QmDefine::AppTitle), message, QmMsgButtons::Ok, IdOk);
 }
 
-void ShowCurrentException()
+QString CurrentExceptionMessage()
 {
     try {
         throw;
     } catch (const EQmBase &e) {
-        ShowDefaultError(e.message());
+        return e.message();
     } catch (const std::exception &e) {
-        ShowDefaultError(QString::fromLocal8Bit(e.what()));
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        ShowDefaultError(QStringLiteral("未知错误"));
+        return QStringLiteral("未知错误");
     }
+}
+
+void ShowCurrentException()
+{
+    ShowDefaultError(CurrentExceptionMessage());
 }
 
 QmApplication::QmApplication(int &argc, char **argv)

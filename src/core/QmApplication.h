@@ -17,3 +17,5 @@ void ShowDefaultError(const QString &message);
 void SetDefaultErrorHandler(std::function<void(const QString &)> handler);
 // Shows the message of the exception being handled; call inside a catch block.
 void ShowCurrentException();
+// The message of the exception being handled; call inside a catch block.
+QString CurrentExceptionMessage();

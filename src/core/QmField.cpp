@@ -132,13 +132,16 @@ bool TQmField::CanModify() const
 
 bool TQmField::IsValidChar(QChar c) const
 {
+    // Only '0'-'9': an input method's full-width or other script's digits
+    // would pass here and then fail the conversion.
+    const bool digit = c >= u'0' && c <= u'9';
     switch (m_kind) {
     case TQmFieldKind::Integer:
-        return c.isDigit() || c == u'+' || c == u'-';
+        return digit || c == u'+' || c == u'-';
     case TQmFieldKind::Float:
-        return c.isDigit() || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
+        return digit || c == u'+' || c == u'-' || c == u'.' || c == u'e' || c == u'E';
     case TQmFieldKind::Currency:
-        return c.isDigit() || c == u'+' || c == u'-' || c == u'.';
+        return digit || c == u'+' || c == u'-' || c == u'.';
     default:
         return true;
     }

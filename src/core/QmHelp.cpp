@@ -1,5 +1,7 @@
 #include "QmHelp.h"
 
+#include "QmGuard.h"
+
 #include "QmClock.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
@@ -155,9 +158,20 @@ bool TFrmQmHelp::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Leave:
             Label1->setStyleSheet(QString());   // back to the window text colour
             break;
-        case QEvent::MouseButtonRelease:
-            Label1Click();
+        case QEvent::MouseButtonPress:
+            m_labelPressed = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
             return true;
+        case QEvent::MouseButtonRelease: {
+            // A click is a left press and its release inside the link; dragging
+            // off the link before letting go opens nothing.
+            const auto *release = static_cast<QMouseEvent *>(event);
+            const bool click = m_labelPressed && release->button() == Qt::LeftButton
+                               && Label1->rect().contains(release->position().toPoint());
+            m_labelPressed = false;
+            if (click)
+                QmGuarded([this] { Label1Click(); });
+            return true;
+        }
         default:
             break;
         }
@@ -209,8 +223,8 @@ TFrmQmHelpEd::TFrmQmHelpEd(const QString &pageId, const QString &title, QWidget 
     OpenD->setFileMode(QFileDialog::ExistingFile);
     OpenD->setNameFilter(QStringLiteral("All (*.jpg *.jpeg *.bmp *.gif)"));
 
-    connect(Button1, &QPushButton::clicked, this, &TFrmQmHelpEd::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TFrmQmHelpEd::Button2Click);
+    QmConnect(Button1, &QPushButton::clicked, this, &TFrmQmHelpEd::Button1Click);
+    QmConnect(Button2, &QPushButton::clicked, this, &TFrmQmHelpEd::Button2Click);
     connect(btnclose, &QPushButton::clicked, this, &QDialog::close);
 
     auto *buttons = new QHBoxLayout;

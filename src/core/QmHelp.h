@@ -47,6 +47,7 @@ protected:
 private:
     void Label1Click();
     QString m_pageId;
+    bool m_labelPressed = false;   // a left press on the link waits for its release
     QString m_title;
 };
 

@@ -42,7 +42,9 @@ protected:
         QWidget *first = form->focusWidget() ? form->focusWidget() : form;
         if (widget != first)
             return false;
-        return form->FormKeyPress(static_cast<QKeyEvent *>(event));
+        bool used = true;   // a key whose handling failed has been answered by the error box
+        QmGuarded([&] { used = form->FormKeyPress(static_cast<QKeyEvent *>(event)); });
+        return used;
     }
 };
 
@@ -53,6 +55,8 @@ TFrmQmModal::TFrmQmModal(QWidget *parent)
     font.setPixelSize(14);
     setFont(font);
     resize(584, 385);
+    // Freed once closed, whichever way it was shown and closed.
+    setAttribute(Qt::WA_DeleteOnClose);
     QmKeyPreview::install();
 }
 
@@ -93,6 +97,8 @@ void TFrmQmModal::FormShow()
 {
     if (vnAnimateForm)
         AnimateShowForm(this);
+    else
+        CentreOnScreen(this);
 }
 
 void TFrmQmModal::SetHelpPage(const QString &pageId, const QString &title)
@@ -117,12 +123,12 @@ void TFrmQmModal::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        QmGuarded([this] { FormShow(); });
 }
 
 void TFrmQmModal::done(int result)
 {
-    FormClose();
+    QmGuarded([this] { FormClose(); });
     QDialog::done(result);
 }
 
@@ -133,15 +139,25 @@ int AnimateDuration(int formWidth, int screenHeight)
     return int(std::nearbyint(300.0 * formWidth / screenHeight));
 }
 
-void AnimateShowForm(QWidget *form)
+bool CentreOnScreen(QWidget *form)
 {
     const QScreen *screen = form->screen();
-    // A maximised window keeps its place: a geometry animation would undo it.
+    // A maximised window keeps its place.
     if (!screen || form->isMaximized() || form->isFullScreen())
-        return;
+        return false;
     const QRect desk = screen->geometry();
     const QSize outer = form->frameGeometry().size();   // the window as the user sees it, frame included
     form->move(desk.x() + (desk.width() - outer.width()) / 2, desk.y() + (desk.height() - outer.height()) / 2);
+    return true;
+}
+
+void AnimateShowForm(QWidget *form)
+{
+    // A geometry animation would undo a maximised window's place.
+    if (!CentreOnScreen(form))
+        return;
+    const QRect desk = form->screen()->geometry();
+    const QSize outer = form->frameGeometry().size();
 
     const QRect end = form->geometry();
     auto *grow = new QPropertyAnimation(form, "geometry", form);

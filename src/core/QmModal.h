@@ -7,7 +7,8 @@
 // A dialog is made by TFrmQmModal::Create<T>(...), which runs the create step
 // once T has built its widgets and caption (a base constructor cannot see
 // them), and shown by ShowAndFree(), which runs PrepareShow() first and frees
-// the dialog on every path. Every dataset a dialog owns reads through the
+// the dialog on every path. Shown any other way, it frees itself when it
+// closes (Qt::WA_DeleteOnClose): hold it by QPointer, never on the stack. Every dataset a dialog owns reads through the
 // program's one connection (TQmQuery has no other), so nothing here wires it.
 #include <QDialog>
 #include <QString>
@@ -48,7 +49,8 @@ protected:
     // buttons (system menu and maximise, no minimise), and the user-log row
     // with the caption once a user is logged in.
     virtual void FormCreate();
-    // Runs when the dialog is shown: the opening animation (vnAnimateForm).
+    // Runs when the dialog is shown: the opening animation (vnAnimateForm),
+    // else centred on the desktop.
     virtual void FormShow();
     // Sees every key press in the dialog before the focused control does;
     // answer true when the key is used up. Esc closes the dialog; F1 opens
@@ -71,6 +73,9 @@ private:
 // The opening animation's length in milliseconds: 300 for a form as wide as
 // the screen is high, in proportion otherwise.
 int AnimateDuration(int formWidth, int screenHeight);
+// Centres form (frame included) on its screen; false, leaving it, for a
+// maximised form.
+bool CentreOnScreen(QWidget *form);
 // Centres form on its screen and grows it from its centre (a geometry
 // animation, the child "AnimateShowForm" of the form while it runs); a
 // maximised form is left as it is.

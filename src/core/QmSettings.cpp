@@ -8,6 +8,8 @@
 
 #include "QmErrors.h"
 
+#include <limits>
+
 namespace {
 
 QString selectSql(const QString &table)
@@ -143,6 +145,8 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
     const std::optional<int> last = TextToInt(lastSerial);
     if (!last)
         throw EConvertError(QStringLiteral("单据号计数“%1”不是有效的整数").arg(lastSerial));
+    if (*last == std::numeric_limits<int>::max())
+        throw EConvertError(QStringLiteral("单据号计数“%1”已到最大值").arg(lastSerial));
     const int serial = *last + 1;
     const QString billNo = day + QString::number(serial).rightJustified(4, u'0');
     SetSysStr(SysTable, CounterType, key, billNo);

@@ -26,9 +26,13 @@ Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Cu
     // rounded: rounding each product first would move the cost of a batch
     // with fractional stock even when goods arrive at its own cost.
     const __int128 value = __int128(oldCost.raw()) * oldStock.raw() + __int128(price.raw()) * quantity.raw();
+    const __int128 stock = (oldStock + quantity).raw();
+    // A negative cost keeps the old one, judged on the exact quotient: one
+    // that rounds to 0.0000 is no cost of 0.
+    if (value != 0 && (value < 0) != (stock < 0))
+        return oldCost;
     // value is in 1e-8, the stock in 1e-4: the quotient is in ten-thousandths.
-    const Currency cost = Currency::fromQuotient(value, (oldStock + quantity).raw());
-    return cost < Currency() ? oldCost : cost;
+    return Currency::fromQuotient(value, stock);
 }
 
 QmPosting::QmPosting()
@@ -239,8 +243,13 @@ QStringList PostMarkedBills(QmBillKindId kind, const QStringList &billNos)
     // Oldest first, so the last purchase price and the weighted cost follow the
     // order in which the goods arrived, whatever order the list shows.
     QStringList order = billNos;
-    std::sort(order.begin(), order.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // By kind and day, then serial: a longer serial is a later bill of its
+    // day ("...10000" after "...9999").
+    std::sort(order.begin(), order.end(), [](const QString &a, const QString &b) {
+        if (const int day = a.left(10).compare(b.left(10), Qt::CaseInsensitive))
+            return day < 0;
+        return a.size() != b.size() ? a.size() < b.size() : a.compare(b, Qt::CaseInsensitive) < 0;
+    });
     order.erase(std::unique(order.begin(), order.end(),
                             [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
                 order.end());

@@ -9,11 +9,29 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <memory>
+
+// Types text into w key by key, as a keyboard or input method would: ASCII
+// through QTest, other characters (full-width digits, Chinese) as key
+// events carrying the character.
+inline void TypeText(QWidget *w, const QString &text)
+{
+    for (QChar ch : text) {
+        if (ch.unicode() < 128) {
+            QTest::keyClick(w, char(ch.unicode()));
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 // Opens the protected operations of the grid to the tests.
 class TestGrid : public TKipGrid

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "QmShot.h"
+
 namespace {
 
 // A shown, active window holding the control and a second field to move to.
@@ -859,16 +861,47 @@ private Q_SLOTS:
         TKipDateEdit edit;
         const QFontMetrics fm(edit.font());
         const int tw = fm.horizontalAdvance(QStringLiteral("8888888888"));
-        QCOMPARE(edit.width(), 4 + tw + 2);
-        QCOMPARE(edit.height(), 4 + fm.height() + 2);
         QCOMPARE(edit.CellWidth(), (tw + 9) / 10);
+        QCOMPARE(edit.width(), 4 + 10 * edit.CellWidth() + 2);   // the cells as painted
+        QCOMPARE(edit.height(), 4 + fm.height() + 2);
         edit.SetValueType(dvtYear);
-        QCOMPARE(edit.width(), 4 + fm.horizontalAdvance(QStringLiteral("8888")) + 2);
+        QCOMPARE(edit.width(), 4 + 4 * edit.CellWidth() + 2);
         edit.SetAutoSize(false);
         edit.resize(edit.width(), 40);
         edit.SetValueType(dvtDate);
         QCOMPARE(edit.height(), 40);
         QCOMPARE(edit.cursor().shape(), Qt::IBeamCursor);
+    }
+
+    // Glyphs of fractional width make every painted cell wider than its
+    // share of the measured text: the last cell must still end inside.
+    void dateLastCellInside_data()
+    {
+        QTest::addColumn<qreal>("points");
+        for (qreal pt : {9.0, 9.5, 10.0, 10.5, 11.0, 12.0, 14.0})
+            QTest::newRow(qPrintable(QString::number(pt) + " pt")) << pt;
+    }
+    void dateLastCellInside()
+    {
+        QFETCH(qreal, points);
+        TKipDateEdit edit;
+        for (const QString &family : {QStringLiteral("新宋体"), QStringLiteral("Sans Serif")}) {
+            QFont font(family);
+            font.setPointSizeF(points);
+            edit.setFont(font);
+            for (TDateValueType type : {TDateValueType(dvtDate), TDateValueType(dvtPeriod), TDateValueType(dvtYear)}) {
+                edit.SetValueType(type);
+                const int n = edit.ShownText().size();
+                const QRect cr = edit.contentsRect();
+                const int lastCellEnd = cr.left() + 1 + n * edit.CellWidth();
+                QVERIFY2(lastCellEnd <= cr.right() + 1,
+                         qPrintable(QStringLiteral("%1, %2 cells: ends at %3, field at %4")
+                                        .arg(family).arg(n).arg(lastCellEnd).arg(cr.right() + 1)));
+            }
+            edit.SetValueType(dvtDate);
+            edit.SetValue(QStringLiteral("2024.05.31"));
+            SaveShot(&edit, QStringLiteral("dateedit-%1-%2pt").arg(family).arg(points));
+        }
     }
 };
 

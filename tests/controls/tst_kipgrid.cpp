@@ -3,8 +3,11 @@
 // mouse, column resizing, painting and its colours.
 #include "KipGridTestEnv.h"
 #include "QmErrors.h"
+#include "QmShot.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 
 class TstKipGrid : public QObject
@@ -36,6 +39,12 @@ private Q_SLOTS:
     void columnResize_data();
     void columnResize();
     void emptyDataSetShowsOneEmptyRow();
+    void emptyRowTakesSelectionAndDrawRow();
+    void checkBoxAtTheStylesSize_data();
+    void checkBoxAtTheStylesSize();
+    void windowSuppliedText();
+    void raisingHandlerShowsOnceAndTheGridGoesOn();
+    void failingPaintReportedOnce();
     void drawRowReadsPaintedRow();
     void gridLineColour_data();
     void gridLineColour();
@@ -536,6 +545,7 @@ void TstKipGrid::emptyDataSetShowsOneEmptyRow()
     QCOMPARE(env.grid->GetRowCount(), 2);
     QCOMPARE(env.grid->RecNoAtRow(1), 0);
     QVERIFY(!env.grid->GetCellRect(0, 1).isEmpty());
+    env.grid->FocusCell(1, 1);
     const QImage img = env.render();
     QCOMPARE(img.pixelColor(env.cellCentre(0, 1)), env.grid->Color());
 
@@ -545,6 +555,168 @@ void TstKipGrid::emptyDataSetShowsOneEmptyRow()
     QCOMPARE(bare.GetRowCount(), 1);
     bare.Columns()->Add();
     QCOMPARE(bare.GetCellRect(0, 0).top(), 0);
+}
+
+// The one empty row of an open empty dataset is a row like any other: its
+// current cell shows the selection and OnDrawRow colours it. Without an open
+// dataset the row is only filled.
+void TstKipGrid::emptyRowTakesSelectionAndDrawRow()
+{
+    KipGridEnv env(0);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->FocusCell(1, 1);
+    QList<int> drawnRows;
+    env.grid->OnDrawRow = [&](TKipColumns *, int ACol, int ARow, QColor &, QColor &back) {
+        drawnRows << ARow;
+        if (ACol == 0)
+            back = Qt::yellow;
+    };
+    QImage img = env.render();
+    QVERIFY(drawnRows.contains(1));
+    QCOMPARE(img.pixelColor(env.cellCentre(1, 1)), env.grid->HighlightColor());
+    QCOMPARE(img.pixelColor(env.cellCentre(0, 1)), QColor(Qt::yellow));
+
+    env.query.Close();
+    drawnRows.clear();
+    img = env.render();
+    QVERIFY(drawnRows.isEmpty());
+    QCOMPARE(img.pixelColor(env.cellCentre(0, 1)), env.grid->Color());
+}
+
+// A check-box cell shows the style's own box, at its own size, centred in
+// the cell however wide the column is.
+void TstKipGrid::checkBoxAtTheStylesSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow") << 24;
+    QTest::newRow("wide") << 120;
+}
+
+void TstKipGrid::checkBoxAtTheStylesSize()
+{
+    QFETCH(int, width);
+    KipGridEnv env(2);
+    env.addColumns({"Fid"});
+    env.addColumns({"Fflag"}, width);
+    TKipColumn *flag = env.grid->Columns()->Items(1);
+    flag->setColumnStyle(csCheckBox);
+    flag->setCheckValue("T");
+    env.grid->setOptions(env.grid->Options() | goRowSelect);   // the whole row highlighted: one back colour
+    env.grid->setHighlightColor(Qt::white);
+    env.show();
+    SaveShot(&env.window, QStringLiteral("grid-checkbox-%1").arg(width));
+    const QImage img = env.render();
+    const QRect cell = env.grid->GetCellRect(1, 2);
+    const QColor back = img.pixelColor(cell.left() + 1, cell.top() + 1);
+    QRect box;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (img.pixelColor(x, y) != back)
+                box |= QRect(x, y, 1, 1);
+    QVERIFY(!box.isEmpty());
+    const int side = env.grid->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    QVERIFY2(box.width() <= side + 1 && box.width() >= side - 3,
+             qPrintable(QStringLiteral("box %1 wide, the style's %2").arg(box.width()).arg(side)));
+    QVERIFY2(qAbs(box.center().x() - cell.center().x()) <= 1 && qAbs(box.center().y() - cell.center().y()) <= 1,
+             qPrintable(QStringLiteral("box at %1,%2 in a cell at %3,%4")
+                            .arg(box.center().x()).arg(box.center().y()).arg(cell.center().x()).arg(cell.center().y())));
+}
+
+// A column whose text the window supplies: the cells show it, the editor
+// starts empty, or from the shown text with AlwaysDisplayText, and leaving
+// an untouched editor stores nothing. A DisplayField column shows the
+// second field.
+void TstKipGrid::windowSuppliedText()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fid", "Fname", "Fqty"});
+    env.grid->setOptions(env.grid->Options() | goEditing);
+    env.grid->Columns()->Items(1)->setAssociateFlag("名称");
+    env.grid->Columns()->Items(2)->setDisplayField("Fname");
+    env.grid->OnFieldGetText = [](TKipColumn *, QString &text) { text = "药品：" + text; };
+    QMap<int, QString> drawn;
+    env.grid->OnDrawCell = [&](QObject *, QRect &, int ACol, int ARow, QString &text, bool &) {
+        if (ARow == 1)
+            drawn[ACol] = text;
+    };
+    env.show();
+    env.render();
+    QCOMPARE(drawn.value(0), QStringLiteral("1"));
+    QCOMPARE(drawn.value(1), QStringLiteral("药品：r1"));
+    QCOMPARE(drawn.value(2), QStringLiteral("r1"));
+
+    for (bool always : {false, true}) {
+        env.grid->setAlwaysDisplayText(always);
+        env.grid->FocusCell(1, 1);
+        QVERIFY(env.grid->SetEditMode(true));
+        QCOMPARE(env.grid->Editor()->text(), always ? QStringLiteral("药品：r1") : QString());
+        QVERIFY(env.grid->SetEditMode(false));
+        QCOMPARE(env.query.FieldByName("Fname")->AsString(), QStringLiteral("r1"));
+        env.query.Cancel();
+    }
+    env.grid->setAlwaysDisplayText(false);
+    QVERIFY(env.grid->SetEditMode(true));
+    TypeText(env.grid->Editor(), "新名");
+    QVERIFY(env.grid->SetEditMode(false));
+    QCOMPARE(env.query.FieldByName("Fname")->AsString(), QStringLiteral("新名"));
+}
+
+// Under a plain QApplication (no last-resort notify): a window's handler
+// failing inside the grid's key, mouse and scroll handling shows the error
+// box once, and the grid goes on working.
+void TstKipGrid::raisingHandlerShowsOnceAndTheGridGoesOn()
+{
+    KipGridEnv env(30);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    int downs = 0;
+    env.grid->OnKeyDown = [&](QObject *, int &key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Down && ++downs == 1)
+            throw EQmError("按键处理失败");
+    };
+    env.grid->OnDblClick = [&](QObject *) { throw EDatabaseError("双击处理失败"); };
+    env.key(Qt::Key_Down);
+    QCOMPARE(env.fx.errors, QStringList{"按键处理失败"});
+    QCOMPARE(env.query.RecNo(), 1);
+    env.key(Qt::Key_Down);
+    QCOMPARE(env.query.RecNo(), 2);
+
+    QTest::mouseDClick(env.grid->viewport(), Qt::LeftButton, {}, env.cellCentre(1, 2));
+    QCOMPARE(env.fx.errors.size(), 2);
+    QCOMPARE(env.fx.errors.last(), QStringLiteral("双击处理失败"));
+
+    env.grid->OnKeyDown = [](QObject *, int &, Qt::KeyboardModifiers) { throw EQmError("翻页失败"); };
+    env.grid->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(env.fx.errors.size(), 2);   // scrolling asks no key handler
+    QVERIFY(env.query.RecNo() > 2);
+    env.key(Qt::Key_Up);
+    QCOMPARE(env.fx.errors.size(), 3);
+}
+
+// A record the grid cannot paint is reported once after the paint, not from
+// within it, and not again on every repaint.
+void TstKipGrid::failingPaintReportedOnce()
+{
+    KipGridEnv env(5);
+    env.addColumns({"Fid", "Fname"});
+    env.show();
+    env.grid->OnDrawRow = [](TKipColumns *, int, int ARow, QColor &, QColor &) {
+        if (ARow == 3)
+            throw EQmError("无法显示");
+    };
+    env.render();
+    QVERIFY(env.fx.errors.isEmpty());   // not from within the paint
+    QTRY_COMPARE(env.fx.errors, QStringList{"无法显示"});
+    env.render();
+    env.render();
+    QTest::qWait(50);
+    QCOMPARE(env.fx.errors.size(), 1);
+    env.grid->OnDrawRow = {};
+    env.render();
+    env.grid->OnDrawRow = [](TKipColumns *, int, int, QColor &, QColor &) { throw EQmError("无法显示"); };
+    env.render();   // failing again after a good paint is news again
+    QTRY_COMPARE(env.fx.errors.size(), 2);
 }
 
 void TstKipGrid::drawRowReadsPaintedRow()

@@ -391,6 +391,8 @@ void TstKipGridEdit::characterRules_data()
     QTest::newRow("lower case") << "Fname" << int(ecLowerCase) << "aBc1" << "abc1";
     QTest::newRow("normal") << "Fname" << int(ecNormal) << "aBc" << "aBc";
     QTest::newRow("number drops letters") << "Fqty" << int(ecNormal) << "1a2.5x" << "12.5";
+    // An input method's full-width or Arabic-Indic digits would fail the conversion.
+    QTest::newRow("number drops other digits") << "Fqty" << int(ecNormal) << "1２3٤.5" << "13.5";
 }
 
 void TstKipGridEdit::characterRules()
@@ -402,7 +404,7 @@ void TstKipGridEdit::characterRules()
     env.addColumns({field});
     env.grid->Columns()->Items(0)->setCharCase(TEditCharCase(charCase));
     env.show();
-    QTest::keyClicks(env.grid, typed);
+    TypeText(env.grid, typed);
     QTEST(env.grid->Editor()->text(), "shown");
 }
 

@@ -221,6 +221,8 @@ private Q_SLOTS:
         // The highest bill of the new day is stored first, then fails to convert:
         // that store is undone with the rest.
         QTest::newRow("today's highest bill is no number") << "RK200903310005" << "RK20090401x";
+        // One more would wrap the serial to a negative number.
+        QTest::newRow("counter at its largest") << "RK200904012147483647" << "";
     }
     void brokenCounterRaisesAndStoresNothing()
     {

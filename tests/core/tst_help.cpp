@@ -166,6 +166,67 @@ private Q_SLOTS:
         QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList{"帮助"});
     }
 
+    // Only a left click released on the link opens the editor: a right
+    // click, or a press dragged off the link before it is let go, does not.
+    void editLinkTakesALeftClickReleasedOnIt_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<bool>("releasedOutside");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("left click") << int(Qt::LeftButton) << false << true;
+        QTest::newRow("right click") << int(Qt::RightButton) << false << false;
+        QTest::newRow("middle click") << int(Qt::MiddleButton) << false << false;
+        QTest::newRow("left press dragged off") << int(Qt::LeftButton) << true << false;
+    }
+    void editLinkTakesALeftClickReleasedOnIt()
+    {
+        QFETCH(int, button);
+        QFETCH(bool, releasedOutside);
+        QFETCH(bool, opens);
+        QmTestFixture fx;
+        bool editorOpened = false;
+        OnNextModal([&](QDialog *viewer) {
+            auto *link = viewer->findChild<QLabel *>("Label1");
+            OnNextModal(link, [&](QDialog *d) { editorOpened = d != viewer; }, 20);
+            const QPoint inside = link->rect().center();
+            QTest::mousePress(link, Qt::MouseButton(button), {}, inside);
+            QTest::mouseRelease(link, Qt::MouseButton(button), {},
+                                releasedOutside ? QPoint(link->width() + 40, inside.y()) : inside);
+            QTest::qWait(300);   // an editor would be up by now
+        });
+        ShowHelp("124", "商品档案");
+        QCOMPARE(editorOpened, opens);
+    }
+
+    // The save button of a real window failing: the box shows once and the
+    // editor goes on, with the text typed; the next save goes through.
+    void failingSaveShowsOnceAndTheEditorGoesOn()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        QStringList afterFailure;
+        bool stayedOpen = false;
+        QString memoAfter;
+        OnNextModal([&](QDialog *d) {
+            d->findChild<QPlainTextEdit *>("Memo")->setPlainText("新的说明");
+            QmExec("ALTER TABLE QmHelp RENAME TO QmHelp_away");
+            d->findChild<QPushButton *>("Button2")->click();
+            afterFailure = fx.errors;
+            stayedOpen = d->isVisible();
+            memoAfter = d->findChild<QPlainTextEdit *>("Memo")->toPlainText();
+            QmExec("ALTER TABLE QmHelp_away RENAME TO QmHelp");
+            d->findChild<QPushButton *>("Button2")->click();
+        });
+        ShowHelpEdit("130", "数据字典");
+        QCOMPARE(afterFailure.size(), 1);
+        QVERIFY2(afterFailure.first().contains("QmHelp"), qPrintable(afterFailure.first()));
+        QVERIFY(stayedOpen);
+        QCOMPARE(memoAfter, QStringLiteral("新的说明"));
+        QCOMPARE(fx.errors.size(), 1);
+        QCOMPARE(helpRow("130", "数据字典")[2].toString(), QStringLiteral("新的说明<br>"));
+        QCOMPARE(msgs.texts(), QStringList{"保存成功"});
+    }
+
     void saveAddsBrWhereALineHasNone_data()
     {
         QTest::addColumn<QString>("memo");

@@ -10,6 +10,7 @@
 #include "QmTestFixture.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QSqlQuery>
@@ -130,6 +131,56 @@ private Q_SLOTS:
         QVERIFY(!alive);   // freed once closed
         QCOMPARE(seen, 1);   // the dialog saw the key once, before the control
         QCOMPARE(stillOpen, keepOnEsc);
+    }
+
+    // However it was shown and closed, a dialog frees itself.
+    void freedWhenClosedAnyWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("shown, then closed") << "close";
+        QTest::newRow("shown, then Esc") << "esc";
+        QTest::newRow("run modally without ShowAndFree") << "exec";
+    }
+    void freedWhenClosedAnyWay()
+    {
+        QFETCH(QString, way);
+        QmTestFixture fx(false);
+        vnAnimateForm = false;
+        const int before = TFrmProbe::live;
+        QPointer<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>());
+        if (way == "exec") {
+            OnNextModal([](QDialog *d) { d->reject(); });
+            form->exec();
+        } else {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form));
+            if (way == "esc")
+                QTest::keyClick(form->Edit, Qt::Key_Escape);
+            else
+                form->close();
+        }
+        QTRY_VERIFY(!form);
+        QCOMPARE(TFrmProbe::live, before);
+    }
+
+    // Without the animation a dialog still opens in the middle of the
+    // desktop, not over the window that opened it.
+    void centredOnTheDesktopWithoutAnimation()
+    {
+        QmTestFixture fx(false);
+        vnAnimateForm = false;
+        QWidget owner;
+        owner.setGeometry(0, 0, 200, 100);
+        owner.show();
+        QPointer<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>());
+        form->setParent(&owner, form->windowFlags());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        const QRect screen = form->screen()->geometry();
+        const QRect outer = form->frameGeometry();
+        QVERIFY2(qAbs(outer.center().x() - screen.center().x()) <= 1, qPrintable(QString::number(outer.x())));
+        QVERIFY2(qAbs(outer.center().y() - screen.center().y()) <= 1, qPrintable(QString::number(outer.y())));
+        form->close();
     }
 
     void freedAfterAnExceptionInPreparation()

@@ -103,6 +103,7 @@ const QmBillKind &cgrk()
 } // namespace
 
 Q_DECLARE_METATYPE(Batch)
+Q_DECLARE_METATYPE(Line)
 Q_DECLARE_METATYPE(QmBillKindId)
 
 class TstPosting : public QObject
@@ -195,6 +196,11 @@ private Q_SLOTS:
         QTest::newRow("same price, fractional stock") << "0.5" << "1.2345" << "0.5" << "1.2345" << "1.2345";
         QTest::newRow("a tenth of a unit at the smallest cost") << "0.3" << "0.0001" << "0.3" << "0.0001" << "0.0001";
         QTest::newRow("large values do not overflow") << "1000000" << "99999.9999" << "1000000" << "0.0001" << "50000";
+        // The exact quotient is slightly negative (-0.0000385): it keeps the
+        // old cost instead of rounding to a cost of 0.
+        QTest::newRow("slightly negative keeps old cost") << "15" << "1.3333" << "-2" << "10" << "1.3333";
+        // The sign is the quotient's: a negative value over a negative stock is a cost.
+        QTest::newRow("value and stock both negative") << "5" << "1" << "-10" << "2" << "3";
     }
     void weightedCost()
     {
@@ -409,6 +415,49 @@ private Q_SLOTS:
                  (QStringList{"RK202405060001", "RK202405060002"}));
         QCOMPARE(catalogue(10001), (QList<double>{3, 6, 2.5}));
         QCOMPARE(batch(10001, "A1").lsj, 6.0);
+    }
+
+    // The day's 10,000th bill is later than its 9,999th, and a later day's
+    // first bill later than both.
+    void postsFiveDigitSerialsAfterFourDigitOnes()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405070001", BillStateMarked, {{10001, "A1", 1, 4, 8}});
+        addBill(cgrk(), "RK2024050610000", BillStateMarked, {{10001, "A1", 1, 3, 6}});
+        addBill(cgrk(), "RK202405069999", BillStateMarked, {{10001, "A1", 1, 2, 4}});
+        QCOMPARE(PostMarkedBills(QmBillKindId::Cgrk, {"RK202405070001", "RK2024050610000", "RK202405069999"}),
+                 (QStringList{"RK202405069999", "RK2024050610000", "RK202405070001"}));
+        QCOMPARE(catalogue(10001)[0], 4.0);   // the last purchase price is the latest bill's
+    }
+
+    // A batch whose cost rounds to 0.0000 only on the way: 15 at 1.3333 less
+    // 2 at 10 leaves 13 at the old cost; 5 at 3.1, then 10 at 0, then 5 back
+    // at 3.1 leaves 10 at the cost after the second line.
+    void slightlyNegativeCostKeepsTheOldOne_data()
+    {
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<double>("kcsl");
+        QTest::addColumn<double>("cbj");
+        QTest::newRow("15 @ 1.3333, -2 @ 10") << QList<Line>{{10001, "A1", 15, 1.3333, 2}, {10001, "A1", -2, 10, 2}}
+                                              << 13.0 << 1.3333;
+        QTest::newRow("5 @ 3.1, 10 @ 0, -5 @ 3.1")
+            << QList<Line>{{10001, "A1", 5, 3.1, 5}, {10001, "A1", 10, 0, 5}, {10001, "A1", -5, 3.1, 5}} << 10.0
+            << 1.0333;
+    }
+    void slightlyNegativeCostKeepsTheOldOne()
+    {
+        QFETCH(QList<Line>, lines);
+        QFETCH(double, kcsl);
+        QFETCH(double, cbj);
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, lines);
+        QVERIFY(AuditSave(QmBillKindId::Cgrk, {"RK202405060001"}, "采购入库单审核"));
+        const Batch b = batch(10001, "A1");
+        QCOMPARE(b.kcsl, kcsl);
+        QCOMPARE(b.cbj, cbj);
+        QCOMPARE(catalogue(10001)[2], cbj);   // the weighted price follows the batch's cost
     }
 
     // Bound values: a batch text that would break or widen a statement built by
