@@ -326,3 +326,10 @@ private:
 // swallowed, leaving the query closed; inside an open transaction it raises, so
 // a write that reads through it never goes on with a silently empty list.
 void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bool showHourglass = false);
+
+// Appends a record (or puts the current one into edit state), lets
+// setColumns fill it and posts it, all in one transaction. On any failure the
+// pending insert or edit is cancelled (a record posted before its commit
+// failed is read back), so the dataset shows only what the table holds, and
+// the failure reaches the caller.
+void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns);

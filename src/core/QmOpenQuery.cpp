@@ -31,6 +31,20 @@ private:
     bool m_on;
 };
 
+// After a failed write: nothing of the record may stay in the dataset for a
+// later scroll to post outside any transaction.
+void discardPending(TQmDataSet &dataSet) noexcept
+{
+    try {
+        if (dataSet.State() == dsInsert || dataSet.State() == dsEdit)
+            dataSet.Cancel();
+        else
+            dataSet.Requery();   // posted, then the commit failed: read back what the table holds
+    } catch (...) {
+        // The write's own failure is the one to report.
+    }
+}
+
 void failed(TQmQuery *query, const QString &message)
 {
     // Inside a transaction the caller is writing from what it reads: an empty
@@ -54,5 +68,22 @@ void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bo
         failed(query, e.message());
     } catch (const std::exception &e) {
         failed(query, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns)
+{
+    try {
+        QmTransaction tx;
+        if (inserting)
+            dataSet.Append();
+        else
+            dataSet.Edit();
+        setColumns();
+        dataSet.Post();
+        tx.commit();
+    } catch (...) {
+        discardPending(dataSet);
+        throw;
     }
 }

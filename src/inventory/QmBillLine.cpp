@@ -1,7 +1,6 @@
 #include "QmBillLine.h"
 
 #include "QmDataSet.h"
-#include "QmSql.h"
 
 namespace {
 
@@ -29,37 +28,11 @@ void setColumns(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
         lines.FieldByName(column)->SetAsVariant(value);
 }
 
-// After a failure: nothing of the line may stay in the dataset for a later
-// scroll to post outside any transaction.
-void discardPending(TQmDataSet &lines) noexcept
-{
-    try {
-        if (lines.State() == dsInsert || lines.State() == dsEdit)
-            lines.Cancel();
-        else
-            lines.Requery();   // posted, then the commit failed: read back what the table holds
-    } catch (...) {
-        // The write's own failure is the one to report.
-    }
-}
-
 } // namespace
 
 void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
 {
-    try {
-        QmTransaction tx;
-        if (how == QmLineWrite::Insert)
-            lines.Append();
-        else
-            lines.Edit();
-        setColumns(lines, line, how);
-        lines.Post();
-        tx.commit();
-    } catch (...) {
-        discardPending(lines);
-        throw;
-    }
+    PostInTransaction(lines, how == QmLineWrite::Insert, [&] { setColumns(lines, line, how); });
 }
 
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)

@@ -1,0 +1,368 @@
+#include "QmProductPane.h"
+
+#include "KipGrid.h"
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmGuard.h"
+#include "QmProduct.h"
+#include "QmQryMode.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+const QString FilterOnCaption = QStringLiteral("过滤模式(&Q)");
+}
+
+TQmProductPane::TQmProductPane(const TQmProductPaneSetup &setup, QWidget *parent)
+    : QWidget(parent)
+    , m_setup(setup)
+    , m_layout(*setup.layoutKind)
+{
+    if (!m_setup.classTree)
+        throw EQmError(QStringLiteral("商品窗格缺少分类模式"));
+    setObjectName(QStringLiteral("PaneYp"));
+    buildWidgets();
+}
+
+TQmProductPane::~TQmProductPane() = default;
+
+void TQmProductPane::buildWidgets()
+{
+    QryYp = new TQmQuery(this);
+    QryYp->setObjectName(QStringLiteral("QryYp"));
+    DsYp = new TQmDataSource(this);
+    DsYp->setObjectName(QStringLiteral("DsYp"));
+    DsYp->SetDataSet(QryYp);
+
+    // ---- classification tree --------------------------------------------------
+    PLSelf = new QFrame(this);
+    PLSelf->setObjectName(QStringLiteral("PLSelf"));
+    PLSelf->setFrameShape(QFrame::StyledPanel);
+    PLSelf->setMinimumWidth(20);
+    PLSelf->setMaximumWidth(200);
+    auto *treeCaption = new QLabel(QStringLiteral("  分类视图"), PLSelf);
+    treeCaption->setObjectName(QStringLiteral("LbSelf"));
+    treeCaption->setMinimumHeight(24);
+    treeCaption->setAutoFillBackground(true);
+    treeCaption->setBackgroundRole(QPalette::Button);
+    TreeYp = new QTreeWidget(PLSelf);
+    TreeYp->setObjectName(QStringLiteral("TreeYp"));
+    TreeYp->setHeaderHidden(true);
+    TreeYp->setColumnCount(1);
+    TreeYp->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeYp->setFrameShape(QFrame::NoFrame);
+    TreeYp->setIndentation(16);
+    TreeYp->viewport()->installEventFilter(this);
+    auto *treeLayout = new QVBoxLayout(PLSelf);
+    treeLayout->setContentsMargins(1, 1, 1, 1);
+    treeLayout->setSpacing(0);
+    treeLayout->addWidget(treeCaption);
+    treeLayout->addWidget(TreeYp, 1);
+
+    // ---- find box -----------------------------------------------------------
+    LbFind = new QLabel(m_setup.findCaption, this);
+    LbFind->setObjectName(QStringLiteral("LbFind"));
+    CbField = new QComboBox(this);
+    CbField->setObjectName(QStringLiteral("CbField"));
+    CbField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    CbField->setMinimumContentsLength(7);
+    EdFindText = new QLineEdit(this);
+    EdFindText->setObjectName(QStringLiteral("EdFindText"));
+    EdFindText->setMinimumWidth(160);
+    EdFindText->setMaximumWidth(320);
+    EdFindText->installEventFilter(this);
+    LbFind->setBuddy(EdFindText);
+    CBPH = new QCheckBox(this);
+    CBPH->setObjectName(QStringLiteral("CBPH"));
+    CBPH->setChecked(m_setup.filterChecked);
+    CBPH->setText(!m_setup.filterDesignCaption.isEmpty() ? m_setup.filterDesignCaption
+                  : m_setup.filterChecked                ? m_setup.filterCaption
+                                                         : m_setup.locateCaption);
+    CBMode = new QCheckBox(m_setup.modeShowCaption, this);
+    CBMode->setObjectName(QStringLiteral("CBMode"));
+    CBMode->setChecked(true);
+    LbCount = new QLabel(QStringLiteral("记录条数: 0"), this);
+    LbCount->setObjectName(QStringLiteral("LbCount"));
+    LbCount->setMinimumWidth(110);
+
+    m_findBar = new QHBoxLayout;
+    m_findBar->setContentsMargins(4, 4, 4, 4);
+    m_findBar->setSpacing(6);
+    m_findBar->addWidget(LbFind);
+    m_findBar->addWidget(CbField);
+    m_findBar->addWidget(EdFindText, 1);
+    m_findBar->addSpacing(4);
+    m_findBar->addWidget(CBPH);
+    m_findBar->addWidget(CBMode);
+    m_findBar->addSpacing(8);
+    m_findBar->addWidget(LbCount);
+
+    // ---- list -----------------------------------------------------------------
+    SgYp = new TKipGrid(this);
+    SgYp->setObjectName(QStringLiteral("SgYp"));
+    SgYp->setOptions(goTitles | goColResize | goRowSelect | goAlwaysShowSelection);
+    SgYp->setReadOnly(true);
+    TKipColumns *columns = SgYp->Columns();
+    columns->BeginUpdate();
+    for (const TQmProductPaneColumn &c : m_setup.columns) {
+        TKipColumn *column = columns->Add();
+        column->setFieldName(c.field);
+        column->setCaption(c.caption);
+        column->setWidth(c.width);
+        column->setVisible(c.visible);
+        column->setTitleAlign(taCenter);
+    }
+    columns->EndUpdate();
+    SgYp->setDataSource(DsYp);
+
+    m_list = new QWidget(this);
+    m_list->setObjectName(QStringLiteral("PnlYp"));
+    auto *listLayout = new QVBoxLayout(m_list);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+    listLayout->addLayout(m_findBar);
+    listLayout->addWidget(SgYp, 1);
+
+    m_column = new QSplitter(Qt::Vertical, this);
+    m_column->setChildrenCollapsible(false);
+    m_column->addWidget(m_list);
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setChildrenCollapsible(false);
+    m_split->addWidget(PLSelf);
+    m_split->addWidget(m_column);
+    m_split->setStretchFactor(1, 1);
+    m_split->setSizes({170, 1000});
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_split);
+
+    // ---- actions --------------------------------------------------------------
+    ActMode = new QAction(QStringLiteral("模式(&F)"), this);
+    ActMode->setObjectName(QStringLiteral("ActMode"));
+    ActModeShow = new QAction(m_setup.modeShowCaption, this);
+    ActModeShow->setObjectName(QStringLiteral("ActModeShow"));
+    ActModeShow->setCheckable(true);
+    ActModeShow->setChecked(true);
+
+    QmConnect(ActMode, &QAction::triggered, this, [this] { ChooseClassMode(); });
+    connect(ActModeShow, &QAction::toggled, this, [this](bool on) { setTreeShown(on); });
+    connect(CBMode, &QCheckBox::toggled, ActModeShow, &QAction::setChecked);
+    QmConnect(CbField, &QComboBox::activated, this, [this](int index) {
+        m_layout.SelectFilterField(index, SgYp, EdFindText, QryYp);
+    });
+    QmConnect(EdFindText, &QLineEdit::textChanged, this, &TQmProductPane::findTextChanged);
+    connect(CBPH, &QCheckBox::clicked, this,
+            [this](bool on) { CBPH->setText(on ? m_setup.filterCaption : m_setup.locateCaption); });
+    SgYp->OnDblClick = [this](QObject *) { takeRow(); };
+    SgYp->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
+        if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            key = 0;
+            takeRow();
+        }
+    };
+}
+
+void TQmProductPane::Prepare()
+{
+    OpenQuery(m_setup.sql, {}, QryYp);
+    ShowRecordCount();
+    m_layout.OpenGridLayout(SgYp, m_setup.layoutFile);
+    m_layoutOpen = true;
+    m_setup.classTree->Mode = m_layout.LoadGridLayout(SgYp);
+    m_layout.FillFieldCombo(SgYp, CbField);
+    FillClassTree(m_setup.classTree->Mode.toInt());
+    if (m_layout.GetLayoutOption(QStringLiteral("modeshow")) == QLatin1String("0")) {
+        CBMode->setChecked(false);
+        setTreeShown(false);
+    }
+    if (m_layout.GetLayoutOption(QStringLiteral("filter")) == QLatin1String("1")) {
+        CBPH->setChecked(true);
+        CBPH->setText(FilterOnCaption);
+    }
+    const QString filterField = m_layout.GetLayoutOption(QStringLiteral("filterField"));
+    if (filterField != QLatin1String("0")) {
+        const QSignalBlocker quiet(CbField);
+        CbField->setCurrentIndex(FilterFieldIndex(filterField, CbField->count()));
+    }
+    m_layout.SelectFilterField(CbField->currentIndex(), SgYp, EdFindText, QryYp);
+}
+
+void TQmProductPane::SaveLayout()
+{
+    if (!m_layoutOpen || !SaveGridLayouts)
+        return;
+    m_layout.SetLayoutOption(CBMode->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("modeshow"));
+    m_layout.SetLayoutOption(CBPH->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("filter"));
+    m_layout.SetLayoutOption(QString::number(CbField->currentIndex()), QStringLiteral("filterField"));
+    m_layout.SaveGridLayout(SgYp);
+    m_layoutOpen = false;
+}
+
+void TQmProductPane::ShowRecordCount()
+{
+    LbCount->setText(QStringLiteral("记录条数: ") + QString::number(QryYp->Active() ? QryYp->RecordCount() : 0));
+}
+
+void TQmProductPane::FillClassTree(int Mode)
+{
+    const QmClassTreeMode *mode = FindClassTreeMode(Mode);
+    if (!mode)
+        return;
+    m_setup.classTree->Field = mode->field;
+    FillTreeFromSQL(ClassTreeSql(*mode, m_setup.treeOverStock), {}, mode->rootCaption, TreeYp);
+    applyPictures();
+}
+
+void TQmProductPane::ChooseClassMode()
+{
+    const int current = m_setup.classTree->Mode.toInt();
+    const int chosen = ShowQryMode(current, window());
+    if (chosen == 0 || chosen == current)
+        return;
+    m_setup.classTree->Mode = QString::number(chosen);
+    if (m_layoutOpen)
+        m_layout.SetLayoutOption(m_setup.classTree->Mode, QStringLiteral("mode"));
+    FillClassTree(chosen);
+}
+
+void TQmProductPane::ClickTreeNode(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    TreeYp->setCurrentItem(node);
+    if (node->parent())
+        QryYp->SetFilter(ClassTreeFilter(m_setup.classTree->Field, node->text(0)));
+    else
+        QryYp->SetFilter(QString());
+    QryYp->SetFiltered(true);
+    ShowRecordCount();
+}
+
+void TQmProductPane::SelectFirstField()
+{
+    if (CbField->currentIndex() <= 0)
+        return;
+    const QSignalBlocker quiet(CbField);
+    CbField->setCurrentIndex(0);
+    m_layout.SelectFilterField(0, SgYp, EdFindText, QryYp);
+}
+
+void TQmProductPane::Requery()
+{
+    if (QryYp->Active())
+        QryYp->Requery();
+}
+
+void TQmProductPane::SetPictures(bool on)
+{
+    m_pictures = on;
+    applyPictures();
+}
+
+void TQmProductPane::SetUpperWidget(QWidget *widget)
+{
+    m_column->insertWidget(0, widget);
+    m_column->setStretchFactor(0, 3);
+    m_column->setStretchFactor(1, 2);
+}
+
+void TQmProductPane::AddToFindBar(QWidget *widget)
+{
+    m_findBar->insertWidget(m_findBar->indexOf(LbCount), widget);
+    m_findBar->insertSpacing(m_findBar->indexOf(LbCount), 8);
+}
+
+bool TQmProductPane::HasRows() const
+{
+    return QryYp->Active() && !QryYp->IsEmpty();
+}
+
+QString TQmProductPane::ClassTreeMode() const
+{
+    return m_setup.classTree->Mode;
+}
+
+QString TQmProductPane::ClassTreeField() const
+{
+    return m_setup.classTree->Field;
+}
+
+bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TreeYp->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton || press->button() == Qt::RightButton) {
+            QTreeWidgetItem *node = TreeYp->itemAt(press->position().toPoint());
+            QmGuarded([&] { ClickTreeNode(node); });
+        }
+        return false;
+    }
+    if (watched == EdFindText && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            QmGuarded([&] {
+                if (!HasRows())
+                    return;
+                if (key == Qt::Key_Down && QryYp->RecNo() < QryYp->RecordCount())
+                    QryYp->Next();
+                else if (key == Qt::Key_Up && QryYp->RecNo() > 1)
+                    QryYp->Prior();
+            });
+            return true;
+        }
+        if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            QmGuarded([&] { takeRow(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TQmProductPane::findTextChanged(const QString &text)
+{
+    try {
+        m_layout.FilterOrLocate(CbField->currentIndex(), text, QryYp, CBPH->isChecked());
+    } catch (const EConvertError &) {
+        // Letters typed while locating by a number column find no row: the
+        // list stays where it is instead of an error box at every key.
+    }
+    ShowRecordCount();
+}
+
+void TQmProductPane::setTreeShown(bool shown)
+{
+    CBMode->setChecked(shown);
+    ActModeShow->setChecked(shown);
+    PLSelf->setVisible(shown);
+    ActMode->setEnabled(shown);
+}
+
+void TQmProductPane::applyPictures()
+{
+    const QIcon root = m_pictures ? style()->standardIcon(QStyle::SP_DirIcon) : QIcon();
+    const QIcon leaf = m_pictures ? style()->standardIcon(QStyle::SP_FileIcon) : QIcon();
+    for (QTreeWidgetItemIterator it(TreeYp); *it; ++it)
+        (*it)->setIcon(0, (*it)->data(0, TreeImageIndexRole).toInt() == 1 ? root : leaf);
+}
+
+void TQmProductPane::takeRow()
+{
+    if (HasRows())
+        Q_EMIT RowTaken();
+}

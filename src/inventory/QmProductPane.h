@@ -1,0 +1,158 @@
+#pragma once
+// The product pane: a list of products (or stock batches) that a window reads
+// from its own query, with a find box above it and a classification tree
+// beside it that narrows the list to one category, dosage form, pharmacological
+// class, unit or shelf. The catalogue browsers show it as their whole window;
+// the bill entry windows, the stock split and the counter sale take the
+// current row from it into a bill (RowTaken) and put their bill above it
+// (SetUpperWidget), so the tree runs down the window's whole left side.
+//
+// A window prepares the pane once (Prepare: the query, the layout file with
+// its column widths and options, the tree) and saves it when it closes
+// (SaveLayout). The classification mode lives per window class for the run
+// (TQmClassTree), and in the layout file between runs.
+#include "QmColumnsWdith.h"
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TKipGrid;
+class TQmDataSource;
+class TQmQuery;
+
+// ClassTreeMode and ClassTreeField of one window class: a static object of
+// the class, so the mode outlives each window for the rest of the run.
+struct TQmClassTree
+{
+    QString Mode = QStringLiteral("1");   // "1".."5"
+    QString Field;                        // the column the tree filters on
+};
+
+struct TQmProductPaneColumn
+{
+    QString field;
+    QString caption;
+    int width = 80;
+    bool visible = true;
+};
+
+// What a window decides about its pane.
+struct TQmProductPaneSetup
+{
+    QString sql;                                  // the product query, run as it stands
+    std::vector<TQmProductPaneColumn> columns;
+    // The tree groups the stock rows joined to the catalogue (panes that list
+    // one row per batch) instead of the catalogue.
+    bool treeOverStock = false;
+    TQmClassTree *classTree = nullptr;            // the window class's; required
+    const TQmLayoutKind *layoutKind = &QmColumnsWdith_c;
+    QString layoutFile;                           // in XmlPath
+    // CBPH as the window designs it: checked filters, unchecked locates. The
+    // design caption (empty: the caption of the state) stands until the box
+    // is switched or the stored option sets filtering.
+    bool filterChecked = true;
+    QString filterDesignCaption;
+    QString filterCaption = QStringLiteral("过滤模式");
+    QString locateCaption = QStringLiteral("定位模式");
+    QString modeShowCaption = QStringLiteral("模式窗口(&W)");   // CBMode and ActModeShow
+    QString findCaption = QStringLiteral("查找档案");
+    // Enter in the find text or the list takes the current row (a double
+    // click always does).
+    bool enterTakesRow = true;
+};
+
+class TQmProductPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TQmProductPane(const TQmProductPaneSetup &setup, QWidget *parent = nullptr);
+    ~TQmProductPane() override;
+
+    // Opens the query and the layout file, builds the tree for the stored
+    // mode and applies the stored options (tree shown, filter mode, find
+    // field). Failures reach the caller as the layout kind lets them.
+    void Prepare();
+    // While SaveGridLayouts: stores whether the tree shows, the filter mode and
+    // the find field, then the column widths and the mode. Failures reach the
+    // caller as the layout kind lets them.
+    void SaveLayout();
+
+    // "记录条数: " and the rows the query shows now.
+    void ShowRecordCount();
+    // Fills the tree for classification mode 1..5 and sets the class's
+    // ClassTreeField; any other mode changes nothing.
+    void FillClassTree(int Mode);
+    // The mode picker; a different mode chosen is stored and the tree rebuilt.
+    void ChooseClassMode();
+    // What a press on a tree node does: a value node filters the list, the
+    // root shows every row; the count follows.
+    void ClickTreeNode(QTreeWidgetItem *node);
+    // Before the filter dialog: the find box back on its first field, the
+    // columns in their own order.
+    void SelectFirstField();
+    // Re-runs the query (the current row stays at its number).
+    void Requery();
+    // The tree's pictures (vnBoolPic), now and for every later filling.
+    void SetPictures(bool on);
+
+    // The window's bill (header and lines) above the list, right of the tree.
+    void SetUpperWidget(QWidget *widget);
+    // A control of the window after the find box's own (a record navigator).
+    void AddToFindBar(QWidget *widget);
+
+    // True when the query is open and shows at least one row.
+    bool HasRows() const;
+    QString ClassTreeMode() const;
+    QString ClassTreeField() const;
+    TQmColumnsWdith &Layout() { return m_layout; }
+    const TQmProductPaneSetup &Setup() const { return m_setup; }
+
+    TQmQuery *QryYp;
+    TQmDataSource *DsYp;
+    TKipGrid *SgYp;
+    QFrame *PLSelf;
+    QTreeWidget *TreeYp;
+    QLabel *LbFind;
+    QComboBox *CbField;
+    QLineEdit *EdFindText;
+    QCheckBox *CBPH;
+    QCheckBox *CBMode;
+    QLabel *LbCount;
+    QAction *ActMode;       // "模式(&F)"
+    QAction *ActModeShow;   // shows or hides PLSelf; CBMode follows it
+
+Q_SIGNALS:
+    // Enter in the find text or the list (where the window wants it) or a
+    // double click on the list, while the query shows rows.
+    void RowTaken();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildWidgets();
+    void findTextChanged(const QString &text);
+    void setTreeShown(bool shown);
+    void applyPictures();
+    void takeRow();
+
+    TQmProductPaneSetup m_setup;
+    TQmColumnsWdith m_layout;
+    bool m_layoutOpen = false;
+    bool m_pictures = false;
+    QSplitter *m_split = nullptr;
+    QSplitter *m_column = nullptr;
+    QWidget *m_list = nullptr;
+    QHBoxLayout *m_findBar = nullptr;
+};

@@ -1,0 +1,449 @@
+#include "QmYpjk.h"
+
+#include "KipFindAll.h"
+#include "KipGrid.h"
+#include "QmBaseData.h"
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmFiles.h"
+#include "QmGuard.h"
+#include "QmHelp.h"
+#include "QmLog.h"
+#include "QmMessages.h"
+#include "QmPrint.h"
+#include "QmProduct.h"
+#include "QmYpjkEd.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+TQmClassTree &ypjkClassTree()
+{
+    static TQmClassTree tree;
+    return tree;
+}
+
+// The catalogue columns, in the list's order.
+std::vector<TQmProductPaneColumn> catalogueColumns()
+{
+    struct C
+    {
+        const char *field;
+        const char *caption;
+        int width;
+    };
+    static constexpr C columns[] = {
+        {"Fspid", "商品ID", 56},    {"Fszm", "数字吗", 64},      {"Fpym", "拼音码", 80},
+        {"Fwbm", "五笔码", 80},     {"Fspmc", "品名", 150},      {"Fsptymc", "通用名", 130},
+        {"Fspgg", "规格", 110},     {"Fspcd", "生产企业", 190},  {"Fpzwh", "批准文号", 130},
+        {"FSplb", "商品类别", 72},  {"Fspdw", "商品单位", 64},   {"Fspcldw", "拆零单位", 64},
+        {"FLsj", "零售价", 64},     {"FClsj", "拆零售价", 64},   {"FClxs", "拆零系数", 64},
+        {"Fzhjj", "最后进价", 64},  {"Fjqj", "加权价", 64},      {"Fjx", "剂型", 64},
+        {"Fhw", "货位", 64},        {"FYllb", "药理类别", 80},   {"Fkcsx", "库存上限", 64},
+        {"Fkcxx", "库存下限", 64},  {"FCflx", "处方类型", 64},   {"Fspnm", "商品条码", 110},
+        {"Fycyp", "隐藏", 40},
+    };
+    std::vector<TQmProductPaneColumn> list;
+    for (const C &c : columns)
+        list.push_back({QLatin1String(c.field), QString::fromUtf8(c.caption), c.width, true});
+    return list;
+}
+
+TQmProductPaneSetup paneSetup(const TQmCatalogueSetup &setup)
+{
+    TQmProductPaneSetup pane;
+    pane.sql = QStringLiteral("Select * from QmSpjk");
+    pane.columns = catalogueColumns();
+    pane.classTree = setup.classTree;
+    pane.layoutKind = &QmColumnsWdith;
+    pane.layoutFile = setup.layoutFile;
+    pane.filterChecked = false;
+    pane.filterCaption = QStringLiteral("过滤模式(&Q)");
+    pane.locateCaption = QStringLiteral("定位模式(&Q)");
+    pane.findCaption = QStringLiteral("查找字段");
+    pane.enterTakesRow = false;
+    return pane;
+}
+
+// Tool bar pictures: the desktop theme's, else the style's.
+QIcon actionIcon(const QString &name, QStyle *style)
+{
+    struct I
+    {
+        const char *action;
+        const char *theme;
+        QStyle::StandardPixmap fallback;
+    };
+    static constexpr I icons[] = {
+        {"ActAdd", "list-add", QStyle::SP_FileIcon},
+        {"ActMod", "document-properties", QStyle::SP_FileDialogDetailedView},
+        {"Actdel", "edit-delete", QStyle::SP_TrashIcon},
+        {"ActCopy", "edit-copy", QStyle::SP_FileLinkIcon},
+        {"ActShow", "document-open", QStyle::SP_DialogOpenButton},
+        {"ActRef", "view-refresh", QStyle::SP_BrowserReload},
+        {"ActBaseData", "accessories-dictionary", QStyle::SP_FileDialogInfoView},
+        {"PrintMenu", "document-print-preview", QStyle::SP_FileDialogListView},
+        {"ActPrint", "document-print", QStyle::SP_DriveFDIcon},
+        {"ActMode", "view-list-tree", QStyle::SP_DirIcon},
+        {"ActFindAll", "edit-find", QStyle::SP_FileDialogContentsView},
+        {"ActExit", "application-exit", QStyle::SP_DialogCloseButton},
+    };
+    for (const I &i : icons) {
+        if (name == QLatin1String(i.action))
+            return QIcon::fromTheme(QLatin1String(i.theme), style->standardIcon(i.fallback));
+    }
+    return style->standardIcon(QStyle::SP_ArrowRight);
+}
+
+} // namespace
+
+const TQmCatalogueSetup &YpjkSetup()
+{
+    static const TQmCatalogueSetup setup{
+        .objectName = QStringLiteral("FrmQmypjk"),
+        .caption = QStringLiteral("商品档案"),
+        .layoutFile = QStringLiteral("QmSpjk.xml"),
+        .classTree = &ypjkClassTree(),
+        .toolBar = {QStringLiteral("ActAdd"), QStringLiteral("ActMod"), QStringLiteral("Actdel"),
+                    QStringLiteral("ActCopy"), QStringLiteral("|"), QStringLiteral("ActRef"),
+                    QStringLiteral("ActBaseData"), QStringLiteral("|"), QStringLiteral("PrintMenu"),
+                    QStringLiteral("ActPrint"), QStringLiteral("|"), QStringLiteral("ActMode"),
+                    QStringLiteral("ActFindAll"), QStringLiteral("|"), QStringLiteral("ActExit")},
+        .editing = true,
+        .printing = true,
+        .printId = QStringLiteral("101"),
+        .printAlias = QStringLiteral("商品档案"),
+        .helpId = QStringLiteral("108"),
+        .helpTitle = QStringLiteral("商品档案"),
+        .closeFailureModule = QString(),
+    };
+    return setup;
+}
+
+void ShowYpjk()
+{
+    auto *form = TFrmQmModal::Create<TFrmQmypjk>();
+    form->setWindowState(form->windowState() | Qt::WindowMaximized);
+    form->ShowAndFree();
+}
+
+TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
+    : TFrmQmModal(parent)
+    , m_setup(setup)
+{
+    setObjectName(m_setup.objectName);
+    setWindowTitle(m_setup.caption);
+
+    Pane = new TQmProductPane(paneSetup(m_setup), this);
+    QryYp = Pane->QryYp;
+    SgYp = Pane->SgYp;
+    TreeYp = Pane->TreeYp;
+    CbField = Pane->CbField;
+    EdFindText = Pane->EdFindText;
+    CBPH = Pane->CBPH;
+    CBMode = Pane->CBMode;
+    LbCount = Pane->LbCount;
+    ActMode = Pane->ActMode;
+    ActModeShow = Pane->ActModeShow;
+    addAction(ActMode);
+    addAction(ActModeShow);
+
+    ActAdd = AddAction("ActAdd", QStringLiteral("增加(&A)"));
+    ActMod = AddAction("ActMod", QStringLiteral("修改(&M)"));
+    ActCopy = AddAction("ActCopy", QStringLiteral("复制(&C)"));
+    ActShow = AddAction("ActShow", QStringLiteral("查看(&S)"));
+    Actdel = AddAction("Actdel", QStringLiteral("删除(&D)"));
+    ActRef = AddAction("ActRef", QStringLiteral("刷新(&R)"));
+    ActBaseData = AddAction("ActBaseData", QStringLiteral("数据字典"));
+    ActBaseData->setIconText(QStringLiteral("字典"));
+    ActPrintDesign = AddAction("ActPrintDesign", QStringLiteral("打印设计"));
+    ActShowPrint = AddAction("ActShowPrint", QStringLiteral("打印预览"));
+    ActPrint = AddAction("ActPrint", QStringLiteral("打印"));
+    ActFindAll = AddAction("ActFindAll", QStringLiteral("过滤(&F)"));
+    ActExit = AddAction("ActExit", QStringLiteral("退出(&X)"));
+
+    if (m_setup.editing) {
+        QmConnect(ActAdd, &QAction::triggered, this, &TFrmQmypjk::ActAddExecute);
+        QmConnect(ActMod, &QAction::triggered, this, &TFrmQmypjk::ActModExecute);
+        QmConnect(ActCopy, &QAction::triggered, this, &TFrmQmypjk::ActCopyExecute);
+        QmConnect(ActShow, &QAction::triggered, this, &TFrmQmypjk::ActShowExecute);
+        QmConnect(Actdel, &QAction::triggered, this, &TFrmQmypjk::ActdelExecute);
+        QmConnect(Pane, &TQmProductPane::RowTaken, this, [this] { ActShow->trigger(); });
+    }
+    if (m_setup.printing) {
+        QmConnect(ActPrintDesign, &QAction::triggered, this, &TFrmQmypjk::ActPrintDesignExecute);
+        QmConnect(ActShowPrint, &QAction::triggered, this, &TFrmQmypjk::ActShowPrintExecute);
+        QmConnect(ActPrint, &QAction::triggered, this, &TFrmQmypjk::ActPrintExecute);
+    }
+    QmConnect(ActRef, &QAction::triggered, this, &TFrmQmypjk::ActRefExecute);
+    QmConnect(ActBaseData, &QAction::triggered, this, &TFrmQmypjk::ActBaseDataExecute);
+    QmConnect(ActFindAll, &QAction::triggered, this, &TFrmQmypjk::ActFindAllExecute);
+    connect(ActExit, &QAction::triggered, this, &QWidget::close);
+
+    // Products a stock split made are told apart in blue.
+    SgYp->OnDrawRow = [this](TKipColumns *, int, int row, QColor &textColor, QColor &) {
+        const TQmField *mark = QryYp->FindField(QStringLiteral("FQmCl"));
+        const int recNo = SgYp->RecNoAtRow(row);
+        if (mark && recNo > 0 && mark->ValueAt(recNo).toString() == QStringLiteral("拆零"))
+            textColor = Qt::blue;
+    };
+    connect(QryYp, &TQmDataSet::dataChanged, this, [this] { updateActions(); });
+    connect(QryYp, &TQmDataSet::stateChanged, this, [this] { updateActions(); });
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->hide();
+    m_printMenu = new QMenu(this);
+    m_printMenu->setObjectName(QStringLiteral("PopPrint"));
+    m_printMenu->addAction(ActPrintDesign);
+    m_printMenu->addAction(ActShowPrint);
+    m_printMenu->addAction(ActPrint);
+    BtnPrintMenu = new QToolButton(this);
+    BtnPrintMenu->setObjectName(QStringLiteral("BtnPrintMenu"));
+    BtnPrintMenu->setText(QStringLiteral("打印功能"));
+    BtnPrintMenu->setMenu(m_printMenu);
+    BtnPrintMenu->setPopupMode(QToolButton::InstantPopup);
+    DBNavigator = makeNavigator();
+    Pane->AddToFindBar(DBNavigator);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Pane, 1);
+    resize(1100, 680);
+    updateActions();
+}
+
+QAction *TFrmQmypjk::AddAction(const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    // The underlined letter of the caption works as Alt+letter, as on a button.
+    action->setShortcut(QKeySequence::mnemonic(caption));
+    addAction(action);
+    return action;
+}
+
+QWidget *TFrmQmypjk::makeNavigator()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("DBNavigator"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    struct B
+    {
+        const char *name;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+        void (TQmDataSet::*move)();
+    };
+    static constexpr B buttons[] = {
+        {"BtnFirst", "第一条", QStyle::SP_MediaSkipBackward, &TQmDataSet::First},
+        {"BtnPrior", "上一条", QStyle::SP_MediaSeekBackward, &TQmDataSet::Prior},
+        {"BtnNext", "下一条", QStyle::SP_MediaSeekForward, &TQmDataSet::Next},
+        {"BtnLast", "最后一条", QStyle::SP_MediaSkipForward, &TQmDataSet::Last},
+    };
+    for (const B &b : buttons) {
+        auto *button = new QToolButton(bar);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(QString::fromUtf8(b.tip));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setAutoRaise(true);
+        row->addWidget(button);
+        QmConnect(button, &QToolButton::clicked, this, [this, move = b.move] {
+            if (QryYp->Active())
+                (QryYp->*move)();
+        });
+    }
+    return bar;
+}
+
+void TFrmQmypjk::buildToolBar()
+{
+    ToolBar1->clear();
+    for (const QString &name : m_setup.toolBar) {
+        if (name == QLatin1String("|")) {
+            ToolBar1->addSeparator();
+        } else if (name == QLatin1String("PrintMenu")) {
+            ToolBar1->addWidget(BtnPrintMenu);
+        } else if (auto *action = findChild<QAction *>(name, Qt::FindDirectChildrenOnly)) {
+            ToolBar1->addAction(action);
+        } else if (auto *paneAction = Pane->findChild<QAction *>(name, Qt::FindDirectChildrenOnly)) {
+            ToolBar1->addAction(paneAction);
+        } else {
+            throw EQmError(QStringLiteral("工具栏没有动作 %1").arg(name));
+        }
+    }
+    const bool pictures = vnBoolPic;
+    ToolBar1->setToolButtonStyle(pictures ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
+    BtnPrintMenu->setToolButtonStyle(ToolBar1->toolButtonStyle());
+    if (pictures) {
+        for (QAction *action : ToolBar1->actions())
+            action->setIcon(actionIcon(action->objectName(), style()));
+        BtnPrintMenu->setIcon(actionIcon(QStringLiteral("PrintMenu"), style()));
+    }
+}
+
+void TFrmQmypjk::updateActions()
+{
+    const bool rows = Pane->HasRows();
+    for (QAction *action : {ActMod, Actdel, ActCopy})
+        action->setEnabled(rows);
+}
+
+void TFrmQmypjk::PrepareShow()
+{
+    buildToolBar();
+    QmLoadingGuard loading({}, 300);
+    Pane->Prepare();
+    loading.hide();
+    Pane->SetPictures(vnBoolPic);
+    updateActions();
+}
+
+void TFrmQmypjk::FormShow()
+{
+    TFrmQmModal::FormShow();
+    ToolBar1->show();
+    EdFindText->setFocus();
+}
+
+void TFrmQmypjk::FormClose()
+{
+    QmGuarded([this] {
+        if (m_setup.closeFailureModule.isEmpty()) {
+            Pane->SaveLayout();
+            return;
+        }
+        try {
+            Pane->SaveLayout();
+        } catch (const EQmBase &e) {
+            LogError(m_setup.closeFailureModule + windowTitle(), ErrSepComma, e.message());
+        }
+    });
+}
+
+bool TFrmQmypjk::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1 && !m_setup.helpId.isEmpty()) {
+        QmGuarded([this] { ShowHelp(m_setup.helpId, m_setup.helpTitle); });
+        return true;
+    }
+    return TFrmQmModal::FormKeyPress(event);
+}
+
+void TFrmQmypjk::EditProduct(const QString &mode)
+{
+    auto *editor = TFrmQmModal::Create<TFrmQmYpjkEd>(this);
+    editor->EditProduct(mode, QryYp);
+}
+
+void TFrmQmypjk::ActAddExecute()
+{
+    EditProduct(QStringLiteral("Add"));
+}
+
+void TFrmQmypjk::ActModExecute()
+{
+    if (Pane->HasRows())
+        EditProduct(QStringLiteral("Mod"));
+}
+
+void TFrmQmypjk::ActCopyExecute()
+{
+    if (Pane->HasRows())
+        EditProduct(QStringLiteral("Copy"));
+}
+
+void TFrmQmypjk::ActShowExecute()
+{
+    EditProduct(QStringLiteral("Qry"));
+}
+
+void TFrmQmypjk::ActdelExecute()
+{
+    if (!Pane->HasRows())
+        return;
+    const qint64 id = QryYp->FieldByName(QStringLiteral("Fspid"))->AsLargeInt();
+    if (ProductInUse(id)) {
+        ShowWarning(ProductInUseMessage);
+        return;
+    }
+    if (!AskYesNo(QStringLiteral("确认删除?")))
+        return;
+    // A stock row or a line may have come from another workstation meanwhile.
+    if (!DeleteUnusedProduct(*QryYp)) {
+        ShowWarning(ProductInUseMessage);
+        return;
+    }
+    Pane->ShowRecordCount();
+}
+
+void TFrmQmypjk::ActRefExecute()
+{
+    Pane->Requery();
+}
+
+void TFrmQmypjk::ActBaseDataExecute()
+{
+    TFrmQmModal::Create<TFrmQmBaseData>(this)->ShowAndFree();
+}
+
+void TFrmQmypjk::ActPrintDesignExecute()
+{
+    FrmQmPrint->SetGridReportData(2, m_setup.printAlias, QryYp, QString());
+}
+
+void TFrmQmypjk::ActShowPrintExecute()
+{
+    previewOrPrint(true);
+}
+
+void TFrmQmypjk::ActPrintExecute()
+{
+    previewOrPrint(false);
+}
+
+void TFrmQmypjk::previewOrPrint(bool preview)
+{
+    // The list stays still and comes back to its row whatever the report does.
+    QryYp->DisableControls();
+    const TQmBookmark row = QryYp->Bookmark();
+    const auto restore = qScopeGuard([this, row] {
+        if (row != InvalidBookmark && QryYp->BookmarkValid(row))
+            QryYp->GotoBookmark(row);
+        QryYp->EnableControls();
+    });
+    const QString file = GetPrintFile(m_setup.printId);
+    if (file.isEmpty()) {
+        ShowInfo(NoDefaultPrintMessage);
+        return;
+    }
+    FrmQmPrint->SetGridReportData(2, m_setup.printAlias, QryYp, QString());
+    if (preview)
+        FrmQmPrint->PreviewGridReport(XmlPath + u'/' + file);
+    else
+        FrmQmPrint->PrintGridReport(XmlPath + u'/' + file);
+}
+
+void TFrmQmypjk::ActFindAllExecute()
+{
+    Pane->SelectFirstField();
+    ShowFindAll(SgYp);
+}

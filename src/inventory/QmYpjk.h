@@ -1,0 +1,103 @@
+#pragma once
+// The catalogue browser: every product of QmSpjk in a list narrowed by the
+// classification tree and the find box, with the product editor behind add,
+// copy, modify and view, a guarded delete, the list's report and the
+// dictionary window. The same window, set up differently (caption, layout
+// file, tool bar, help page), is the shortage register's product browser.
+#include "QmModal.h"
+#include "QmProductPane.h"
+
+#include <QStringList>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+// What makes one catalogue browser.
+struct TQmCatalogueSetup
+{
+    QString objectName;
+    QString caption;
+    QString layoutFile;
+    TQmClassTree *classTree = nullptr;   // the window class's mode, for the run
+    // The tool bar, left to right: action objectNames, "|" for a separator and
+    // "PrintMenu" for the drop-down "打印功能".
+    QStringList toolBar;
+    // Add, modify, copy, view (also the double click) and delete work.
+    bool editing = true;
+    // The entries of "打印功能" print the list as report printId.
+    bool printing = true;
+    QString printId;
+    QString printAlias;
+    QString helpId, helpTitle;
+    // A failure while the layout is saved on close: logged under this module
+    // with the caption; empty: the default error box shows it.
+    QString closeFailureModule;
+};
+
+// The product catalogue "商品档案".
+const TQmCatalogueSetup &YpjkSetup();
+
+// Opens the catalogue browser maximised and returns when it has closed.
+void ShowYpjk();
+
+class TFrmQmypjk : public TFrmQmModal
+{
+    Q_OBJECT
+public:
+    explicit TFrmQmypjk(const TQmCatalogueSetup &setup = YpjkSetup(), QWidget *parent = nullptr);
+
+    const TQmCatalogueSetup &Setup() const { return m_setup; }
+
+    TQmProductPane *Pane;
+    // The pane's parts under their own names.
+    TQmQuery *QryYp;
+    TKipGrid *SgYp;
+    QTreeWidget *TreeYp;
+    QComboBox *CbField;
+    QLineEdit *EdFindText;
+    QCheckBox *CBPH;
+    QCheckBox *CBMode;
+    QLabel *LbCount;
+
+    QToolBar *ToolBar1;
+    QToolButton *BtnPrintMenu;   // "打印功能"
+    QWidget *DBNavigator;        // first, prior, next, last
+
+    QAction *ActAdd, *ActMod, *ActCopy, *ActShow, *Actdel, *ActRef, *ActBaseData;
+    QAction *ActPrintDesign, *ActShowPrint, *ActPrint, *ActMode, *ActModeShow, *ActFindAll, *ActExit;
+
+    void ActAddExecute();
+    void ActModExecute();
+    void ActCopyExecute();
+    void ActShowExecute();
+    void ActdelExecute();
+    void ActRefExecute();
+    void ActBaseDataExecute();
+    void ActPrintDesignExecute();
+    void ActShowPrintExecute();
+    void ActPrintExecute();
+    void ActFindAllExecute();
+
+protected:
+    // An action of the window (an own one of a derived window too), named for
+    // the tool bar list.
+    QAction *AddAction(const char *name, const QString &caption);
+    // The product editor in mode on the list.
+    void EditProduct(const QString &mode);
+
+    void PrepareShow() override;
+    void FormShow() override;
+    void FormClose() override;
+    bool FormKeyPress(QKeyEvent *event) override;
+
+private:
+    void buildToolBar();
+    void updateActions();
+    void previewOrPrint(bool preview);
+    QWidget *makeNavigator();
+
+    TQmCatalogueSetup m_setup;
+    QMenu *m_printMenu = nullptr;
+};

@@ -1,0 +1,449 @@
+// The product pane as a bill window composes it: the stored options, the
+// classification tree and its modes, the find box and the keys that hand a
+// row to the window, driven through the real widgets.
+#include "KipGrid.h"
+#include "QmCatalogueTestKit.h"
+#include "QmColumnsWdith.h"
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmModalProbe.h"
+#include "QmProductPane.h"
+#include "QmQryMode.h"
+#include "QmScriptedMessages.h"
+#include "QmSql.h"
+#include "QmTestFixture.h"
+#include "QmXml.h"
+#include "KipStringGrid.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString PaneFile = QStringLiteral("TestSpjk.xml");
+
+struct Fixture : QmTestFixture
+{
+    Fixture()
+    {
+        vnAnimateForm = false;
+        QmExec("insert into QmSpjk(Fspid, Fszm, Fspmc, Fspgg, FSplb, Fjx, Fspdw, Fhw) values"
+               "(1, '10001', '阿莫西林胶囊', '0.25g*24粒', '西药', '胶囊剂', '盒', 'A-01'),"
+               "(2, '10002', '阿司匹林肠溶片', '100mg*30片', '西药', '片剂', '盒', 'A-02'),"
+               "(3, '10003', '板蓝根颗粒', '10g*20袋', '中成药', '颗粒剂', '袋', 'B-01'),"
+               "(4, '10004', '复方甘草片', '100片', '西药', '片剂', '瓶', 'A-02'),"
+               "(5, '10005', '鱼油软胶囊', '1g*60粒', 'O''Brien''s', '胶囊剂', '瓶', NULL)");
+        QmExec("insert into T3_Spk(SPID, PH, Kcsl) values(2, 'P1', 4), (2, 'P2', 0), (3, 'K1', 9)");
+    }
+};
+
+TQmProductPaneSetup setupOf(TQmClassTree *tree, const TQmLayoutKind *kind = &QmColumnsWdith_c)
+{
+    TQmProductPaneSetup s;
+    s.sql = QStringLiteral("Select * from QmSpjk order by FSzm");
+    s.columns = {{"Fszm", "数字码", 70}, {"Fspmc", "品名", 150}, {"Fspgg", "规格", 100},
+                 {"FSplb", "商品类别", 80}, {"Fjx", "剂型", 70}, {"Fspdw", "商品单位", 60}};
+    s.classTree = tree;
+    s.layoutKind = kind;
+    s.layoutFile = PaneFile;
+    return s;
+}
+
+QString layoutAttr(const QString &name)
+{
+    return layoutAttr(PaneFile, name);
+}
+
+// Sets (or with "<none>" removes) head attributes of the pane's layout file,
+// making the file first as a window opening it would.
+void storeOptions(const QMap<QString, QString> &options)
+{
+    {
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.Prepare();
+        pane.SaveLayout();
+    }
+    setLayoutAttrs(PaneFile, options);
+}
+
+} // namespace
+
+class TstProductPane : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // --- stored options ---------------------------------------------------------------
+
+    void storedOptions_data()
+    {
+        QTest::addColumn<QString>("modeshow");      // "<none>": missing; "" no file at all
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("filterField");
+        QTest::addColumn<bool>("treeShown");
+        QTest::addColumn<bool>("filtering");
+        QTest::addColumn<QString>("filterCaption");
+        QTest::addColumn<int>("field");
+        QTest::newRow("a new file: no modeshow") << "" << "" << "" << false << true << "过滤模式" << 0;
+        QTest::newRow("modeshow 1") << "1" << "0" << "0" << true << true << "过滤模式" << 0;
+        QTest::newRow("modeshow missing") << "<none>" << "0" << "0" << false << true << "过滤模式" << 0;
+        QTest::newRow("modeshow 0") << "0" << "0" << "0" << false << true << "过滤模式" << 0;
+        QTest::newRow("filter 1 captions") << "1" << "1" << "0" << true << true << "过滤模式(&Q)" << 0;
+        QTest::newRow("filterField 2") << "1" << "0" << "2" << true << true << "过滤模式" << 2;
+        QTest::newRow("filterField not a number") << "1" << "0" << "x" << true << true << "过滤模式" << 0;
+        QTest::newRow("filterField beyond the fields") << "1" << "0" << "9" << true << true << "过滤模式" << 0;
+    }
+    void storedOptions()
+    {
+        QFETCH(QString, modeshow);
+        QFETCH(QString, filter);
+        QFETCH(QString, filterField);
+        QFETCH(bool, treeShown);
+        QFETCH(bool, filtering);
+        QFETCH(QString, filterCaption);
+        QFETCH(int, field);
+        Fixture fx;
+        if (!modeshow.isEmpty())
+            storeOptions({{"modeshow", modeshow}, {"filter", filter}, {"filterField", filterField}});
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.show();
+        pane.Prepare();
+        QCOMPARE(pane.PLSelf->isVisible(), treeShown);
+        QCOMPARE(pane.CBMode->isChecked(), treeShown);
+        QCOMPARE(pane.ActModeShow->isChecked(), treeShown);
+        QCOMPARE(pane.ActMode->isEnabled(), treeShown);
+        QCOMPARE(pane.CBPH->isChecked(), filtering);
+        QCOMPARE(pane.CBPH->text(), filterCaption);
+        QCOMPARE(pane.CbField->currentIndex(), field);
+        // The chosen find field stands first and sorts the list.
+        QCOMPARE(pane.SgYp->Columns()->Items(0)->Caption(), pane.CbField->currentText());
+        QCOMPARE(pane.LbCount->text(), QStringLiteral("记录条数: 5"));
+    }
+
+    void showingTheTreeEnablesTheModeAction()
+    {
+        Fixture fx;
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.show();
+        pane.Prepare();
+        QVERIFY(!pane.PLSelf->isVisible());
+        pane.CBMode->click();
+        QVERIFY(pane.PLSelf->isVisible());
+        QVERIFY(pane.ActMode->isEnabled());
+        QVERIFY(pane.ActModeShow->isChecked());
+        pane.ActModeShow->trigger();
+        QVERIFY(!pane.PLSelf->isVisible());
+        QVERIFY(!pane.CBMode->isChecked());
+        QVERIFY(!pane.ActMode->isEnabled());
+    }
+
+    void closingStoresTheOptions_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("layouts saved") << true;
+        QTest::newRow("layouts not saved") << false;
+    }
+    void closingStoresTheOptions()
+    {
+        QFETCH(bool, saving);
+        Fixture fx;
+        storeOptions({{"modeshow", "0"}, {"filter", "1"}, {"filterField", "0"}});
+        SaveGridLayouts = saving;
+        TQmClassTree tree;
+        {
+            TQmProductPane pane(setupOf(&tree));
+            pane.show();
+            pane.Prepare();
+            pane.CBMode->click();
+            pane.CBPH->click();
+            pane.CbField->setCurrentIndex(3);
+            pane.SgYp->Columns()->Items(1)->setWidth(222);
+            pane.SaveLayout();
+        }
+        const QStringList expected = saving ? QStringList{"1", "0", "3"} : QStringList{"0", "1", "0"};
+        QCOMPARE((QStringList{layoutAttr("modeshow"), layoutAttr("filter"), layoutAttr("filterField")}), expected);
+        TQmProductPane again(setupOf(&tree));
+        again.Prepare();
+        QCOMPARE(again.SgYp->ColumnByFieldName("Fspmc")->Width(), saving ? 222 : 66);
+    }
+
+    // --- tree -------------------------------------------------------------------------
+
+    void modeTwoNodesFilter()
+    {
+        Fixture fx;
+        storeOptions({{"modeshow", "1"}, {"mode", "2"}});
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.resize(900, 500);
+        pane.show();
+        pane.Prepare();
+        QCOMPARE(pane.ClassTreeMode(), QStringLiteral("2"));
+        QCOMPARE(tree.Mode, QStringLiteral("2"));
+        QCOMPARE(tree.Field, QStringLiteral("Fjx"));
+        QTreeWidgetItem *root = pane.TreeYp->topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("剂型"));
+        QCOMPARE(root->childCount(), 3);
+
+        QVERIFY(pressNode(pane, "片剂"));
+        QCOMPARE(shownNames(pane), (QStringList{"阿司匹林肠溶片", "复方甘草片"}));
+        QCOMPARE(pane.LbCount->text(), QStringLiteral("记录条数: 2"));
+        QCOMPARE(pane.TreeYp->currentItem()->text(0), QStringLiteral("片剂"));
+
+        // A right press selects and filters too.
+        QVERIFY(pressNode(pane, "胶囊剂", Qt::RightButton));
+        QCOMPARE(shownNames(pane), (QStringList{"阿莫西林胶囊", "鱼油软胶囊"}));
+
+        // Beside the nodes nothing changes.
+        pressTree(pane, QPoint(pane.TreeYp->viewport()->width() / 2, pane.TreeYp->viewport()->height() - 3));
+        QCOMPARE(pane.QryYp->RecordCount(), 2);
+        QCOMPARE(pane.TreeYp->currentItem()->text(0), QStringLiteral("胶囊剂"));
+
+        QVERIFY(pressNode(pane, "剂型"));
+        QCOMPARE(pane.QryYp->RecordCount(), 5);
+        QVERIFY(pane.QryYp->Filtered());
+        QCOMPARE(pane.LbCount->text(), QStringLiteral("记录条数: 5"));
+    }
+
+    // A category holding a quote filters like any other.
+    void quoteInACategoryFilters()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        storeOptions({{"modeshow", "1"}, {"mode", "1"}});
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.resize(900, 500);
+        pane.show();
+        pane.Prepare();
+        QVERIFY(pressNode(pane, "O'Brien's"));
+        QCOMPARE(shownNames(pane), QStringList{"鱼油软胶囊"});
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    void treeOverStockRows()
+    {
+        Fixture fx;
+        storeOptions({{"modeshow", "1"}, {"mode", "2"}});
+        TQmClassTree tree;
+        TQmProductPaneSetup s = setupOf(&tree);
+        s.sql = "Select * from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ";
+        s.treeOverStock = true;
+        TQmProductPane pane(s);
+        pane.resize(900, 500);
+        pane.show();
+        pane.Prepare();
+        QCOMPARE(treeNodes(pane), (QStringList{"片剂", "颗粒剂"}));
+        QVERIFY(pressNode(pane, "片剂"));
+        QCOMPARE(shownNames(pane), (QStringList{"阿司匹林肠溶片", "阿司匹林肠溶片"}));
+    }
+
+    // The picker offers the five modes with the current one chosen; only OK on
+    // another mode changes the tree and the stored mode.
+    void modePicker_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("another mode") << 5 << true << "5" << "货位";
+        QTest::newRow("the current mode") << 2 << true << "2" << "剂型";
+        QTest::newRow("closed without OK") << 4 << false << "2" << "剂型";
+    }
+    void modePicker()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, ok);
+        QFETCH(QString, mode);
+        QFETCH(QString, root);
+        Fixture fx;
+        storeOptions({{"modeshow", "1"}, {"mode", "2"}});
+        TQmClassTree tree;
+        {
+            TQmProductPane pane(setupOf(&tree));
+            pane.show();
+            pane.Prepare();
+            int shownRow = -1;
+            QStringList texts;
+            OnNextModal([&](QDialog *d) {
+                auto *picker = static_cast<TfrmQryMode *>(d);
+                shownRow = picker->sg->Row();
+                for (int r = 0; r < picker->sg->RowCount(); ++r)
+                    texts << picker->sg->Cells(0, r) + ' ' + picker->sg->Cells(1, r);
+                picker->sg->SetRow(row);
+                if (ok)
+                    picker->btnOK->click();
+                else
+                    picker->reject();
+            });
+            pane.ActMode->trigger();
+            QCOMPARE(shownRow, 2);
+            QCOMPARE(texts, (QStringList{"序号 名称", "1 商品类别", "2 剂型", "3 药理类别", "4 计量单位", "5 货位"}));
+            QCOMPARE(pane.ClassTreeMode(), mode);
+            QCOMPARE(pane.TreeYp->topLevelItem(0)->text(0), root);
+            pane.SaveLayout();
+        }
+        QCOMPARE(layoutAttr("mode"), mode);
+        QCOMPARE(tree.Mode, mode);
+    }
+
+    // A mode the file holds that is none of the five leaves the tree empty.
+    void unknownStoredMode()
+    {
+        Fixture fx;
+        storeOptions({{"modeshow", "1"}, {"mode", "8"}});
+        TQmClassTree tree;
+        tree.Field = "FSplb";
+        TQmProductPane pane(setupOf(&tree));
+        pane.Prepare();
+        QCOMPARE(pane.TreeYp->topLevelItemCount(), 0);
+        QCOMPARE(tree.Field, QStringLiteral("FSplb"));
+        // The picker starts on no mode and any choice is taken.
+        answerPicker(3, true);
+        pane.ActMode->trigger();
+        QCOMPARE(pane.TreeYp->topLevelItem(0)->text(0), QStringLiteral("药理类别"));
+    }
+
+    void pictures()
+    {
+        Fixture fx;
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.Prepare();
+        QVERIFY(pane.TreeYp->topLevelItem(0)->icon(0).isNull());
+        pane.SetPictures(true);
+        QVERIFY(!pane.TreeYp->topLevelItem(0)->icon(0).isNull());
+        QVERIFY(!pane.TreeYp->topLevelItem(0)->child(0)->icon(0).isNull());
+        pane.FillClassTree(4);
+        QVERIFY(!pane.TreeYp->topLevelItem(0)->icon(0).isNull());
+    }
+
+    // --- find box ---------------------------------------------------------------------
+
+    // The tree and the find box write the one filter: the last one applies.
+    void findBoxAndTreeShareTheFilter()
+    {
+        Fixture fx;
+        storeOptions({{"modeshow", "1"}, {"mode", "1"}, {"filterField", "1"}});
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.resize(900, 500);
+        pane.show();
+        pane.Prepare();
+        QVERIFY(pressNode(pane, "中成药"));
+        QCOMPARE(pane.QryYp->RecordCount(), 1);
+        pane.EdFindText->setText("阿");
+        QStringList names = shownNames(pane);
+        names.sort();
+        QCOMPARE(names, (QStringList{"阿司匹林肠溶片", "阿莫西林胶囊"}));
+        QCOMPARE(pane.LbCount->text(), QStringLiteral("记录条数: 2"));
+        QVERIFY(pressNode(pane, "西药"));
+        QCOMPARE(pane.QryYp->RecordCount(), 3);
+    }
+
+    void locateByNumberIgnoresLetters()
+    {
+        Fixture fx;
+        TQmClassTree tree;
+        TQmProductPaneSetup s = setupOf(&tree);
+        s.columns.insert(s.columns.begin(), {"Fspid", "商品ID", 50});
+        s.filterChecked = false;
+        TQmProductPane pane(s);
+        pane.show();
+        pane.Prepare();
+        pane.QryYp->Last();
+        QTest::keyClicks(pane.EdFindText, "ab");
+        QCOMPARE(pane.QryYp->RecNo(), 5);
+        QTest::keyClick(pane.EdFindText, Qt::Key_Backspace);
+        QTest::keyClick(pane.EdFindText, Qt::Key_Backspace);
+        QTest::keyClicks(pane.EdFindText, "3");
+        QCOMPARE(pane.QryYp->FieldByName("Fspid")->AsInteger(), 3);
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    void arrowsMoveTheList_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("end");
+        QTest::newRow("down") << 2 << int(Qt::Key_Down) << 3;
+        QTest::newRow("down at the last") << 5 << int(Qt::Key_Down) << 5;
+        QTest::newRow("up") << 2 << int(Qt::Key_Up) << 1;
+        QTest::newRow("up at the first") << 1 << int(Qt::Key_Up) << 1;
+    }
+    void arrowsMoveTheList()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, end);
+        Fixture fx;
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.show();
+        pane.Prepare();
+        pane.EdFindText->setText("10");
+        pane.QryYp->SetRecNo(start);
+        pane.EdFindText->setCursorPosition(1);
+        QTest::keyClick(pane.EdFindText, Qt::Key(key));
+        QCOMPARE(pane.QryYp->RecNo(), end);
+        QCOMPARE(pane.EdFindText->cursorPosition(), 1);   // consumed
+    }
+
+    void rowTaken_data()
+    {
+        QTest::addColumn<bool>("enterTakesRow");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("Enter in the find text") << true << false << "enter text" << 1;
+        QTest::newRow("Enter in the list") << true << false << "enter grid" << 1;
+        QTest::newRow("double click") << true << false << "double click" << 1;
+        QTest::newRow("Enter on an empty list") << true << true << "enter text" << 0;
+        QTest::newRow("double click on an empty list") << true << true << "double click" << 0;
+        QTest::newRow("Enter where the window does not want it") << false << false << "enter text" << 0;
+        QTest::newRow("double click where Enter is not wanted") << false << false << "double click" << 1;
+    }
+    void rowTaken()
+    {
+        QFETCH(bool, enterTakesRow);
+        QFETCH(bool, empty);
+        QFETCH(QString, how);
+        QFETCH(int, taken);
+        Fixture fx;
+        if (empty)
+            QmExec("delete from QmSpjk");
+        TQmClassTree tree;
+        TQmProductPaneSetup s = setupOf(&tree);
+        s.enterTakesRow = enterTakesRow;
+        TQmProductPane pane(s);
+        pane.resize(900, 500);
+        pane.show();
+        pane.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pane));
+        pane.Prepare();
+        QSignalSpy spy(&pane, &TQmProductPane::RowTaken);
+        if (how == "enter text") {
+            QTest::keyClick(pane.EdFindText, Qt::Key_Return);
+        } else if (how == "enter grid") {
+            pane.SgYp->setFocus();
+            QTest::keyClick(pane.SgYp, Qt::Key_Return);
+        } else {
+            const QPoint at(40, pane.SgYp->TitleHeight() + pane.SgYp->DataRowHeight() / 2);
+            QTest::mouseClick(pane.SgYp->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(pane.SgYp->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(spy.count(), taken);
+    }
+};
+
+QTEST_MAIN(TstProductPane)
+#include "tst_productpane.moc"
