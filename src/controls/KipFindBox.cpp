@@ -1,6 +1,7 @@
 #include "KipFindBox.h"
 
 #include "QmColumnsWdith.h"
+#include "QmErrors.h"
 #include "QmGuard.h"
 
 #include <QCheckBox>
@@ -77,7 +78,12 @@ void TKipFindBox::textChanged(const QString &text)
 {
     if (!m_layout)
         return;
-    m_layout->FilterOrLocate(CbField->currentIndex(), text, m_query, FilterMode());
+    try {
+        m_layout->FilterOrLocate(CbField->currentIndex(), text, m_query, FilterMode());
+    } catch (const EConvertError &) {
+        // Letters typed while locating by a number column find no row: the
+        // list stays where it is instead of an error box at every key.
+    }
     if (AfterFind)
         AfterFind();
 }

@@ -1,5 +1,6 @@
 #include "QmProductPane.h"
 
+#include "KipFindBox.h"
 #include "KipGrid.h"
 #include "QmDataSet.h"
 #include "QmDbFunc.h"
@@ -76,20 +77,14 @@ void TQmProductPane::buildWidgets()
     treeLayout->addWidget(TreeYp, 1);
 
     // ---- find box -----------------------------------------------------------
-    LbFind = new QLabel(m_setup.findCaption, this);
-    LbFind->setObjectName(QStringLiteral("LbFind"));
-    CbField = new QComboBox(this);
-    CbField->setObjectName(QStringLiteral("CbField"));
-    CbField->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    CbField->setMinimumContentsLength(7);
-    EdFindText = new QLineEdit(this);
-    EdFindText->setObjectName(QStringLiteral("EdFindText"));
-    EdFindText->setMinimumWidth(160);
-    EdFindText->setMaximumWidth(320);
+    FindBox = new TKipFindBox(this);
+    LbFind = FindBox->Label;
+    LbFind->setText(m_setup.findCaption);
+    CbField = FindBox->CbField;
+    EdFindText = FindBox->EdFindText;
     EdFindText->installEventFilter(this);
-    LbFind->setBuddy(EdFindText);
-    CBPH = new QCheckBox(this);
-    CBPH->setObjectName(QStringLiteral("CBPH"));
+    CBPH = FindBox->CBPH;
+    FindBox->SetModeCaptions(m_setup.filterCaption, m_setup.locateCaption);
     CBPH->setChecked(m_setup.filterChecked);
     CBPH->setText(!m_setup.filterDesignCaption.isEmpty() ? m_setup.filterDesignCaption
                   : m_setup.filterChecked                ? m_setup.filterCaption
@@ -104,11 +99,7 @@ void TQmProductPane::buildWidgets()
     m_findBar = new QHBoxLayout;
     m_findBar->setContentsMargins(4, 4, 4, 4);
     m_findBar->setSpacing(6);
-    m_findBar->addWidget(LbFind);
-    m_findBar->addWidget(CbField);
-    m_findBar->addWidget(EdFindText, 1);
-    m_findBar->addSpacing(4);
-    m_findBar->addWidget(CBPH);
+    m_findBar->addWidget(FindBox, 1);
     m_findBar->addWidget(CBMode);
     m_findBar->addSpacing(8);
     m_findBar->addWidget(LbCount);
@@ -130,6 +121,8 @@ void TQmProductPane::buildWidgets()
     }
     columns->EndUpdate();
     SgYp->setDataSource(DsYp);
+    FindBox->Bind(&m_layout, SgYp, QryYp);
+    FindBox->AfterFind = [this] { ShowRecordCount(); };
 
     m_list = new QWidget(this);
     m_list->setObjectName(QStringLiteral("PnlYp"));
@@ -163,12 +156,6 @@ void TQmProductPane::buildWidgets()
     QmConnect(ActMode, &QAction::triggered, this, [this] { ChooseClassMode(); });
     connect(ActModeShow, &QAction::toggled, this, [this](bool on) { setTreeShown(on); });
     connect(CBMode, &QCheckBox::toggled, ActModeShow, &QAction::setChecked);
-    QmConnect(CbField, &QComboBox::activated, this, [this](int index) {
-        m_layout.SelectFilterField(index, SgYp, EdFindText, QryYp);
-    });
-    QmConnect(EdFindText, &QLineEdit::textChanged, this, &TQmProductPane::findTextChanged);
-    connect(CBPH, &QCheckBox::clicked, this,
-            [this](bool on) { CBPH->setText(on ? m_setup.filterCaption : m_setup.locateCaption); });
     SgYp->OnDblClick = [this](QObject *) { takeRow(); };
     SgYp->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
         if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
@@ -256,11 +243,7 @@ void TQmProductPane::ClickTreeNode(QTreeWidgetItem *node)
 
 void TQmProductPane::SelectFirstField()
 {
-    if (CbField->currentIndex() <= 0)
-        return;
-    const QSignalBlocker quiet(CbField);
-    CbField->setCurrentIndex(0);
-    m_layout.SelectFilterField(0, SgYp, EdFindText, QryYp);
+    FindBox->ResetField();
 }
 
 void TQmProductPane::Requery()
@@ -332,17 +315,6 @@ bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TQmProductPane::findTextChanged(const QString &text)
-{
-    try {
-        m_layout.FilterOrLocate(CbField->currentIndex(), text, QryYp, CBPH->isChecked());
-    } catch (const EConvertError &) {
-        // Letters typed while locating by a number column find no row: the
-        // list stays where it is instead of an error box at every key.
-    }
-    ShowRecordCount();
 }
 
 void TQmProductPane::setTreeShown(bool shown)

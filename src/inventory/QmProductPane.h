@@ -27,6 +27,7 @@ class QLineEdit;
 class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TKipFindBox;
 class TKipGrid;
 class TQmDataSource;
 class TQmQuery;
@@ -123,6 +124,8 @@ public:
     TKipGrid *SgYp;
     QFrame *PLSelf;
     QTreeWidget *TreeYp;
+    TKipFindBox *FindBox;
+    // Its parts under their own names.
     QLabel *LbFind;
     QComboBox *CbField;
     QLineEdit *EdFindText;
@@ -142,7 +145,6 @@ protected:
 
 private:
     void buildWidgets();
-    void findTextChanged(const QString &text);
     void setTreeShown(bool shown);
     void applyPictures();
     void takeRow();

@@ -1,5 +1,6 @@
 #include "QmYpjk.h"
 
+#include "KipDBNavigator.h"
 #include "KipFindAll.h"
 #include "KipGrid.h"
 #include "QmBaseData.h"
@@ -12,6 +13,7 @@
 #include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
+#include "QmPrintMode.h"
 #include "QmProduct.h"
 #include "QmYpjkEd.h"
 
@@ -45,13 +47,13 @@ std::vector<TQmProductPaneColumn> catalogueColumns()
         int width;
     };
     static constexpr C columns[] = {
-        {"Fspid", "商品ID", 56},    {"Fszm", "数字吗", 64},      {"Fpym", "拼音码", 80},
-        {"Fwbm", "五笔码", 80},     {"Fspmc", "品名", 150},      {"Fsptymc", "通用名", 130},
-        {"Fspgg", "规格", 110},     {"Fspcd", "生产企业", 190},  {"Fpzwh", "批准文号", 130},
+        {"Fspid", "商品ID", 56},    {"Fszm", "数字吗", 64},      {"Fpym", "拼音码", 90},
+        {"Fwbm", "五笔码", 90},     {"Fspmc", "品名", 170},      {"Fsptymc", "通用名", 120},
+        {"Fspgg", "规格", 100},     {"Fspcd", "生产企业", 230},  {"Fpzwh", "批准文号", 170},
         {"FSplb", "商品类别", 72},  {"Fspdw", "商品单位", 64},   {"Fspcldw", "拆零单位", 64},
-        {"FLsj", "零售价", 64},     {"FClsj", "拆零售价", 64},   {"FClxs", "拆零系数", 64},
-        {"Fzhjj", "最后进价", 64},  {"Fjqj", "加权价", 64},      {"Fjx", "剂型", 64},
-        {"Fhw", "货位", 64},        {"FYllb", "药理类别", 80},   {"Fkcsx", "库存上限", 64},
+        {"FLsj", "零售价", 60},     {"FClsj", "拆零售价", 64},   {"FClxs", "拆零系数", 64},
+        {"Fzhjj", "最后进价", 64},  {"Fjqj", "加权价", 60},      {"Fjx", "剂型", 72},
+        {"Fhw", "货位", 56},        {"FYllb", "药理类别", 96},   {"Fkcsx", "库存上限", 64},
         {"Fkcxx", "库存下限", 64},  {"FCflx", "处方类型", 64},   {"Fspnm", "商品条码", 110},
         {"Fycyp", "隐藏", 40},
     };
@@ -88,14 +90,14 @@ QIcon actionIcon(const QString &name, QStyle *style)
     };
     static constexpr I icons[] = {
         {"ActAdd", "list-add", QStyle::SP_FileIcon},
-        {"ActMod", "document-properties", QStyle::SP_FileDialogDetailedView},
+        {"ActMod", "document-properties", QStyle::SP_FileDialogStart},
         {"Actdel", "edit-delete", QStyle::SP_TrashIcon},
         {"ActCopy", "edit-copy", QStyle::SP_FileLinkIcon},
         {"ActShow", "document-open", QStyle::SP_DialogOpenButton},
         {"ActRef", "view-refresh", QStyle::SP_BrowserReload},
         {"ActBaseData", "accessories-dictionary", QStyle::SP_FileDialogInfoView},
-        {"PrintMenu", "document-print-preview", QStyle::SP_FileDialogListView},
-        {"ActPrint", "document-print", QStyle::SP_DriveFDIcon},
+        {"PrintMenu", "document-print-preview", QStyle::SP_FileDialogDetailedView},
+        {"ActPrint", "document-print", QStyle::SP_FileDialogListView},
         {"ActMode", "view-list-tree", QStyle::SP_DirIcon},
         {"ActFindAll", "edit-find", QStyle::SP_FileDialogContentsView},
         {"ActExit", "application-exit", QStyle::SP_DialogCloseButton},
@@ -217,7 +219,9 @@ TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
     BtnPrintMenu->setText(QStringLiteral("打印功能"));
     BtnPrintMenu->setMenu(m_printMenu);
     BtnPrintMenu->setPopupMode(QToolButton::InstantPopup);
-    DBNavigator = makeNavigator();
+    DBNavigator = new TKipDBNavigator(this);
+    DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
+    DBNavigator->setDataSource(Pane->DsYp);
     Pane->AddToFindBar(DBNavigator);
 
     auto *layout = new QVBoxLayout(this);
@@ -237,41 +241,6 @@ QAction *TFrmQmypjk::AddAction(const char *name, const QString &caption)
     action->setShortcut(QKeySequence::mnemonic(caption));
     addAction(action);
     return action;
-}
-
-QWidget *TFrmQmypjk::makeNavigator()
-{
-    auto *bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("DBNavigator"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    struct B
-    {
-        const char *name;
-        const char *tip;
-        QStyle::StandardPixmap icon;
-        void (TQmDataSet::*move)();
-    };
-    static constexpr B buttons[] = {
-        {"BtnFirst", "第一条", QStyle::SP_MediaSkipBackward, &TQmDataSet::First},
-        {"BtnPrior", "上一条", QStyle::SP_MediaSeekBackward, &TQmDataSet::Prior},
-        {"BtnNext", "下一条", QStyle::SP_MediaSeekForward, &TQmDataSet::Next},
-        {"BtnLast", "最后一条", QStyle::SP_MediaSkipForward, &TQmDataSet::Last},
-    };
-    for (const B &b : buttons) {
-        auto *button = new QToolButton(bar);
-        button->setObjectName(QLatin1String(b.name));
-        button->setToolTip(QString::fromUtf8(b.tip));
-        button->setIcon(style()->standardIcon(b.icon));
-        button->setAutoRaise(true);
-        row->addWidget(button);
-        QmConnect(button, &QToolButton::clicked, this, [this, move = b.move] {
-            if (QryYp->Active())
-                (QryYp->*move)();
-        });
-    }
-    return bar;
 }
 
 void TFrmQmypjk::buildToolBar()
@@ -408,6 +377,7 @@ void TFrmQmypjk::ActBaseDataExecute()
 void TFrmQmypjk::ActPrintDesignExecute()
 {
     FrmQmPrint->SetGridReportData(2, m_setup.printAlias, QryYp, QString());
+    ShowPrintMode(m_setup.printId, true);
 }
 
 void TFrmQmypjk::ActShowPrintExecute()

@@ -13,6 +13,7 @@ class QAction;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TKipDBNavigator;
 
 // What makes one catalogue browser.
 struct TQmCatalogueSetup
@@ -63,7 +64,7 @@ public:
 
     QToolBar *ToolBar1;
     QToolButton *BtnPrintMenu;   // "打印功能"
-    QWidget *DBNavigator;        // first, prior, next, last
+    TKipDBNavigator *DBNavigator;   // first, prior, next, last
 
     QAction *ActAdd, *ActMod, *ActCopy, *ActShow, *Actdel, *ActRef, *ActBaseData;
     QAction *ActPrintDesign, *ActShowPrint, *ActPrint, *ActMode, *ActModeShow, *ActFindAll, *ActExit;
@@ -96,7 +97,6 @@ private:
     void buildToolBar();
     void updateActions();
     void previewOrPrint(bool preview);
-    QWidget *makeNavigator();
 
     TQmCatalogueSetup m_setup;
     QMenu *m_printMenu = nullptr;

@@ -185,6 +185,9 @@ void TFrmQmYpjkEd::PrepareShow()
             edit->setReadOnly(true);
             QPalette p = edit->palette();
             p.setColor(QPalette::Base, p.color(QPalette::Button));
+            // Shown for reading: the disabled panel must not grey the values out.
+            p.setColor(QPalette::Disabled, QPalette::Base, p.color(QPalette::Button));
+            p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
             edit->setPalette(p);
         }
         PnlFields->setEnabled(false);

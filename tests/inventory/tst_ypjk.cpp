@@ -790,6 +790,25 @@ private Q_SLOTS:
         QCOMPARE(fx.errors, QStringList());
     }
 
+    // The designer's list gets the list as it shows, filtered by the tree.
+    void printDesignHandsTheList()
+    {
+        Fixture fx;
+        addSamples();
+        TFrmQmPrint host;
+        QString listClass;
+        int rows = -1;
+        withBrowser([&](TFrmQmypjk *w) {
+            QVERIFY(pressNode(*w->Pane, "中成药"));
+            OnNextModal([&](QDialog *d) { listClass = d->metaObject()->className(); });
+            w->ActPrintDesign->trigger();
+            const QmReportDataSet *list = host.GridReportData().find("商品档案");
+            rows = list ? list->rowCount() : -1;
+        });
+        QCOMPARE(listClass, QStringLiteral("TFrmQmPrintMode"));
+        QCOMPARE(rows, 10);
+    }
+
     void findAllStartsOnTheFirstField()
     {
         Fixture fx;
