@@ -9,7 +9,6 @@
 #include "QmErrors.h"
 #include "QmFiles.h"
 #include "QmGuard.h"
-#include "QmHelp.h"
 #include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
@@ -20,7 +19,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopeGuard>
@@ -147,6 +145,8 @@ TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
 {
     setObjectName(m_setup.objectName);
     setWindowTitle(m_setup.caption);
+    if (!m_setup.helpId.isEmpty())
+        SetHelpPage(m_setup.helpId, m_setup.helpTitle);
 
     Pane = new TQmProductPane(paneSetup(m_setup), this);
     QryYp = Pane->QryYp;
@@ -306,15 +306,6 @@ void TFrmQmypjk::FormClose()
             LogError(m_setup.closeFailureModule + windowTitle(), ErrSepComma, e.message());
         }
     });
-}
-
-bool TFrmQmypjk::FormKeyPress(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_F1 && !m_setup.helpId.isEmpty()) {
-        QmGuarded([this] { ShowHelp(m_setup.helpId, m_setup.helpTitle); });
-        return true;
-    }
-    return TFrmQmModal::FormKeyPress(event);
 }
 
 void TFrmQmypjk::EditProduct(const QString &mode)

@@ -91,7 +91,6 @@ protected:
     void PrepareShow() override;
     void FormShow() override;
     void FormClose() override;
-    bool FormKeyPress(QKeyEvent *event) override;
 
 private:
     void buildToolBar();
