@@ -9,7 +9,6 @@
 #include "QmErrors.h"
 #include "QmFiles.h"
 #include "QmGuard.h"
-#include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
 #include "QmPrintMode.h"
@@ -127,7 +126,6 @@ const TQmCatalogueSetup &YpjkSetup()
         .printAlias = QStringLiteral("商品档案"),
         .helpId = QStringLiteral("108"),
         .helpTitle = QStringLiteral("商品档案"),
-        .closeFailureModule = QString(),
     };
     return setup;
 }
@@ -295,17 +293,8 @@ void TFrmQmypjk::FormShow()
 
 void TFrmQmypjk::FormClose()
 {
-    QmGuarded([this] {
-        if (m_setup.closeFailureModule.isEmpty()) {
-            Pane->SaveLayout();
-            return;
-        }
-        try {
-            Pane->SaveLayout();
-        } catch (const EQmBase &e) {
-            LogError(m_setup.closeFailureModule + windowTitle(), ErrSepComma, e.message());
-        }
-    });
+    // The layout kind of the catalogue logs its own failures.
+    QmGuarded([this] { Pane->SaveLayout(); });
 }
 
 void TFrmQmypjk::EditProduct(const QString &mode)

@@ -32,9 +32,6 @@ struct TQmCatalogueSetup
     QString printId;
     QString printAlias;
     QString helpId, helpTitle;
-    // A failure while the layout is saved on close: logged under this module
-    // with the caption; empty: the default error box shows it.
-    QString closeFailureModule;
 };
 
 // The product catalogue "商品档案".

@@ -10,6 +10,7 @@
 #include "QmProductPane.h"
 #include "QmQryMode.h"
 #include "QmScriptedMessages.h"
+#include "QmShot.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmXml.h"
@@ -311,6 +312,31 @@ private Q_SLOTS:
         answerPicker(3, true);
         pane.ActMode->trigger();
         QCOMPARE(pane.TreeYp->topLevelItem(0)->text(0), QStringLiteral("药理类别"));
+    }
+
+    // A bill window's header and lines go above the list; the tree runs down
+    // the whole left side beside both.
+    void upperWidgetSitsAboveTheList()
+    {
+        Fixture fx;
+        storeOptions({{"modeshow", "1"}});
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        auto *bill = new QLabel("采购入库单", &pane);
+        bill->setObjectName("Bill");
+        bill->setMinimumHeight(200);
+        pane.SetUpperWidget(bill);
+        pane.resize(1200, 700);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        pane.Prepare();
+        const auto rect = [&](QWidget *w) { return QRect(w->mapTo(&pane, QPoint(0, 0)), w->size()); };
+        QVERIFY(rect(bill).bottom() < rect(pane.SgYp).top());
+        QVERIFY(rect(pane.EdFindText).top() > rect(bill).bottom());
+        QVERIFY(rect(pane.PLSelf).right() < rect(bill).left());
+        QVERIFY(rect(pane.PLSelf).top() <= rect(bill).top());
+        QVERIFY(rect(pane.PLSelf).bottom() >= rect(pane.SgYp).bottom());
+        SaveShot(&pane, "TQmProductPane-composed");
     }
 
     void pictures()

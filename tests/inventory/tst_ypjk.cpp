@@ -179,6 +179,42 @@ int helpRows(const QString &pageId, const QString &title)
     return row("select count(*) from QmHelp where FCode=? and FType=?", {pageId, title}).value(0).toInt();
 }
 
+// A browser set up without editing or printing and with an action of its own,
+// as the shortage register's product browser is.
+TQmClassTree otherTree;
+
+class TFrmOtherBrowser : public TFrmQmypjk
+{
+public:
+    TFrmOtherBrowser()
+        : TFrmQmypjk(setup())
+    {
+        ActOwn = AddAction("ActYpQtdj", "缺药登记(&R)");
+        QObject::connect(ActOwn, &QAction::triggered, this, [this] { ++ownRuns; });
+    }
+
+    static const TQmCatalogueSetup &setup()
+    {
+        static const TQmCatalogueSetup s{
+            .objectName = "FrmQmypQtDj",
+            .caption = "缺药登记",
+            .layoutFile = "QmSpjkQtDj.xml",
+            .classTree = &otherTree,
+            .toolBar = {"ActRef", "ActBaseData", "|", "PrintMenu", "ActMode", "ActFindAll", "ActYpQtdj", "|", "ActExit"},
+            .editing = false,
+            .printing = false,
+            .printId = {},
+            .printAlias = {},
+            .helpId = "106",
+            .helpTitle = "零售缺药登记",
+        };
+        return s;
+    }
+
+    QAction *ActOwn;
+    int ownRuns = 0;
+};
+
 } // namespace
 
 class TstYpjk : public QObject
@@ -869,6 +905,56 @@ private Q_SLOTS:
         QCOMPARE(helpShown, QStringLiteral("帮助"));
         QCOMPARE(helpRows("108", "商品档案"), 1);
         QCOMPARE(baseDataClass, QStringLiteral("TFrmQmBaseData"));
+    }
+
+    void anotherSetUpGivesAnotherBrowser()
+    {
+        Fixture fx;
+        addSamples(5);
+        QmScriptedMessages messages;
+        TFrmQmPrint host;
+        QStringList tools;
+        int ownRuns = 0, modals = 0;
+        QString caption;
+        auto *form = TFrmQmModal::Create<TFrmOtherBrowser>();
+        OnNextModal([&](QDialog *d) {
+            auto *w = static_cast<TFrmOtherBrowser *>(d);
+            activate(w);
+            caption = w->windowTitle();
+            for (QAction *a : w->ToolBar1->actions())
+                tools << (a->isSeparator() ? "|" : a->objectName().isEmpty() ? w->ToolBar1->widgetForAction(a)->objectName() : a->objectName());
+            // Any dialog these open is counted and closed.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, w, [&] {
+                if (auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget()); m && m != w) {
+                    ++modals;
+                    m->reject();
+                }
+            });
+            watch.start(5);
+            for (QAction *a : {w->ActAdd, w->ActMod, w->ActCopy, w->ActShow, w->Actdel, w->ActPrintDesign,
+                               w->ActShowPrint, w->ActPrint})
+                a->trigger();
+            const QPoint at(60, w->SgYp->TitleHeight() + w->SgYp->DataRowHeight() / 2);
+            QTest::mouseClick(w->SgYp->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->SgYp->viewport(), Qt::LeftButton, {}, at);
+            QTest::qWait(80);
+            watch.stop();
+            w->ActOwn->trigger();
+            ownRuns = w->ownRuns;
+            QCOMPARE(helpTitle(w->focusWidget() ? w->focusWidget() : w), QStringLiteral("帮助"));
+        });
+        form->ShowAndFree();
+        QCOMPARE(caption, QStringLiteral("缺药登记"));
+        QCOMPARE(tools, (QStringList{"ActRef", "ActBaseData", "|", "BtnPrintMenu", "ActMode", "ActFindAll", "ActYpQtdj",
+                                     "|", "ActExit"}));
+        QCOMPARE(modals, 0);
+        QCOMPARE(ownRuns, 1);
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(row("select count(*) from QmSpjk"), QVariantList{5});
+        QCOMPARE(helpRows("106", "零售缺药登记"), 1);
+        QVERIFY(QFile::exists(XmlPath + "/QmSpjkQtDj.xml"));
+        QVERIFY(!QFile::exists(XmlPath + "/QmSpjk.xml.bak"));
     }
 
     // --- pictures (QM_SHOT_DIR) ---------------------------------------------------------
