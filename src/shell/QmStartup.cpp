@@ -1,0 +1,102 @@
+#include "QmStartup.h"
+
+#include "KipDateText.h"
+#include "QmApplication.h"
+#include "QmDefine.h"
+#include "QmDmMain.h"
+#include "QmLogin.h"
+#include "QmMain.h"
+#include "QmPrint.h"
+#include "QmShowWait.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <memory>
+
+namespace {
+// Watches every widget's events for the first paint of the login dialog.
+class LoginPaintProbe : public QObject
+{
+public:
+    explicit LoginPaintProbe(std::function<void(QWidget *)> hook)
+        : m_hook(std::move(hook))
+    {
+        if (m_hook)
+            qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (qobject_cast<TFrmQmLogin *>(window)) {
+                qApp->removeEventFilter(this);
+                auto hook = std::exchange(m_hook, {});
+                hook(window);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_hook;
+};
+
+// Closing the main window ends the loop, whatever other window is still open.
+class CloseEndsLoop : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && event->isAccepted())
+            QCoreApplication::quit();
+        return false;
+    }
+};
+} // namespace
+
+int QmRunProgram(int &argc, char **argv, const QmStartupOptions &options)
+{
+    InitDateTextFormats();   // process-wide date and time texts, before any window
+    QmApplication app(argc, argv);
+    // The application title is what the default error box shows as its caption;
+    // it is not set as Qt's display name, which X11 would append to every caption.
+    QApplication::setApplicationName(QStringLiteral("Hengyu"));
+    return QmStartup(options);
+}
+
+int QmStartup(const QmStartupOptions &options)
+{
+    if (options.programFolder.isEmpty())
+        InitAppPaths();
+    else
+        SetAppPath(options.programFolder);
+
+    auto splash = std::make_unique<TFrmQmShowWait>();
+    splash->show();
+    splash->repaint();
+    QApplication::processEvents();
+
+    // FrmQmMain; the login frees it when nobody logs in.
+    QPointer<TFrmQmMain> mainWindow = new TFrmQmMain;
+    if (mainWindow->StartFailed()) {
+        delete mainWindow;
+        return 1;
+    }
+    TFrmQmPrint printHost;     // FrmQmPrint
+    TFrmQmDmMain dataModule;   // connects; a failure is reported and start-up goes on
+    QApplication::processEvents();
+    splash.reset();
+
+    {
+        LoginPaintProbe probe(options.loginPainted);
+        if (!RunStartupLogin())
+            return 0;
+    }
+    CloseEndsLoop closeEndsLoop;
+    mainWindow->installEventFilter(&closeEndsLoop);
+    mainWindow->showMaximized();
+    const int result = QApplication::exec();
+    delete mainWindow;
+    return result;
+}
