@@ -15,6 +15,7 @@
 #include "QmPrint.h"
 #include "QmSettings.h"
 #include "QmText.h"
+#include "QmUserCreate.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
 
@@ -97,8 +98,8 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActYpGjls), "单商品采购历史", nullptr},               // ShowYpGjls, no product
     {QM_ACT(ActQmJxYpCxb), "近销期药品催销表", nullptr},          // ShowJxYpCxb VnJxDays
     {QM_ACT(ActQmSxCx), "失效药品一栏表", nullptr},               // ShowYpSxCx
-    {QM_ACT(ActUserManager), "用户管理", nullptr},                // ShowUserCreate "User"
-    {QM_ACT(ActLogs), "用户日志", nullptr},                       // ShowUserCreate "Logs"
+    {QM_ACT(ActUserManager), "用户管理", &TFrmQmMain::ActUserManagerExecute},
+    {QM_ACT(ActLogs), "用户日志", &TFrmQmMain::ActLogsExecute},
     {QM_ACT(ActQmSysSet), "系统参数设置", nullptr},               // ShowSysSet
     {QM_ACT(ActYsSet), "业务参数", nullptr},                      // ShowYwSet
     {QM_ACT(ActSetComp), "单位设置", nullptr},                    // TFrmQmSetComp ShowAndFree
@@ -514,6 +515,16 @@ void TFrmQmMain::ActSoftUpdateExecute()
     }
     if (!OpenWithShell(updater))
         ShowWarning(FailPrefix + QStringLiteral("无法启动程序 %1").arg(updater));
+}
+
+void TFrmQmMain::ActUserManagerExecute()
+{
+    ShowUserCreate(QStringLiteral("User"));
+}
+
+void TFrmQmMain::ActLogsExecute()
+{
+    ShowUserCreate(QStringLiteral("Logs"));
 }
 
 void TFrmQmMain::ActOpenSiteExecute()
