@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -195,6 +196,7 @@ TFrmQmMain::TFrmQmMain(QWidget *parent)
     setWindowState(Qt::WindowMaximized);
 
     writeConfig();
+    LinkPage(0);
     page->setCurrentIndex(0);
     // The built-in colours until the stored ones are read at the first showing.
     QmGuarded([this] { ChooseNavPanel(DP1); });
@@ -306,9 +308,13 @@ void TFrmQmMain::buildWindow()
 
     page = new QStackedWidget(client);
     page->setObjectName(QStringLiteral("page"));
-    i = 0;
-    for (const QmLinkPageDef &def : MainLinkPages())
-        page->addWidget(BuildLinkPage(def, i++, this));
+    for (i = 0; i < int(MainLinkPages().size()); ++i) {
+        auto *sheet = new QScrollArea(page);
+        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        sheet->setFrameShape(QFrame::NoFrame);
+        sheet->setWidgetResizable(true);
+        page->addWidget(sheet);
+    }
     body->addWidget(page, 1);
     v->addLayout(body, 1);
     setCentralWidget(client);
@@ -391,6 +397,16 @@ void TFrmQmMain::FormShow()
 
 // ---- navigation --------------------------------------------------------------
 
+QWidget *TFrmQmMain::LinkPage(int index)
+{
+    auto *sheet = qobject_cast<QScrollArea *>(page->widget(index));
+    if (!sheet)
+        return nullptr;
+    if (!sheet->widget())
+        sheet->setWidget(BuildLinkPage(MainLinkPages()[index], index, this));
+    return sheet->widget();
+}
+
 std::array<TQmNavPanel *, 9> TFrmQmMain::NavPanels() const
 {
     return {DP1, DP2, DP3, DP4, DP5, DP6, DP7, DP8, DP9};
@@ -417,7 +433,9 @@ void TFrmQmMain::ChooseNavPanel(TQmNavPanel *chosen)
     const auto it = std::find(panels.begin(), panels.end(), chosen);
     if (it == panels.end())
         return;
-    page->setCurrentIndex(int(it - panels.begin()));
+    const int index = int(it - panels.begin());
+    LinkPage(index);
+    page->setCurrentIndex(index);
     const QColor button = TextToColor(cnBtnColor);
     const QColor text = TextToColor(CnbtnFontColor);
     const QColor marked = TextToColor(CnXzColor);
@@ -513,7 +531,7 @@ void TFrmQmMain::ActSoftUpdateExecute()
         ShowWarning(QStringLiteral("升级程序不存在：") + updater);
         return;
     }
-    if (!OpenWithShell(updater))
+    if (!OpenWithShell(updater, QmShellMode::StartProgram))
         ShowWarning(FailPrefix + QStringLiteral("无法启动程序 %1").arg(updater));
 }
 

@@ -45,7 +45,10 @@ public:
     TQmNavPanel *DP1 = nullptr, *DP2 = nullptr, *DP3 = nullptr, *DP4 = nullptr, *DP5 = nullptr, *DP6 = nullptr,
                 *DP7 = nullptr, *DP8 = nullptr, *DP9 = nullptr;
     TQmNavMarker *PLBa = nullptr;
-    QStackedWidget *page = nullptr;
+    QStackedWidget *page = nullptr;   // TabSheet1..TabSheet9
+    // The content of page index (0..8), built when it is first needed: a
+    // start only pays for the page it shows.
+    QWidget *LinkPage(int index);
     // Status bar: company, database, clock, reminders.
     QStatusBar *Bar = nullptr;
     QLabel *BarPanel0 = nullptr, *BarPanel1 = nullptr, *BarPanel2 = nullptr, *BarPanel3 = nullptr;

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -414,17 +413,12 @@ QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner)
     const QColor accent = pageAccents[pageIndex % std::size(pageAccents)];
     const qreal dpr = owner->devicePixelRatioF();
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("TabSheet%1").arg(pageIndex + 1));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("PageBody"));
     body->setAutoFillBackground(true);
     QPalette pal = body->palette();
     pal.setColor(QPalette::Window, Qt::white);
     body->setPalette(pal);
-    scroll->setWidget(body);
 
     auto *layout = new QVBoxLayout(body);
     layout->setContentsMargins(32, 20, 32, 20);
@@ -481,5 +475,5 @@ QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner)
         layout->addLayout(grid);
     }
     layout->addStretch();
-    return scroll;
+    return body;
 }

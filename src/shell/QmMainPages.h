@@ -96,6 +96,6 @@ private:
     QColor m_color;
 };
 
-// Builds the page widget of def; links find their actions among owner's
+// Builds the content of page def; links find their actions among owner's
 // children by objectName.
 QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner);

@@ -83,7 +83,7 @@ struct OpenerLog
 
 TQmLink *findLink(TFrmQmMain *w, int pageIndex, const QString &caption)
 {
-    for (TQmLink *link : w->page->widget(pageIndex)->findChildren<TQmLink *>()) {
+    for (TQmLink *link : w->LinkPage(pageIndex)->findChildren<TQmLink *>()) {
         if (link->Caption() == caption)
             return link;
     }
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QFETCH(int, pageIndex);
         QFETCH(int, links);
         MainFixture f;
-        QCOMPARE(f.window->page->widget(pageIndex)->findChildren<TQmLink *>().size(), links);
+        QCOMPARE(f.window->LinkPage(pageIndex)->findChildren<TQmLink *>().size(), links);
     }
 
     void groupHeadingsCountTheirLinks_data()
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QFETCH(int, pageIndex);
         QFETCH(QStringList, headings);
         MainFixture f;
-        QWidget *pageWidget = f.window->page->widget(pageIndex);
+        QWidget *pageWidget = f.window->LinkPage(pageIndex);
         QStringList shown;
         for (int g = 1;; ++g) {
             auto *title = pageWidget->findChild<QLabel *>(QStringLiteral("GroupTitle%1").arg(g));
@@ -603,6 +603,14 @@ private Q_SLOTS:
             QTest::qWait(50);
             SaveShot(f.window.get(), QStringLiteral("main_page%1").arg(i + 1));
         }
+        // Navigation in colours a pharmacy might choose.
+        cnBgColor = "214,227,242";
+        cnBtnColor = "235,242,250";
+        CnbtnFontColor = "30,50,90";
+        CnXzColor = "255,255,255";
+        TFrmQmMain::SetPanelColor(f.window->plVar, TextToColor(cnBgColor));
+        QTest::mouseClick(f.window->DP2, Qt::LeftButton);
+        SaveShot(f.window.get(), QStringLiteral("main_colours"));
     }
 };
 
