@@ -1,7 +1,12 @@
 #include "QmMain.h"
 
+#include "QmBillKinds.h"
+#include "QmBillSH.h"
 #include "QmClock.h"
 #include "QmDbFunc.h"
+#include "QmDbMaint.h"
+#include "QmDbRestore.h"
+#include "QmDbYh.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmFiles.h"
@@ -13,11 +18,14 @@
 #include "QmMessages.h"
 #include "QmPicRes.h"
 #include "QmPrint.h"
+#include "QmPrintMode.h"
+#include "QmQCB.h"
 #include "QmSettings.h"
 #include "QmText.h"
 #include "QmUserCreate.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
+#include "Qmabout.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -54,28 +62,28 @@ struct ActionRow
 // function, named in the row's comment) and puts it into the row.
 const ActionRow actionRows[] = {
     {QM_ACT(ActCgrk), "采购入库单", nullptr},                     // ShowCgrk
-    {QM_ACT(ActCgrkCheck), "采购入库审核", nullptr},              // ShowCgrkSH, no mode
-    {QM_ACT(ActCgrkCx), "入库查询", nullptr},                     // ShowCgrkSH "QryMode"
+    {QM_ACT(ActCgrkCheck), "采购入库审核", &TFrmQmMain::ActCgrkCheckExecute},
+    {QM_ACT(ActCgrkCx), "入库查询", &TFrmQmMain::ActCgrkCxExecute},
     {QM_ACT(ActCzd), "库存初装单", nullptr},                      // ShowCzd
-    {QM_ACT(ActCzCheck), "初装审核", nullptr},                    // ShowCzdSH, no mode
-    {QM_ACT(ActCzdCx), "初装单查询", nullptr},                    // ShowCzdSH "QryMode"
+    {QM_ACT(ActCzCheck), "初装审核", &TFrmQmMain::ActCzCheckExecute},
+    {QM_ACT(ActCzdCx), "初装单查询", &TFrmQmMain::ActCzdCxExecute},
     {QM_ACT(ActYpbs), "报损单", nullptr},                         // ShowYpBs
-    {QM_ACT(ActYpbsCheck), "报损审核", nullptr},                  // ShowYpBsSH, no mode
-    {QM_ACT(ActYpbsCx), "报损查询", nullptr},                     // ShowYpBsSH "QryMode"
+    {QM_ACT(ActYpbsCheck), "报损审核", &TFrmQmMain::ActYpbsCheckExecute},
+    {QM_ACT(ActYpbsCx), "报损查询", &TFrmQmMain::ActYpbsCxExecute},
     {QM_ACT(ActYpPd), "盘点单", nullptr},                         // ShowYpPd
-    {QM_ACT(ActYpPdCheck), "盘点审核", nullptr},                  // ShowYpPdSH, no mode
-    {QM_ACT(ActYpPdCx), "盘点查询", nullptr},                     // ShowYpPdSH "QryMode"
+    {QM_ACT(ActYpPdCheck), "盘点审核", &TFrmQmMain::ActYpPdCheckExecute},
+    {QM_ACT(ActYpPdCx), "盘点查询", &TFrmQmMain::ActYpPdCxExecute},
     {QM_ACT(ActYpDj), "调价单", nullptr},                         // ShowYpDj
-    {QM_ACT(ActYpDjCheck), "调价审核", nullptr},                  // ShowYpDjSH, no mode
-    {QM_ACT(ActYpDjCx), "调价单查询", nullptr},                   // ShowYpDjSH "QryMode"
+    {QM_ACT(ActYpDjCheck), "调价审核", &TFrmQmMain::ActYpDjCheckExecute},
+    {QM_ACT(ActYpDjCx), "调价单查询", &TFrmQmMain::ActYpDjCxExecute},
     {QM_ACT(ActYpCl), "库存拆零单", nullptr},                     // ShowYpCl
     {QM_ACT(ActYpClCheck), "库存拆零审核", nullptr},              // ShowYpClSH, no mode
     {QM_ACT(ActYpClCx), "库存拆零查询", nullptr},                 // ShowYpClSH "QryMode" (ActYpclCxExecute)
     {QM_ACT(ActYpLSCk), "前台零售", nullptr},                     // ShowYpLsCk
     {QM_ACT(ActYpLsPrint), "零售销售单重打", nullptr},            // ShowYpLsCkModal "2"
     {QM_ACT(ActCgrkPrint), "重新打印采购入库单", nullptr},        // ShowCgrkdModal "2"
-    {QM_ACT(ActCgrkPrintDes), "采购入库单打印设计", nullptr},     // SetGridReportData 0/1 "1=0", ShowPrintMode "901"
-    {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", nullptr},     // SetGridReportData 0/1 "1=0", ShowPrintMode "801"
+    {QM_ACT(ActCgrkPrintDes), "采购入库单打印设计", &TFrmQmMain::ActCgrkPrintDesExecute},
+    {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", &TFrmQmMain::ActYpLsPrintDesExecute},
     {QM_ACT(ActQrykc), "商品动态库存", nullptr},                  // ShowYpQryKc
     {QM_ACT(ActYpjk), "商品档案", nullptr},                       // ShowYpjk
     {QM_ACT(ActBaseData), "数据字典", nullptr},                   // TFrmQmBaseData ShowAndFree
@@ -104,16 +112,16 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActQmSysSet), "系统参数设置", nullptr},               // ShowSysSet
     {QM_ACT(ActYsSet), "业务参数", nullptr},                      // ShowYwSet
     {QM_ACT(ActSetComp), "单位设置", nullptr},                    // TFrmQmSetComp ShowAndFree
-    {QM_ACT(ActQmDbYh), "数据库优化", nullptr},                   // ShowDbYh
-    {QM_ACT(ActQmDbClear), "数据初始化", nullptr},                // TFrmQmQCB ShowAndFree
-    {QM_ACT(ActDataYh), "数据优化", nullptr},                     // CloseConnection, CompactDatabase
+    {QM_ACT(ActQmDbYh), "数据库优化", &TFrmQmMain::ActQmDbYhExecute},
+    {QM_ACT(ActQmDbClear), "数据初始化", &TFrmQmMain::ActQmDbClearExecute},
+    {QM_ACT(ActDataYh), "数据优化", &TFrmQmMain::ActDataYhExecute},
     {QM_ACT(ActDataBack), "数据备份", &TFrmQmMain::ActDataBackExecute},
-    {QM_ACT(ActQmDbHf), "数据恢复", nullptr},                     // the shared restore sequence
+    {QM_ACT(ActQmDbHf), "数据恢复", &TFrmQmMain::ActQmDbHfExecute},
     {QM_ACT(ActFile), "Gsp文档", &TFrmQmMain::ActFileExecute},
     {QM_ACT(Acthelp), "帮助", &TFrmQmMain::ActhelpExecute},
     {QM_ACT(ActSoftUpdate), "软件更新...", &TFrmQmMain::ActSoftUpdateExecute},
     {QM_ACT(ActOpenSite), "访问网站", &TFrmQmMain::ActOpenSiteExecute},
-    {QM_ACT(Actabout), "关于", nullptr},                          // TFrmQmAbout ShowAndFree
+    {QM_ACT(Actabout), "关于", &TFrmQmMain::ActaboutExecute},
 };
 #undef QM_ACT
 
@@ -484,13 +492,119 @@ void TFrmQmMain::Timer2Timer()
     m_updateCheck->Start();
 }
 
-// ---- actions built here -------------------------------------------------------------
+// ---- the audit and query lists -----------------------------------------------------
+
+void TFrmQmMain::ActCgrkCheckExecute()
+{
+    ShowCgrkSH();
+}
+
+void TFrmQmMain::ActCgrkCxExecute()
+{
+    ShowCgrkSH(QryModeText);
+}
+
+void TFrmQmMain::ActCzCheckExecute()
+{
+    ShowCzdSH();
+}
+
+void TFrmQmMain::ActCzdCxExecute()
+{
+    ShowCzdSH(QryModeText);
+}
+
+void TFrmQmMain::ActYpbsCheckExecute()
+{
+    ShowYpBsSH();
+}
+
+void TFrmQmMain::ActYpbsCxExecute()
+{
+    ShowYpBsSH(QryModeText);
+}
+
+void TFrmQmMain::ActYpPdCheckExecute()
+{
+    ShowYpPdSH();
+}
+
+void TFrmQmMain::ActYpPdCxExecute()
+{
+    ShowYpPdSH(QryModeText);
+}
+
+void TFrmQmMain::ActYpDjCheckExecute()
+{
+    ShowYpDjSH();
+}
+
+void TFrmQmMain::ActYpDjCxExecute()
+{
+    ShowYpDjSH(QryModeText);
+}
+
+// ---- print design ------------------------------------------------------------------
+
+namespace {
+// The designer gets the bill's master and line SELECTs without rows, so it
+// sees the fields; then the template list of the kind's report opens.
+void designBillPrint(const QmBillKind &kind, const QString &linesSql)
+{
+    FrmQmPrint->SetGridReportData(0, kind.masterAlias, nullptr,
+                                  QStringLiteral("Select * from ") + kind.masterTable + QStringLiteral(" where 1=0"));
+    FrmQmPrint->SetGridReportData(1, kind.detailAlias, nullptr, linesSql);
+    ShowPrintMode(kind.reportId, true);
+}
+} // namespace
+
+void TFrmQmMain::ActCgrkPrintDesExecute()
+{
+    const QmBillKind &kind = BillKind(QmBillKindId::Cgrk);
+    designBillPrint(kind, QStringLiteral("Select * from ") + kind.lineTable + QStringLiteral(" where 1=0"));
+}
+
+void TFrmQmMain::ActYpLsPrintDesExecute()
+{
+    // The sale's lines carry the catalogue's place of origin, approval number and unit.
+    const QmBillKind &kind = BillKind(QmBillKindId::YpLsCk);
+    designBillPrint(kind, QStringLiteral("Select a.*,b.Fspcd,b.Fpzwh,b.Fspdw from (Select * from ") + kind.lineTable +
+                              QStringLiteral(" where 1=0) a left join QmSpjk b on a.Spid=b.FSpid"));
+}
+
+// ---- database and about ------------------------------------------------------------
+
+void TFrmQmMain::ActQmDbYhExecute()
+{
+    ShowDbYh();
+}
+
+void TFrmQmMain::ActQmDbClearExecute()
+{
+    ShowQmQCB(this);
+}
+
+void TFrmQmMain::ActDataYhExecute()
+{
+    CompactAndRepair();
+}
 
 void TFrmQmMain::ActDataBackExecute()
 {
-    CloseConnection();
-    BackupDatabase();
+    CloseAndBackupDatabase();
 }
+
+void TFrmQmMain::ActQmDbHfExecute()
+{
+    RestoreChosenDatabase(this);
+}
+
+void TFrmQmMain::ActaboutExecute()
+{
+    ShowAbout();
+}
+
+// ---- this window's own ---------------------------------------------------------------
 
 void TFrmQmMain::ActFileExecute()
 {

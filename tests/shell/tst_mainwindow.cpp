@@ -3,6 +3,8 @@
 // documents, the updater and the web site, help, the timers.
 #include "QmClock.h"
 #include "QmDbFunc.h"
+#include "QmDbRestore.h"
+#include "QmDmMain.h"
 #include "QmDefine.h"
 #include "QmFiles.h"
 #include "QmMain.h"
@@ -80,6 +82,15 @@ struct OpenerLog
     }
     QList<QPair<QmShellKind, QString>> calls;
 };
+
+// The administrator is logged in: every window opens in full.
+void actAsAdministrator()
+{
+    CurUserCode = "1001";
+    CurUserName = "管理员";
+    IsAdminUser = true;
+    UserLoggedIn = true;
+}
 
 TQmLink *findLink(TFrmQmMain *w, int pageIndex, const QString &caption)
 {
@@ -362,6 +373,106 @@ private Q_SLOTS:
         // What this window does itself is always there.
         for (QAction *a : {w->ActDataBack, w->ActFile, w->Acthelp, w->ActSoftUpdate, w->ActOpenSite})
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+    }
+
+    void actionsOpenTheirWindows_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");   // objectName of the dialog that opens
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("purchase audit") << "ActCgrkCheck" << "FrmQmCgrkSH" << "采购入库单审核";
+        QTest::newRow("purchase query") << "ActCgrkCx" << "FrmQmCgrkSH" << "采购入库查询";
+        QTest::newRow("initial stock audit") << "ActCzCheck" << "FrmQmCzdSH" << "库存初装单审核";
+        QTest::newRow("initial stock query") << "ActCzdCx" << "FrmQmCzdSH" << "库存初装单查询";
+        QTest::newRow("loss audit") << "ActYpbsCheck" << "FrmQmYpBsSH" << "库存报损单审核";
+        QTest::newRow("loss query") << "ActYpbsCx" << "FrmQmYpBsSH" << "库存报损审核与查询";
+        QTest::newRow("count audit") << "ActYpPdCheck" << "FrmQmYpPdSH" << "库存盘点单审核";
+        QTest::newRow("count query") << "ActYpPdCx" << "FrmQmYpPdSH" << "库存盘点单查询";
+        QTest::newRow("price audit") << "ActYpDjCheck" << "FrmQmYpDjSH" << "库存调价单审核";
+        QTest::newRow("price query") << "ActYpDjCx" << "FrmQmYpDjSH" << "库存调价单查询";
+        QTest::newRow("users") << "ActUserManager" << "FrmQmUserCreate" << "用户管理";
+        QTest::newRow("login log") << "ActLogs" << "FrmQmUserCreate" << "登录日志";
+        QTest::newRow("maintenance") << "ActQmDbYh" << "FrmQmDbYh" << "操作对话框";
+        QTest::newRow("clearing") << "ActQmDbClear" << "FrmQmQCB" << "清除数据";
+        QTest::newRow("about") << "Actabout" << "FrmQmAbout" << "关于";
+        QTest::newRow("purchase print design") << "ActCgrkPrintDes" << "FrmQmPrintMode" << "打印方案";
+        QTest::newRow("sale print design") << "ActYpLsPrintDes" << "FrmQmPrintMode" << "打印方案";
+    }
+    void actionsOpenTheirWindows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        MainFixture f;
+        actAsAdministrator();
+        QString shownName, shownCaption;
+        OnNextModal([&](QDialog *d) {
+            shownName = d->objectName();
+            shownCaption = d->windowTitle();
+        });
+        f.window->findChild<QAction *>(action)->trigger();
+        QCOMPARE(shownName, window);
+        QCOMPARE(shownCaption, caption);
+        QVERIFY(f.fx.errors.isEmpty());
+    }
+
+    // The designer sees the bill's fields without any row.
+    void printDesignHandsFieldsWithoutRows_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("master");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("lineField");
+        QTest::newRow("purchase receipt") << "ActCgrkPrintDes" << "采购入库单主表" << "采购入库单从表" << "Gjj";
+        QTest::newRow("counter sale") << "ActYpLsPrintDes" << "零售出库单主表" << "零售出库单从表" << "Fspcd";
+    }
+    void printDesignHandsFieldsWithoutRows()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, master);
+        QFETCH(QString, lines);
+        QFETCH(QString, lineField);
+        MainFixture f;
+        QmExec("insert into T2_Cgrkd (DjID, Djrq, State) values ('RK1', '2024.03.09', '登帐')");
+        QmExec("insert into T2_YpLsCk (DjID, Djrq, State) values ('LS1', '2024.03.09', '登帐')");
+        OnNextModal([](QDialog *) {});
+        f.window->findChild<QAction *>(action)->trigger();
+        const QmReportData data = f.print.GridReportData();
+        const QmReportDataSet *m = data.find(master);
+        const QmReportDataSet *l = data.find(lines);
+        QVERIFY(m && l);
+        QCOMPARE(data.mainAlias, master);
+        QCOMPARE(m->rowCount(), 0);
+        QCOMPARE(l->rowCount(), 0);
+        QVERIFY(m->fieldIndex("DjID") >= 0);
+        QVERIFY(l->fieldIndex(lineField) >= 0);
+        QVERIFY(l->fieldIndex("Spid") >= 0);
+    }
+
+    void restoreAsksBeforeTouchingTheDatabase_data()
+    {
+        QTest::addColumn<QString>("chosen");   // relative to the program folder; "" cancelled
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("cancelled choice") << "" << QStringList{};
+        QTest::newRow("name without dtd") << "Qmdb.bak" << QStringList{};
+        QTest::newRow("question cancelled") << "Qmdb.dtd" << QStringList{"真的要恢复数据库，确定吗?"};
+    }
+    void restoreAsksBeforeTouchingTheDatabase()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, boxes);
+        MainFixture f;
+        QString folder;
+        const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &start, const QString &) {
+            folder = start;
+            return chosen.isEmpty() ? QString() : AppPath + chosen;
+        });
+        f.msgs.answer(IdCancel);
+        f.window->ActQmDbHf->trigger();
+        SetRestoreFileChooser(previous);
+        QCOMPARE(QDir(folder).absolutePath(), QDir(AppPath).absolutePath());
+        QCOMPARE(f.msgs.texts(), boxes);
+        QVERIFY(FrmQmDmMain->Connected());
     }
 
     void firstShowingOnAnEmptySettingsTable()
