@@ -25,6 +25,7 @@
 #include "QmUserCreate.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
+#include "QmYpjk.h"
 #include "Qmabout.h"
 
 #include <QAction>
@@ -85,7 +86,7 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActCgrkPrintDes), "采购入库单打印设计", &TFrmQmMain::ActCgrkPrintDesExecute},
     {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", &TFrmQmMain::ActYpLsPrintDesExecute},
     {QM_ACT(ActQrykc), "商品动态库存", nullptr},                  // ShowYpQryKc
-    {QM_ACT(ActYpjk), "商品档案", nullptr},                       // ShowYpjk
+    {QM_ACT(ActYpjk), "商品档案", &TFrmQmMain::ActYpjkExecute},
     {QM_ACT(ActBaseData), "数据字典", nullptr},                   // TFrmQmBaseData ShowAndFree
     {QM_ACT(ActYpQtdj), "缺药登记", nullptr},                     // ShowYpQtdj
     {QM_ACT(ActYPqycx), "零售缺药一览表", nullptr},               // ShowYpQyCx
@@ -492,7 +493,7 @@ void TFrmQmMain::Timer2Timer()
     m_updateCheck->Start();
 }
 
-// ---- the audit and query lists -----------------------------------------------------
+// ---- business windows ----------------------------------------------------------------
 
 void TFrmQmMain::ActCgrkCheckExecute()
 {
@@ -542,6 +543,11 @@ void TFrmQmMain::ActYpDjCheckExecute()
 void TFrmQmMain::ActYpDjCxExecute()
 {
     ShowYpDjSH(QryModeText);
+}
+
+void TFrmQmMain::ActYpjkExecute()
+{
+    ShowYpjk();
 }
 
 // ---- print design ------------------------------------------------------------------

@@ -390,6 +390,7 @@ private Q_SLOTS:
         QTest::newRow("count query") << "ActYpPdCx" << "FrmQmYpPdSH" << "库存盘点单查询";
         QTest::newRow("price audit") << "ActYpDjCheck" << "FrmQmYpDjSH" << "库存调价单审核";
         QTest::newRow("price query") << "ActYpDjCx" << "FrmQmYpDjSH" << "库存调价单查询";
+        QTest::newRow("catalogue") << "ActYpjk" << "FrmQmypjk" << "商品档案";
         QTest::newRow("users") << "ActUserManager" << "FrmQmUserCreate" << "用户管理";
         QTest::newRow("login log") << "ActLogs" << "FrmQmUserCreate" << "登录日志";
         QTest::newRow("maintenance") << "ActQmDbYh" << "FrmQmDbYh" << "操作对话框";
