@@ -8,6 +8,7 @@
 #include "QmMessages.h"
 #include "QmPrint.h"
 #include "QmPrintModeEd.h"
+#include "QmReportDesigner.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,6 +16,13 @@
 #include <QPushButton>
 
 namespace {
+
+// Templates are designed from this list: whatever links the list has the
+// designer installed in the print host.
+const bool DesignerInstalled = [] {
+    SetReportDesigner(ShowReportDesigner);
+    return true;
+}();
 
 TFrmQmPrintMode::PathChooser &importChooser()
 {

@@ -9,6 +9,7 @@
 #include "QmPrint.h"
 #include "QmPrintMode.h"
 #include "QmPrintModeEd.h"
+#include "QmReportDesigner.h"
 #include "QmReportPreview.h"
 #include "QmScriptedMessages.h"
 #include "QmShot.h"
@@ -18,6 +19,7 @@
 #include "TemplateFiles.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,7 +58,7 @@ struct ListWindow
     QmTestFixture fx;
     TFrmQmPrint host;
     QmScriptedMessages messages;
-    TFrmQmPrintMode *form = nullptr;
+    QPointer<TFrmQmPrintMode> form;   // a dialog frees itself when it closes
 
     ListWindow(const QString &printId, bool isGrid = true, void (*setUp)() = nullptr)
     {
@@ -69,7 +71,7 @@ struct ListWindow
         if (!QTest::qWaitForWindowActive(form))
             qWarning("the list did not become active");
     }
-    ~ListWindow() { delete form; }
+    ~ListWindow() { delete form.data(); }
 
     QStringList enabledButtons() const
     {
@@ -412,7 +414,7 @@ private Q_SLOTS:
         QmReportDesignRequest seen;
         SetReportDesigner([&](const QmReportDesignRequest &r) { seen = r; });
         w.form->B1->click();
-        SetReportDesigner({});
+        SetReportDesigner(ShowReportDesigner);
         QCOMPARE(seen.file, QFileInfo(xmlFile(file)).canonicalFilePath());
         QCOMPARE(seen.kind, isGrid ? QmReportKind::Grid : QmReportKind::Banded);
         QVERIFY(!seen.report.bands.empty());

@@ -1,0 +1,598 @@
+// The report designer driven on its real canvas: moving and resizing on the
+// millimetre grid, band heights, columns from the field list, the property
+// panel, undo back to the same bytes, save and reload, the preview of what is
+// on screen, the question at closing, and what names a missing field.
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmModalProbe.h"
+#include "QmPrint.h"
+#include "QmPrintMode.h"
+#include "QmReportCanvas.h"
+#include "QmReportDesignDoc.h"
+#include "QmReportDesigner.h"
+#include "QmReportPreview.h"
+#include "QmReportProps.h"
+#include "QmReportSamples.h"
+#include "QmScriptedMessages.h"
+#include "QmShot.h"
+#include "QmTestFixture.h"
+#include "TemplateFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QmReportHandover &handover(const QString &id)
+{
+    for (const QmReportHandover &h : ReportHandovers())
+        if (h.id == id)
+            return h;
+    qFatal("no hand-over for %s", qPrintable(id));
+}
+
+// A designer on a shipped template with the data its window hands over:
+// the fields only ("1=0", as "打印设计" does) or the sample rows.
+struct DesignerEnv
+{
+    QmTestFixture fx;
+    TFrmQmPrint host;
+    QmScriptedMessages messages;
+    TQmQuery list;
+    QPointer<TFrmQmReportDesigner> d;   // a dialog frees itself when it closes
+    QString file;
+
+    explicit DesignerEnv(const QString &id = QStringLiteral("901"), bool rows = false)
+    {
+        vnAnimateForm = false;
+        FillReportSamples();
+        const QmReportHandover &h = handover(id);
+        HandOver(h, rows ? h.sampleCondition : QStringLiteral("1=0"), list);
+        file = TFrmQmPrint::ResolveTemplatePath(xmlFile("Rpt" + id + ".rmf"));
+        QmReportDesignRequest request;
+        request.file = file;
+        request.kind = h.banded ? QmReportKind::Banded : QmReportKind::Grid;
+        request.report = QmReportTemplate::load(file, request.kind);
+        request.data = h.banded ? host.ReportData() : host.GridReportData();
+        d = TFrmQmModal::Create<TFrmQmReportDesigner>(request);
+        d->resize(1280, 800);
+        d->show();
+        d->activateWindow();
+        if (!QTest::qWaitForWindowActive(d))
+            qWarning("the designer did not become active");
+        d->Canvas->SetZoom(100);
+    }
+    ~DesignerEnv() { delete d.data(); }
+
+    QmReportDesignDoc *doc() const { return d->Doc(); }
+    const QmReportTemplate &report() const { return doc()->Report(); }
+    QWidget *viewport() const { return d->Canvas->viewport(); }
+
+    // The view point of a page point, scrolled into sight first.
+    QPoint at(const QPointF &mm)
+    {
+        d->Canvas->ensureVisible(QRectF(mm - QPointF(5, 5), QSizeF(10, 10)), 10, 10);
+        return d->Canvas->ToView(mm);
+    }
+    QRectF rectOf(const QmDesignKey &key) const { return QmReportDesignDoc::KeyRect(report(), key); }
+
+    void drag(const QPointF &fromMm, const QPointF &toMm, Qt::KeyboardModifiers mods = {})
+    {
+        const QPoint from = at(fromMm);
+        const QPoint to = d->Canvas->ToView(toMm);
+        QTest::mousePress(viewport(), Qt::LeftButton, mods, from);
+        QTest::mouseMove(viewport(), from + (to - from) / 2);
+        QTest::mouseMove(viewport(), to);
+        QTest::mouseRelease(viewport(), Qt::LeftButton, mods, to);
+    }
+    void click(const QPointF &mm, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseClick(viewport(), Qt::LeftButton, mods, at(mm));
+    }
+    void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(d->Canvas, Qt::Key(k), mods); }
+
+    const QmReportItem &item(QmBandType band, int i) const { return report().band(band)->items[i]; }
+    const QmReportTable &table() const { return *report().band(QmBandType::Detail)->table; }
+    QStringList captions() const
+    {
+        QStringList c;
+        for (const QmReportColumn &col : table().columns)
+            c << col.caption;
+        return c;
+    }
+    void doubleClickField(const QString &alias, const QString &field)
+    {
+        QTreeWidgetItem *entry = d->TreeFields->Find(alias, field);
+        QVERIFY(entry);
+        d->TreeFields->setCurrentItem(entry);
+        emit d->TreeFields->itemDoubleClicked(entry, 0);
+    }
+};
+
+QByteArray fileBytes(const QString &path)
+{
+    return bytesOf(path);
+}
+
+bool hasRed(const QImage &image, const QRect &around)
+{
+    for (int y = std::max(0, around.top() - 3); y <= std::min(image.height() - 1, around.bottom() + 3); ++y)
+        for (int x = std::max(0, around.left() - 3); x <= std::min(image.width() - 1, around.right() + 3); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class TstReportDesigner : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // "设 计" of the template list opens this designer through the print host.
+    void opensFromTheTemplateList()
+    {
+        QmTestFixture fx;
+        vnAnimateForm = false;
+        TFrmQmPrint host;
+        FillReportSamples();
+        TQmQuery list;
+        HandOver(handover("901"), "1=0", list);
+        QString title;
+        int bands = 0;
+        bool maximised = false;
+        QStringList aliases;
+        OnNextModal([&](QDialog *dlg) {
+            auto *modes = qobject_cast<TFrmQmPrintMode *>(dlg);
+            QVERIFY(modes);
+            OnNextModal([&](QDialog *inner) {
+                auto *designer = qobject_cast<TFrmQmReportDesigner *>(inner);
+                QVERIFY(designer);
+                title = designer->windowTitle();
+                bands = int(designer->Doc()->Report().bands.size());
+                maximised = designer->windowState() & Qt::WindowMaximized;
+                for (int i = 0; i < designer->TreeFields->topLevelItemCount(); ++i)
+                    aliases << designer->TreeFields->topLevelItem(i)->text(0);
+            });
+            modes->B1->click();
+        });
+        ShowPrintMode("901", true);
+        QCOMPARE(title, QString("报表设计 - Rpt901.rmf"));
+        QCOMPARE(bands, 6);
+        QVERIFY(maximised);
+        QCOMPARE(aliases, (QStringList{"采购入库单主表", "采购入库单从表", "基础数据", "系统变量"}));
+    }
+
+    void moveAndResizeSnapToMillimetres()
+    {
+        DesignerEnv env;
+        const QmDesignKey no = QmDesignKey::item(QmBandType::Master, 0);   // 单据编号, x 0 y 1 72 x 6
+        const QRectF r = env.rectOf(no);
+        env.drag(r.center(), r.center() + QPointF(10.3, 2.4));
+        QCOMPARE(env.doc()->Selection(), QmDesignSelection{no});
+        QCOMPARE(env.item(QmBandType::Master, 0).x, 10.0);
+        QCOMPARE(env.item(QmBandType::Master, 0).y, 3.0);
+        QCOMPARE(env.item(QmBandType::Master, 0).width, 72.0);
+
+        const QRectF moved = env.rectOf(no);
+        env.drag(moved.bottomRight(), moved.bottomRight() + QPointF(5.2, 1.6));   // the lower right handle
+        QCOMPARE(env.item(QmBandType::Master, 0).x, 10.0);
+        QCOMPARE(env.item(QmBandType::Master, 0).width, 77.0);
+        QCOMPARE(env.item(QmBandType::Master, 0).height, 8.0);
+        QCOMPARE(env.doc()->UndoStack()->count(), 2);
+    }
+
+    void dragOntoAnotherBandMovesItThere()
+    {
+        DesignerEnv env;
+        const int titleItems = int(env.report().band(QmBandType::Title)->items.size());
+        const QRectF r = env.rectOf(QmDesignKey::item(QmBandType::Master, 1));   // 日期
+        const QRectF title = env.rectOf(QmDesignKey::bandKey(QmBandType::Title));
+        env.drag(r.center(), QPointF(r.center().x(), title.top() + 3));
+        QCOMPARE(int(env.report().band(QmBandType::Title)->items.size()), titleItems + 1);
+        QCOMPARE(int(env.report().band(QmBandType::Master)->items.size()), 4);
+        QCOMPARE(env.report().band(QmBandType::Title)->items.back().text, QString("日期：[采购入库单主表.Djrq]"));
+        QCOMPARE(env.doc()->Selection(), QmDesignSelection{QmDesignKey::item(QmBandType::Title, titleItems)});
+    }
+
+    void bandHeightFollowsItsLowerEdge()
+    {
+        DesignerEnv env;
+        const QRectF body = env.rectOf(QmDesignKey::bandKey(QmBandType::Master));   // 16 mm
+        env.drag(QPointF(body.left() + 100, body.bottom()), QPointF(body.left() + 100, body.bottom() + 4.3));
+        QCOMPARE(env.report().band(QmBandType::Master)->height, 20.0);
+    }
+
+    // Arrow steps of 0.5 mm; one undo step however many presses follow each other.
+    void keysMoveResizeAndDelete_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<QRectF>("rect");   // of 单据编号 afterwards; none when deleted
+        QTest::newRow("right, right, left") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left} << 0
+                                            << QRectF(0.5, 1, 72, 6);
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << 0 << QRectF(0, 1.5, 72, 6);
+        QTest::newRow("shift right widens") << QList<int>{Qt::Key_Right, Qt::Key_Right} << int(Qt::ShiftModifier)
+                                            << QRectF(0, 1, 73, 6);
+        QTest::newRow("shift up lowers") << QList<int>{Qt::Key_Up} << int(Qt::ShiftModifier) << QRectF(0, 1, 72, 5.5);
+        QTest::newRow("delete") << QList<int>{Qt::Key_Delete} << 0 << QRectF();
+    }
+    void keysMoveResizeAndDelete()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, mods);
+        QFETCH(QRectF, rect);
+        DesignerEnv env;
+        env.click(env.rectOf(QmDesignKey::item(QmBandType::Master, 0)).center());
+        for (int k : keys)
+            env.key(k, Qt::KeyboardModifiers(mods));
+        QCOMPARE(env.doc()->UndoStack()->count(), 1);
+        if (rect.isNull()) {
+            QCOMPARE(int(env.report().band(QmBandType::Master)->items.size()), 4);
+            QCOMPARE(env.item(QmBandType::Master, 0).text, QString("日期：[采购入库单主表.Djrq]"));
+            return;
+        }
+        const QmReportItem &i = env.item(QmBandType::Master, 0);
+        QCOMPARE(QRectF(i.x, i.y, i.width, i.height), rect);
+    }
+
+    void selectAllCopyCutAndPaste()
+    {
+        DesignerEnv env;
+        env.d->Canvas->setFocus();
+        env.d->ActSelectAll->trigger();
+        QCOMPARE(env.doc()->Selection().size(), QmReportDesignDoc::AllKeys(env.report()).size());
+
+        env.click(env.rectOf(QmDesignKey::item(QmBandType::Master, 0)).center());
+        env.click(env.rectOf(QmDesignKey::item(QmBandType::Master, 1)).center(), Qt::ShiftModifier);
+        QCOMPARE(env.doc()->Selection().size(), std::size_t(2));
+        env.d->ActCopy->trigger();
+        env.d->ActPaste->trigger();
+        const auto &items = env.report().band(QmBandType::Master)->items;
+        QCOMPARE(int(items.size()), 7);
+        // The copies lie a little aside from their originals and are selected.
+        QCOMPARE(items[5].x, items[0].x + 2);
+        QCOMPARE(items[5].y, items[0].y + 2);
+        QCOMPARE(items[6].text, items[1].text);
+        QCOMPARE(env.doc()->Selection(),
+                 (QmDesignSelection{QmDesignKey::item(QmBandType::Master, 5), QmDesignKey::item(QmBandType::Master, 6)}));
+        env.d->ActCut->trigger();
+        QCOMPARE(int(env.report().band(QmBandType::Master)->items.size()), 5);
+    }
+
+    void rubberBandSelects()
+    {
+        DesignerEnv env;
+        const QRectF body = env.rectOf(QmDesignKey::bandKey(QmBandType::Master));
+        // Over the upper row of the Master band: 单据编号, 日期, 单据状态.
+        env.drag(QPointF(body.left() - 3, body.top() + 0.5), QPointF(body.right() + 3, body.top() + 5));
+        QCOMPARE(env.doc()->Selection(),
+                 (QmDesignSelection{QmDesignKey::item(QmBandType::Master, 0), QmDesignKey::item(QmBandType::Master, 1),
+                                    QmDesignKey::item(QmBandType::Master, 2)}));
+    }
+
+    // A field from the field list becomes a column after the selected one; the
+    // panel gives it a caption and a format; the preview shows it.
+    void columnFromTheFieldListThroughPanelToPreview()
+    {
+        DesignerEnv env;
+        const int before = int(env.table().columns.size());
+        env.click(env.rectOf(QmDesignKey::column(QmBandType::Detail, 2)).center());   // 商品名称
+        QCOMPARE(env.doc()->Selection(), QmDesignSelection{QmDesignKey::column(QmBandType::Detail, 2)});
+        env.doubleClickField("采购入库单从表", "Gje");
+        QCOMPARE(int(env.table().columns.size()), before + 1);
+        QCOMPARE(env.table().columns[3].field, QString("Gje"));
+        QCOMPARE(env.table().columns[3].align, Qt::AlignRight);
+        QCOMPARE(env.doc()->Selection(), QmDesignSelection{QmDesignKey::column(QmBandType::Detail, 3)});
+
+        TQmReportProps *panel = env.d->PanelProps;
+        QVERIFY(panel->EdCaption->isVisibleTo(env.d));
+        panel->EdCaption->setText("进价金额");
+        emit panel->EdCaption->editingFinished();
+        const int format = panel->CbColFormat->findText("0.00;;#.##");
+        QVERIFY(format > 0);
+        panel->CbColFormat->setCurrentIndex(format);
+        emit panel->CbColFormat->activated(format);
+        panel->CkSum->setChecked(true);
+        QCOMPARE(env.table().columns[3].caption, QString("进价金额"));
+        QCOMPARE(env.table().columns[3].format, QString("0.00;;#.##"));
+        QVERIFY(env.table().columns[3].sum);
+        SaveShot(env.d, "TFrmQmReportDesigner_Rpt901");
+
+        QStringList header;
+        OnNextModal([&](QDialog *dlg) {
+            if (auto *preview = qobject_cast<TFrmQmReportPreview *>(dlg)) {
+                preview->FindNext("进价金额");
+                header = preview->Document().tableHeader;
+            }
+        });
+        env.d->ActPreview->trigger();
+        QCOMPARE(header.value(3), QString("进价金额"));
+        // Previewing saves nothing.
+        QVERIFY(!fileBytes(env.file).contains("进价金额"));
+        QVERIFY(env.doc()->Modified());
+    }
+
+    void columnWidthAndOrderWithTheMouse()
+    {
+        DesignerEnv env;
+        const QRectF c0 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 0));   // 序号, 7 mm
+        env.drag(QPointF(c0.right(), c0.center().y()), QPointF(c0.right() + 3.2, c0.center().y()));
+        QCOMPARE(env.table().columns[0].width, 10.0);
+        // 商品ID dragged behind 商品名称.
+        const QRectF c1 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 1));
+        const QRectF c2 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 2));
+        env.click(c1.center());
+        env.drag(c1.center(), QPointF(c2.right() - 1, c2.center().y()));
+        QCOMPARE(env.captions().mid(0, 4), (QStringList{"序号", "商品名称", "商品ID", "商品规格"}));
+        QCOMPARE(env.doc()->Selection(), QmDesignSelection{QmDesignKey::column(QmBandType::Detail, 2)});
+    }
+
+    void undoRedoGiveBackTheSameBytes()
+    {
+        DesignerEnv env;
+        const QByteArray start = env.report().toXml();
+        const QRectF r = env.rectOf(QmDesignKey::item(QmBandType::Master, 0));
+        env.drag(r.center(), r.center() + QPointF(12, 1));
+        env.key(Qt::Key_Right, Qt::ShiftModifier);
+        env.click(env.rectOf(QmDesignKey::column(QmBandType::Detail, 4)).center());
+        env.doubleClickField("采购入库单从表", "DjID");
+        env.d->PanelProps->EdCaption->setText("单号");
+        emit env.d->PanelProps->EdCaption->editingFinished();
+        env.d->MenuBands->findChild<QAction *>("RemoveBand_PageFooter")->trigger();
+        const QByteArray edited = env.report().toXml();
+        QVERIFY(edited != start);
+
+        env.d->Canvas->setFocus();
+        while (env.doc()->UndoStack()->canUndo())
+            QTest::keyClick(env.d->Canvas, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(env.report().toXml(), start);
+        QVERIFY(!env.doc()->Modified());
+        while (env.doc()->UndoStack()->canRedo())
+            QTest::keyClick(env.d->Canvas, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(env.report().toXml(), edited);
+    }
+
+    void saveWritesWhatReadsBackEqual()
+    {
+        DesignerEnv env;
+        env.click(env.rectOf(QmDesignKey::column(QmBandType::Detail, 4)).center());
+        env.doubleClickField("采购入库单从表", "DjID");
+        env.d->Canvas->setFocus();
+        QTest::keyClick(env.d->Canvas, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!env.doc()->Modified());
+        QVERIFY(QmReportTemplate::load(env.file, QmReportKind::Grid) == env.report());
+        QCOMPARE(fileBytes(env.file), env.report().toXml());
+    }
+
+    void closingWithChangesAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("yes saves") << int(IdYes) << true << true;
+        QTest::newRow("no drops") << int(IdNo) << true << false;
+        QTest::newRow("cancel stays") << int(IdCancel) << false << false;
+    }
+    void closingWithChangesAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        DesignerEnv env;
+        const QByteArray before = fileBytes(env.file);
+        env.click(env.rectOf(QmDesignKey::item(QmBandType::Master, 0)).center());
+        env.key(Qt::Key_Delete);
+        env.messages.answer(answer);
+        QTest::keyClick(env.d->Canvas, Qt::Key_Escape);
+        QCOMPARE(env.messages.texts(), QStringList{"报表样式已修改，是否保存？"});
+        QCOMPARE(env.messages.shown.first().buttons, QmMsgButtons::YesNoCancel);
+        QCOMPARE(!env.d || !env.d->isVisible(), closed);
+        QCOMPARE(fileBytes(env.file) != before, saved);
+        if (saved)
+            QCOMPARE(int(QmReportTemplate::load(env.file, QmReportKind::Grid).band(QmBandType::Master)->items.size()), 4);
+    }
+
+    void closingWithoutChangesAsksNothing()
+    {
+        DesignerEnv env;
+        env.d->close();
+        QVERIFY(!env.d || !env.d->isVisible());
+        QVERIFY(env.messages.shown.isEmpty());
+    }
+
+    void whatNamesMissingDataIsMarked_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lacks");
+        QTest::newRow("known field") << "[采购入库单主表.Vender]" << false;
+        QTest::newRow("unknown field") << "供货商：[采购入库单主表.供应商编码]" << true;
+        QTest::newRow("unknown alias") << "[采购订单.Vender]" << true;
+        QTest::newRow("field of the band's dataset") << "[CGY]" << false;
+        QTest::newRow("base data") << "[基础数据.单位电话]" << false;
+        QTest::newRow("words") << "第[page]页 共[pages]页 [date] [time]" << false;
+        QTest::newRow("sum of a known field") << "[sum(采购入库单从表.Gje)]" << false;
+        QTest::newRow("count of an unknown alias") << "[count(采购订单)]" << true;
+    }
+    void whatNamesMissingDataIsMarked()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, lacks);
+        DesignerEnv env;
+        const QmDesignKey key = QmDesignKey::item(QmBandType::Master, 0);
+        env.doc()->Change("文本", [&](QmReportTemplate &t) { t.band(QmBandType::Master)->items[0].text = text; });
+        QCOMPARE(env.doc()->LacksField(key), lacks);
+        env.d->Canvas->ensureVisible(env.rectOf(key));
+        QApplication::processEvents();
+        const QImage shot = env.viewport()->grab().toImage();
+        const QRect onScreen = env.d->Canvas->mapFromScene(env.rectOf(key)).boundingRect();
+        QCOMPARE(hasRed(shot, onScreen), lacks);
+        // Still saved as it is.
+        env.d->Save();
+        QCOMPARE(QmReportTemplate::load(env.file, QmReportKind::Grid).band(QmBandType::Master)->items[0].text, text);
+    }
+
+    void missingColumnAndChartFieldsAreMarked()
+    {
+        DesignerEnv env("8022", true);
+        const QmDesignKey chart = QmDesignKey::item(QmBandType::Summary, 0);
+        QVERIFY(!env.doc()->LacksField(chart));
+        env.click(env.rectOf(chart).center());
+        QVERIFY(env.d->PanelProps->CbValueField->isVisibleTo(env.d));
+        QCOMPARE(env.d->PanelProps->CbValueField->currentText(), QString("Yhe"));
+        SaveShot(env.d, "TFrmQmReportDesigner_Rpt8022");
+        env.doc()->Change("字段", [](QmReportTemplate &t) {
+            t.band(QmBandType::Summary)->items[0].valueField = "实收";
+            t.band(QmBandType::Detail)->table->columns[0].field = "收费员";
+        });
+        QVERIFY(env.doc()->LacksField(chart));
+        QVERIFY(env.doc()->LacksField(QmDesignKey::column(QmBandType::Detail, 0)));
+        QVERIFY(!env.doc()->LacksField(QmDesignKey::column(QmBandType::Detail, 1)));
+    }
+
+    void paletteDrawsItemsOnABand_data()
+    {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<int>("type");
+        QTest::newRow("rect") << "ToolRect" << int(QmItemType::Rect);
+        QTest::newRow("line") << "ToolLine" << int(QmItemType::Line);
+        QTest::newRow("chart") << "ToolChart" << int(QmItemType::Chart);
+        QTest::newRow("field") << "ToolField" << int(QmItemType::Text);
+    }
+    void paletteDrawsItemsOnABand()
+    {
+        QFETCH(QString, tool);
+        QFETCH(int, type);
+        DesignerEnv env;
+        env.d->TreeFields->setCurrentItem(env.d->TreeFields->Find("采购入库单主表", "Vender"));
+        env.d->findChild<QAction *>(tool)->trigger();
+        const QRectF body = env.rectOf(QmDesignKey::bandKey(QmBandType::Summary));
+        env.drag(body.topLeft() + QPointF(20.2, 1.1), body.topLeft() + QPointF(60.4, 9.3));
+        const QmReportItem &item = env.report().band(QmBandType::Summary)->items.back();
+        QCOMPARE(int(item.type), type);
+        QCOMPARE(QPointF(item.x, item.y), QPointF(20, 1));
+        QCOMPARE(QSizeF(item.width, item.height), QSizeF(40, 8));
+        if (item.type == QmItemType::Text)
+            QCOMPARE(item.text, QString("[采购入库单主表.Vender]"));
+        if (item.type == QmItemType::Chart)
+            QCOMPARE(item.valueField.isEmpty(), false);
+        QVERIFY(env.d->findChild<QAction *>("ToolSelect")->isChecked());
+    }
+
+    void tableOnlyOnTheDetailBand()
+    {
+        DesignerEnv env;
+        env.d->findChild<QAction *>("ToolTable")->trigger();
+        env.click(env.rectOf(QmDesignKey::bandKey(QmBandType::Summary)).center());
+        QCOMPARE(env.messages.texts(), QStringList{"表格只能放在明细数据栏目中"});
+        QVERIFY(!env.report().band(QmBandType::Summary)->table);
+        // Nothing else goes on a band that prints a table.
+        env.d->findChild<QAction *>("ToolRect")->trigger();
+        env.click(env.rectOf(QmDesignKey::column(QmBandType::Detail, 0)).center());
+        QVERIFY(env.report().band(QmBandType::Detail)->items.empty());
+    }
+
+    void bandsAddedAndRemovedFromTheMenu()
+    {
+        DesignerEnv env("8022", true);
+        QVERIFY(!env.report().band(QmBandType::Master));
+        env.d->MenuBands->findChild<QAction *>("AddBand_Master")->trigger();
+        QVERIFY(env.report().band(QmBandType::Master));
+        env.d->MenuBands->findChild<QAction *>("RemoveBand_Summary")->trigger();
+        QVERIFY(!env.report().band(QmBandType::Summary));
+        env.d->ActUndo->trigger();
+        QCOMPARE(env.report().band(QmBandType::Summary)->items.front().type, QmItemType::Chart);
+    }
+
+    void pageSetup()
+    {
+        DesignerEnv env;
+        OnNextModal([](QDialog *dlg) {
+            auto *setup = qobject_cast<TFrmQmReportPageSetup *>(dlg);
+            QVERIFY(setup);
+            setup->CbPaper->setCurrentIndex(1);
+            emit setup->CbPaper->activated(1);
+            setup->RbLandscape->setChecked(true);
+            setup->EdLeft->setValue(15);
+            setup->BtnOK->click();
+        });
+        env.d->ActPageSetup->trigger();
+        QCOMPARE(env.report().page.paper, QmPaperKind::A5);
+        QVERIFY(env.report().page.landscape);
+        QCOMPARE(env.report().page.pageSize(), QSizeF(210, 148));
+        QCOMPARE(env.report().page.left, 15.0);
+    }
+
+    void doubleClickEditsATextInPlace()
+    {
+        DesignerEnv env;
+        const QPoint p = env.at(env.rectOf(QmDesignKey::item(QmBandType::Summary, 1)).center());   // 审核：
+        QTest::mouseDClick(env.viewport(), Qt::LeftButton, {}, p);
+        QLineEdit *editor = env.d->Canvas->InPlaceEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString("审核："));
+        editor->setText("审核：[采购入库单主表.czy]");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(!env.d->Canvas->InPlaceEditor());
+        QCOMPARE(env.item(QmBandType::Summary, 1).text, QString("审核：[采购入库单主表.czy]"));
+        QVERIFY(env.d->isVisible());
+    }
+
+    void zoomByComboAndCtrlWheel()
+    {
+        DesignerEnv env;
+        const double base = env.d->Canvas->transform().m11();
+        env.d->CbZoom->setEditText("200%");
+        emit env.d->CbZoom->lineEdit()->editingFinished();
+        QCOMPARE(env.d->Canvas->Zoom(), 200);
+        QCOMPARE(env.d->Canvas->transform().m11(), base * 2);
+        const QPoint centre = env.viewport()->rect().center();
+        QWheelEvent wheel(centre, env.viewport()->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(env.viewport(), &wheel);
+        QCOMPARE(env.d->Canvas->Zoom(), 250);
+        QCOMPARE(env.d->CbZoom->currentText(), QString("250%"));
+        env.d->Canvas->SetZoom(900);
+        QCOMPARE(env.d->Canvas->Zoom(), 400);
+    }
+
+    void fieldDroppedOnABandOrTable()
+    {
+        DesignerEnv env;
+        const auto drop = [&](const QString &alias, const QString &field, const QPointF &mm) {
+            QMimeData mime;
+            mime.setData(QmFieldMime, (alias + "\n" + field + "\n[" + alias + "." + field + "]").toUtf8());
+            const QPoint p = env.at(mm);
+            QDragEnterEvent enter(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(env.viewport(), &enter);
+            QDropEvent event(p, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(env.viewport(), &event);
+        };
+        const QRectF title = env.rectOf(QmDesignKey::bandKey(QmBandType::Title));
+        drop("采购入库单主表", "PenNum", title.topLeft() + QPointF(150.4, 2.2));
+        const QmReportItem &added = env.report().band(QmBandType::Title)->items.back();
+        QCOMPARE(added.text, QString("[采购入库单主表.PenNum]"));
+        QCOMPARE(QPointF(added.x, added.y), QPointF(150, 2));
+        const QRectF c0 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 0));
+        drop("采购入库单从表", "DjID", QPointF(c0.left() + 1, c0.center().y()));
+        QCOMPARE(env.table().columns.front().field, QString("DjID"));
+    }
+};
+
+QTEST_MAIN(TstReportDesigner)
+#include "tst_reportdesigner.moc"
