@@ -612,15 +612,19 @@ void TQmReportCanvas::finishDrag(const QPointF &p, Qt::KeyboardModifiers mods)
         break;
     }
     case Drag::Resize: {
+        if (!moved)
+            break;   // a click on a handle changes nothing
         const QmReportItem &item = preview->band(m_dragKey.band)->items[m_dragKey.index];
         m_doc->SetItemRect(m_dragKey, QRectF(item.x, item.y, item.width, item.height));
         break;
     }
     case Drag::BandHeight:
-        m_doc->SetBandHeight(m_dragKey.band, preview->band(m_dragKey.band)->height);
+        if (moved)
+            m_doc->SetBandHeight(m_dragKey.band, preview->band(m_dragKey.band)->height);
         break;
     case Drag::ColumnWidth:
-        m_doc->SetColumnWidth(m_dragKey, preview->band(m_dragKey.band)->table->columns[m_dragKey.index].width);
+        if (moved)
+            m_doc->SetColumnWidth(m_dragKey, preview->band(m_dragKey.band)->table->columns[m_dragKey.index].width);
         break;
     case Drag::ColumnMove:
         if (dropColumn >= 0)
@@ -781,6 +785,14 @@ void TQmReportCanvas::EditInPlace(const QmDesignKey &key)
     m_editor->selectAll();
     QmConnect(m_editor.data(), &QLineEdit::returnPressed, this, [this] { commitEditor(); });
     QmConnect(m_editor.data(), &QLineEdit::editingFinished, this, [this] { commitEditor(); });
+}
+
+void TQmReportCanvas::FinishInPlace(bool commit)
+{
+    if (commit)
+        commitEditor();
+    else
+        closeEditor();
 }
 
 void TQmReportCanvas::commitEditor()

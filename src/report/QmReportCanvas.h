@@ -47,8 +47,10 @@ public:
     QPointF ToPage(const QPoint &view) const { return mapToScene(view); }
     // The text editor open on a text or a column caption, nullptr when none.
     QLineEdit *InPlaceEditor() const { return m_editor; }
-    // Opens the in-place editor on a text item or a column's caption.
+    // Opens the in-place editor on a text item or a column's caption, and
+    // closes it keeping (commit) or dropping what was typed.
     void EditInPlace(const QmDesignKey &key);
+    void FinishInPlace(bool commit);
 
 Q_SIGNALS:
     void zoomChanged(int percent);

@@ -567,8 +567,19 @@ QPointF QmReportDesignDoc::freePlace(QmReportTemplate &t, QmBandType band, QSize
 void QmReportDesignDoc::InsertField(const QString &alias, const QString &field, const QString &token)
 {
     std::optional<QmBandType> band = CurrentBand();
-    if (!band && !m_report.bands.empty())
-        band = m_report.band(QmBandType::Detail) ? QmBandType::Detail : m_report.bands.front().type;
+    if (!band) {
+        // Nothing selected: a field becomes a column of the table, a text goes
+        // on the first band that takes items.
+        const QmReportBand *detail = m_report.band(QmBandType::Detail);
+        if (!field.isEmpty() && detail && detail->table)
+            band = QmBandType::Detail;
+        else
+            for (const QmReportBand &b : m_report.bands)
+                if (TakesItems(b)) {
+                    band = b.type;
+                    break;
+                }
+    }
     if (!band)
         return;
     const QmReportBand *b = m_report.band(*band);

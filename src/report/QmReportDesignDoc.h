@@ -121,7 +121,8 @@ public:
     // Puts a field where the designer's field list sends it: a column of the
     // selected table (after the selected column), else a text "[alias.field]"
     // (or a word such as "[page]" when field is empty and token given) at the
-    // first free place of the current band.
+    // first free place of the current band. With nothing selected a field goes
+    // to the Detail band's table, a text to the first band that takes items.
     void InsertField(const QString &alias, const QString &field, const QString &token);
     // A column for alias.field at position `at` of a band's table (its end when
     // out of range); the first column of an empty table makes alias its dataset.

@@ -571,11 +571,8 @@ bool TFrmQmReportDesigner::FormKeyPress(QKeyEvent *event)
     if (event->key() != Qt::Key_Escape)
         return false;
     // Esc first ends what is under way: the text being edited, the chosen tool.
-    if (QLineEdit *editor = Canvas->InPlaceEditor()) {
-        editor->disconnect(Canvas);
-        editor->hide();
-        editor->deleteLater();
-        Canvas->setFocus();
+    if (Canvas->InPlaceEditor()) {
+        Canvas->FinishInPlace(false);
         return true;
     }
     if (Canvas->Tool() != QmDesignTool::Select) {
@@ -588,8 +585,8 @@ bool TFrmQmReportDesigner::FormKeyPress(QKeyEvent *event)
 
 void TFrmQmReportDesigner::reject()
 {
-    if (QLineEdit *editor = Canvas->InPlaceEditor())
-        emit editor->editingFinished();
+    // What is being typed on the canvas counts as a change.
+    Canvas->FinishInPlace(true);
     if (m_doc->Modified()) {
         const int answer = AskYesNoCancel(QStringLiteral("报表样式已修改，是否保存？"));
         if (answer == IdCancel)

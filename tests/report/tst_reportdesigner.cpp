@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -178,22 +179,38 @@ private Q_SLOTS:
         QCOMPARE(aliases, (QStringList{"采购入库单主表", "采购入库单从表", "基础数据", "系统变量"}));
     }
 
-    void moveAndResizeSnapToMillimetres()
+    void moveAndResizeOnTheGrid_data()
     {
+        QTest::addColumn<bool>("snap");
+        QTest::newRow("1 mm grid") << true;
+        QTest::newRow("grid off") << false;
+    }
+    void moveAndResizeOnTheGrid()
+    {
+        QFETCH(bool, snap);
         DesignerEnv env;
+        if (!snap)
+            env.d->ActSnap->trigger();
+        QCOMPARE(env.d->Canvas->Snap(), snap);
         const QmDesignKey no = QmDesignKey::item(QmBandType::Master, 0);   // 单据编号, x 0 y 1 72 x 6
         const QRectF r = env.rectOf(no);
         env.drag(r.center(), r.center() + QPointF(10.3, 2.4));
         QCOMPARE(env.doc()->Selection(), QmDesignSelection{no});
-        QCOMPARE(env.item(QmBandType::Master, 0).x, 10.0);
-        QCOMPARE(env.item(QmBandType::Master, 0).y, 3.0);
+        const double pixel = 1 / env.d->Canvas->transform().m11();
+        const auto near = [&](double v, double want) { return snap ? v == std::round(want) : std::abs(v - want) <= pixel; };
+        QVERIFY2(near(env.item(QmBandType::Master, 0).x, 10.3), qPrintable(QString::number(env.item(QmBandType::Master, 0).x)));
+        QVERIFY(near(env.item(QmBandType::Master, 0).y, 3.4));
         QCOMPARE(env.item(QmBandType::Master, 0).width, 72.0);
 
         const QRectF moved = env.rectOf(no);
         env.drag(moved.bottomRight(), moved.bottomRight() + QPointF(5.2, 1.6));   // the lower right handle
-        QCOMPARE(env.item(QmBandType::Master, 0).x, 10.0);
-        QCOMPARE(env.item(QmBandType::Master, 0).width, 77.0);
-        QCOMPARE(env.item(QmBandType::Master, 0).height, 8.0);
+        const QmReportItem &i = env.item(QmBandType::Master, 0);
+        QCOMPARE(QPointF(i.x, i.y), moved.topLeft() - env.rectOf(QmDesignKey::bandKey(QmBandType::Master)).topLeft());
+        QVERIFY(near(i.x + i.width, moved.right() - env.rectOf(QmDesignKey::bandKey(QmBandType::Master)).left() + 5.2));
+        QVERIFY(near(i.y + i.height, moved.bottom() - env.rectOf(QmDesignKey::bandKey(QmBandType::Master)).top() + 1.6));
+        QCOMPARE(env.doc()->UndoStack()->count(), 2);
+        // A click on a handle changes nothing.
+        env.click(env.rectOf(no).bottomRight());
         QCOMPARE(env.doc()->UndoStack()->count(), 2);
     }
 
@@ -529,6 +546,7 @@ private Q_SLOTS:
             emit setup->CbPaper->activated(1);
             setup->RbLandscape->setChecked(true);
             setup->EdLeft->setValue(15);
+            SaveShot(setup, "TFrmQmReportPageSetup");
             setup->BtnOK->click();
         });
         env.d->ActPageSetup->trigger();
@@ -591,6 +609,114 @@ private Q_SLOTS:
         const QRectF c0 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 0));
         drop("采购入库单从表", "DjID", QPointF(c0.left() + 1, c0.center().y()));
         QCOMPARE(env.table().columns.front().field, QString("DjID"));
+    }
+
+    // Double click in the field list: a text on the selected band, a column of
+    // the selected table; with nothing selected, a field joins the table and a
+    // word goes on the first band.
+    void fieldListDoubleClick_data()
+    {
+        QTest::addColumn<int>("selectBand");   // -1: nothing selected
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("text");      // the new item's; empty: a new column
+        QTest::newRow("field on a band") << int(QmBandType::Master) << "采购入库单主表" << "Vender"
+                                         << int(QmBandType::Master) << "[采购入库单主表.Vender]";
+        QTest::newRow("word on a band") << int(QmBandType::Summary) << "" << "[page]" << int(QmBandType::Summary)
+                                        << "[page]";
+        QTest::newRow("field, nothing selected") << -1 << "采购入库单从表" << "DjID" << int(QmBandType::Detail) << "";
+        QTest::newRow("word, nothing selected") << -1 << "" << "[date]" << int(QmBandType::PageHeader) << "[date]";
+    }
+    void fieldListDoubleClick()
+    {
+        QFETCH(int, selectBand);
+        QFETCH(QString, alias);
+        QFETCH(QString, field);
+        QFETCH(int, band);
+        QFETCH(QString, text);
+        DesignerEnv env;
+        const auto type = QmBandType(band);
+        const int items = int(env.report().band(type)->items.size());
+        const int columns = int(env.table().columns.size());
+        if (selectBand >= 0)
+            env.click(env.rectOf(QmDesignKey::bandKey(QmBandType(selectBand))).topLeft() + QPointF(150, 0.3));
+        QCOMPARE(env.doc()->Selection().empty(), selectBand < 0);
+        env.doubleClickField(alias, field);
+        if (text.isEmpty()) {
+            QCOMPARE(int(env.table().columns.size()), columns + 1);
+            QCOMPARE(env.table().columns.back().field, field);
+            return;
+        }
+        QCOMPARE(int(env.report().band(type)->items.size()), items + 1);
+        const QmReportItem &added = env.report().band(type)->items.back();
+        QCOMPARE(added.text, text);
+        // At a free place: it covers no other item of the band.
+        const QRectF r(added.x, added.y, added.width, added.height);
+        for (int i = 0; i < items; ++i) {
+            const QmReportItem &o = env.item(type, i);
+            QVERIFY(!r.intersects(QRectF(o.x, o.y, o.width, o.height).normalized()));
+        }
+        QCOMPARE(env.doc()->Selection(), QmDesignSelection{QmDesignKey::item(type, items)});
+    }
+
+    void pictureIsStoredInTheTemplate()
+    {
+        DesignerEnv env;
+        QTemporaryDir dir;
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(QColor(0x2a, 0x7a, 0x3b));
+        QVERIFY(logo.save(dir.filePath("logo.jpg")));
+        const auto previous = TFrmQmReportDesigner::SetImageChooser([&](QWidget *) { return dir.filePath("logo.jpg"); });
+        env.d->findChild<QAction *>("ToolImage")->trigger();
+        const QRectF header = env.rectOf(QmDesignKey::bandKey(QmBandType::PageHeader));
+        env.drag(header.topLeft() + QPointF(1, 1), header.topLeft() + QPointF(21, 11));
+        TFrmQmReportDesigner::SetImageChooser(previous);
+        const QmReportItem &item = env.report().band(QmBandType::PageHeader)->items.back();
+        QCOMPARE(item.type, QmItemType::Image);
+        QVERIFY(item.image.startsWith("\x89PNG"));
+        env.d->Save();
+        QCOMPARE(QmReportTemplate::load(env.file, QmReportKind::Grid).band(QmBandType::PageHeader)->items.back().image,
+                 item.image);
+    }
+
+    void severalItemsAlignInThePanel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QRectF>("second");   // 日期 (72, 1, 58 x 6) after lining up with 采购员 (0, 8, 72 x 6)
+        QTest::newRow("left") << "BtnAlignLeft" << QRectF(0, 1, 58, 6);
+        QTest::newRow("right") << "BtnAlignRight" << QRectF(14, 1, 58, 6);
+        QTest::newRow("top") << "BtnAlignTop" << QRectF(72, 8, 58, 6);
+        QTest::newRow("same width") << "BtnSameWidth" << QRectF(72, 1, 72, 6);
+    }
+    void severalItemsAlignInThePanel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QRectF, second);
+        DesignerEnv env;
+        env.click(env.rectOf(QmDesignKey::item(QmBandType::Master, 3)).center());
+        env.click(env.rectOf(QmDesignKey::item(QmBandType::Master, 1)).center(), Qt::ShiftModifier);
+        auto *b = env.d->PanelProps->findChild<QPushButton *>(button);
+        QVERIFY(b->isVisibleTo(env.d));
+        b->click();
+        const QmReportItem &i = env.item(QmBandType::Master, 1);
+        QCOMPARE(QRectF(i.x, i.y, i.width, i.height), second);
+    }
+
+    void escDropsTheTextBeingTyped()
+    {
+        DesignerEnv env;
+        QTest::mouseDClick(env.viewport(), Qt::LeftButton, {},
+                           env.at(env.rectOf(QmDesignKey::item(QmBandType::Summary, 1)).center()));
+        QLineEdit *editor = env.d->Canvas->InPlaceEditor();
+        QVERIFY(editor);
+        editor->setText("不要的");
+        SaveShot(env.d, "TFrmQmReportDesigner_inplace");
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!env.d->Canvas->InPlaceEditor());
+        QVERIFY(env.d->isVisible());
+        QCOMPARE(env.item(QmBandType::Summary, 1).text, QString("审核："));
+        QVERIFY(!env.doc()->Modified());
     }
 };
 
