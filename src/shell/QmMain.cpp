@@ -1,5 +1,6 @@
 #include "QmMain.h"
 
+#include "QmBaseData.h"
 #include "QmBillKinds.h"
 #include "QmBillSH.h"
 #include "QmClock.h"
@@ -87,7 +88,7 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", &TFrmQmMain::ActYpLsPrintDesExecute},
     {QM_ACT(ActQrykc), "商品动态库存", nullptr},                  // ShowYpQryKc
     {QM_ACT(ActYpjk), "商品档案", &TFrmQmMain::ActYpjkExecute},
-    {QM_ACT(ActBaseData), "数据字典", nullptr},                   // TFrmQmBaseData ShowAndFree
+    {QM_ACT(ActBaseData), "数据字典", &TFrmQmMain::ActBaseDataExecute},
     {QM_ACT(ActYpQtdj), "缺药登记", nullptr},                     // ShowYpQtdj
     {QM_ACT(ActYPqycx), "零售缺药一览表", nullptr},               // ShowYpQyCx
     {QM_ACT(ActHyGL), "零售会员管理", nullptr},                   // ShowHyGl
@@ -548,6 +549,11 @@ void TFrmQmMain::ActYpDjCxExecute()
 void TFrmQmMain::ActYpjkExecute()
 {
     ShowYpjk();
+}
+
+void TFrmQmMain::ActBaseDataExecute()
+{
+    TFrmQmModal::Create<TFrmQmBaseData>()->ShowAndFree();
 }
 
 // ---- print design ------------------------------------------------------------------

@@ -391,6 +391,7 @@ private Q_SLOTS:
         QTest::newRow("price audit") << "ActYpDjCheck" << "FrmQmYpDjSH" << "库存调价单审核";
         QTest::newRow("price query") << "ActYpDjCx" << "FrmQmYpDjSH" << "库存调价单查询";
         QTest::newRow("catalogue") << "ActYpjk" << "FrmQmypjk" << "商品档案";
+        QTest::newRow("dictionaries") << "ActBaseData" << "FrmQmBaseData" << "数据字典";
         QTest::newRow("users") << "ActUserManager" << "FrmQmUserCreate" << "用户管理";
         QTest::newRow("login log") << "ActLogs" << "FrmQmUserCreate" << "登录日志";
         QTest::newRow("maintenance") << "ActQmDbYh" << "FrmQmDbYh" << "操作对话框";
