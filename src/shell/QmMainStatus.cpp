@@ -2,7 +2,10 @@
 
 #include "QmBillKinds.h"
 #include "QmDbFunc.h"
+#include "QmSql.h"
 #include "QmText.h"
+
+#include <QSqlQuery>
 
 namespace {
 struct ReminderKind
@@ -42,7 +45,9 @@ QString ReadReminders()
         unposted[i] = GetFieldInt(QStringLiteral("select count(1) from ") + table + QStringLiteral(" where State<>?"),
                                   {BillStatePosted});
     }
-    const Currency today =
-        GetFieldCurr(QStringLiteral("select sum(GjeSum) from T2_YpLsCk where Djrq=?"), {TodayStr()});
+    // Read directly: the shared currency reader answers 0 on a failure, and a
+    // failing statement must end the tick like the counts do.
+    QSqlQuery q = QmExec(QStringLiteral("select sum(GjeSum) from T2_YpLsCk where Djrq=?"), {TodayStr()});
+    const Currency today = q.next() ? Currency::fromVariant(q.value(0)) : Currency();
     return ReminderText(unposted, today);
 }

@@ -100,10 +100,17 @@ private Q_SLOTS:
         QCOMPARE(ReadReminders(), QStringLiteral("入库单3条未审核  报损单1条未审核  今日金额:12.5"));
     }
 
+    void failingReminderStatementRaises_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("a count") << "T2_YpPd";
+        QTest::newRow("the takings") << "T2_YpLsCk";
+    }
     void failingReminderStatementRaises()
     {
+        QFETCH(QString, table);
         QmTestFixture fx;
-        QmExec("drop table T2_YpPd");
+        QmExec("drop table " + table);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, ReadReminders());
     }
 

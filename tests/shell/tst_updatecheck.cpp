@@ -222,6 +222,39 @@ private Q_SLOTS:
         QCOMPARE(TQmUpdateCheck::TransferTimeoutMs, 20000);
     }
 
+    // The announcement is a modal box; the timer goes on under it and must
+    // neither ask again nor announce twice.
+    void tickUnderTheAnnouncementAsksNoMore()
+    {
+        struct TickingMessages : QmScriptedMessages
+        {
+            std::function<void()> onShow;
+            int show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
+                     int defaultButton) override
+            {
+                if (auto tick = std::exchange(onShow, {}))
+                    tick();
+                return QmScriptedMessages::show(kind, caption, text, buttons, defaultButton);
+            }
+        };
+        QmTestFixture fx;
+        TickingMessages msgs;
+        TFrmQmPrint print;
+        TFrmQmMain w;
+        FakeUpdateServer server(FakeUpdateServer::Answer, description("version=\"1.4\" count=\"1\""));
+        setConfig("updatePath", QStringLiteral("http://127.0.0.1:%1/QmUpdate/").arg(server.port()));
+        vnUpdateVerion = true;
+        msgs.onShow = [&] {
+            w.Timer2Timer();
+            QTest::qWait(300);
+        };
+        QSignalSpy ended(w.UpdateCheck(), &TQmUpdateCheck::Finished);
+        w.Timer2Timer();
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(msgs.texts(), QStringList{"发现新版本: 1.4   "});
+    }
+
     void unreadableConfigEndsTheCheck()
     {
         QmTestFixture fx;
