@@ -73,6 +73,21 @@ void setConfig(const QString &attr, const QString &value)
     cfg.SaveXmlFile();
 }
 
+// The check turned on and pointed at a local port.
+void pointCheckAt(quint16 port)
+{
+    setConfig("updatePath", QStringLiteral("http://127.0.0.1:%1/QmUpdate/").arg(port));
+    vnUpdateVerion = true;
+}
+
+// A program folder with the print host and the main window whose timer runs the check.
+struct CheckWindow
+{
+    QmTestFixture fx;
+    TFrmQmPrint print;
+    TFrmQmMain w;
+};
+
 quint16 closedPort()
 {
     QTcpServer s;
@@ -162,10 +177,9 @@ private Q_SLOTS:
         QFETCH(bool, pending);
         QFETCH(QString, savedAs);
 
-        QmTestFixture fx;
         QmScriptedMessages msgs;
-        TFrmQmPrint print;
-        TFrmQmMain w;
+        CheckWindow cw;
+        TFrmQmMain &w = cw.w;
         std::unique_ptr<FakeUpdateServer> server;
         quint16 port = 0;
         if (mode < 0) {
@@ -174,7 +188,7 @@ private Q_SLOTS:
             server = std::make_unique<FakeUpdateServer>(FakeUpdateServer::Mode(mode), body);
             port = server->port();
         }
-        setConfig("updatePath", QStringLiteral("http://127.0.0.1:%1/QmUpdate/").arg(port));
+        pointCheckAt(port);
         setConfig("UpdateDownXml", downName);
         vnUpdateVerion = checkOn;
         QVERIFY(UpdateCheckPending);
@@ -189,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(msgs.texts(QmMsgKind::Info), boxes);
         QCOMPARE(msgs.shown.size(), boxes.size());
         QCOMPARE(UpdateCheckPending, pending);
-        QCOMPARE(fx.errors, QStringList());
+        QCOMPARE(cw.fx.errors, QStringList());
         const QStringList saved = QDir(TQmUpdateCheck::DownloadFolder()).entryList(QDir::Files);
         QCOMPARE(saved, savedAs.isEmpty() ? QStringList() : QStringList{savedAs});
         if (server && requests) {
@@ -203,13 +217,11 @@ private Q_SLOTS:
 
     void slowServerGetsOneRequestAtATime()
     {
-        QmTestFixture fx;
         QmScriptedMessages msgs;
-        TFrmQmPrint print;
-        TFrmQmMain w;
+        CheckWindow cw;
+        TFrmQmMain &w = cw.w;
         FakeUpdateServer server(FakeUpdateServer::Silent, {});
-        setConfig("updatePath", QStringLiteral("http://127.0.0.1:%1/QmUpdate/").arg(server.port()));
-        vnUpdateVerion = true;
+        pointCheckAt(server.port());
         w.Timer2Timer();
         QTRY_COMPARE(server.requests.size(), 1);
         for (int t = 0; t < 3; ++t) {
@@ -237,13 +249,11 @@ private Q_SLOTS:
                 return QmScriptedMessages::show(kind, caption, text, buttons, defaultButton);
             }
         };
-        QmTestFixture fx;
         TickingMessages msgs;
-        TFrmQmPrint print;
-        TFrmQmMain w;
+        CheckWindow cw;
+        TFrmQmMain &w = cw.w;
         FakeUpdateServer server(FakeUpdateServer::Answer, description("version=\"1.4\" count=\"1\""));
-        setConfig("updatePath", QStringLiteral("http://127.0.0.1:%1/QmUpdate/").arg(server.port()));
-        vnUpdateVerion = true;
+        pointCheckAt(server.port());
         msgs.onShow = [&] {
             w.Timer2Timer();
             QTest::qWait(300);
@@ -257,10 +267,9 @@ private Q_SLOTS:
 
     void unreadableConfigEndsTheCheck()
     {
-        QmTestFixture fx;
         QmScriptedMessages msgs;
-        TFrmQmPrint print;
-        TFrmQmMain w;
+        CheckWindow cw;
+        TFrmQmMain &w = cw.w;
         QFile::remove(AppPath + "Config.xml");
         vnUpdateVerion = true;
         w.Timer2Timer();
@@ -273,18 +282,16 @@ private Q_SLOTS:
     // check reads its files with its own helper and leaves that document alone.
     void checkLeavesTheLayoutHelperAlone()
     {
-        QmTestFixture fx;
         QmScriptedMessages msgs;
-        TFrmQmPrint print;
-        TFrmQmMain w;
+        CheckWindow cw;
+        TFrmQmMain &w = cw.w;
         FakeUpdateServer server(FakeUpdateServer::Answer, description("version=\"1.3\" count=\"1\""));
-        setConfig("updatePath", QStringLiteral("http://127.0.0.1:%1/QmUpdate/").arg(server.port()));
+        pointCheckAt(server.port());
         const QString layout = AppPath + "Qmxml/Layout.xml";
         QFile::copy(AppPath + "Defxml", layout);
         xmlfunc.SetXmlFile(layout);
         xmlfunc.OpenXmlFile();
         xmlfunc.SelectXmlNode(0);
-        vnUpdateVerion = true;
         QSignalSpy ended(w.UpdateCheck(), &TQmUpdateCheck::Finished);
         w.Timer2Timer();
         QVERIFY(ended.wait(15000));
