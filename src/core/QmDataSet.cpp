@@ -623,8 +623,7 @@ TQmField *TQmDataSet::AddCalcField(const QString &name, TQmFieldKind kind)
         return f;
     auto f = std::unique_ptr<TQmField>(new TQmField(this, name, FieldCount()));
     f->m_calculated = true;
-    static const char *const declFor[] = {"TEXT", "INTEGER", "DOUBLE", "REAL", "BOOLEAN", "BLOB"};
-    TQmDataSetPrivate::applyDeclType(f.get(), QLatin1StringView(declFor[int(kind)]));
+    TQmDataSetPrivate::applyDeclType(f.get(), QLatin1StringView(DeclTypeOf(kind)));
     d->byName.insert(name.toLower(), f->m_index);
     d->fields.push_back(std::move(f));
     return d->fields.back().get();

@@ -15,6 +15,7 @@
 // counts it and RecNo names it, so a grid shows it as a row.
 #include "QmField.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -230,6 +231,12 @@ public:
     // single-table SELECT, empty for joins, unions, groups and expressions only.
     QString UpdateTable() const;
 
+    // Declares the kind of the column called name (a sum, a difference: an
+    // expression has no declared type of its own), so that it reads as that
+    // kind whatever its values are, NULL and integral ones included. Kept
+    // across Close/Open and SetSQL; takes effect at the next opening.
+    void SetFieldKind(const QString &name, TQmFieldKind kind);
+
 protected:
     void InternalOpen() override;
     void InternalClose() override;
@@ -240,6 +247,7 @@ protected:
 private:
     QString m_sql;
     QVariantList m_params;
+    QHash<QString, TQmFieldKind> m_declaredKinds;   // lower-case name -> kind
     QString m_table;        // UpdateTable while open, as the SQL writes it
     QString m_tableName;    // the same without quotes
     QString m_refreshSql;   // reads one record back by rowid

@@ -106,6 +106,12 @@ TQmField::TQmField(TQmDataSet *dataSet, const QString &name, int index)
 {
 }
 
+const char *DeclTypeOf(TQmFieldKind kind)
+{
+    static const char *const declFor[] = {"TEXT", "INTEGER", "DOUBLE", "REAL", "BOOLEAN", "BLOB"};
+    return declFor[int(kind)];
+}
+
 bool TQmField::IsNumeric() const
 {
     return m_kind == TQmFieldKind::Integer || m_kind == TQmFieldKind::Float || m_kind == TQmFieldKind::Currency;

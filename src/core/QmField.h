@@ -20,6 +20,9 @@ enum class TQmFieldKind {
     Blob        // BLOB
 };
 
+// The declared type that gives a column the kind.
+const char *DeclTypeOf(TQmFieldKind kind);
+
 class TQmField
 {
 public:

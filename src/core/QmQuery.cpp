@@ -213,6 +213,11 @@ QVariantList TQmQuery::Params() const
     return m_params;
 }
 
+void TQmQuery::SetFieldKind(const QString &name, TQmFieldKind kind)
+{
+    m_declaredKinds.insert(name.trimmed().toLower(), kind);
+}
+
 void TQmQuery::SetParams(const QVariantList &params)
 {
     Close();
@@ -282,6 +287,8 @@ void TQmQuery::InternalOpen()
         ColumnInfo info;
         info.name = utf8(sqlite3_column_name(s, c));
         info.declType = utf8(sqlite3_column_decltype(s, c));
+        if (const auto declared = m_declaredKinds.constFind(info.name.toLower()); declared != m_declaredKinds.cend())
+            info.declType = QLatin1StringView(DeclTypeOf(*declared));
         info.originTable = utf8(sqlite3_column_table_name(s, c));
         info.originColumn = utf8(sqlite3_column_origin_name(s, c));
         info.writable = keyed && !info.originColumn.isEmpty()

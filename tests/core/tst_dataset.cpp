@@ -61,6 +61,8 @@ private Q_SLOTS:
     void fieldKinds_data();
     void fieldKinds();
     void currencyReadsBackRounded();
+    void declaredKindsOfExpressions_data();
+    void declaredKindsOfExpressions();
     void navigation();
     void moveByClipsAtTheEnds();
     void emptyResult();
@@ -163,6 +165,44 @@ void TestDataSet::currencyReadsBackRounded()
     QCOMPARE(price->DisplayText(), QStringLiteral("2.35"));
     QCOMPARE(price->AsString(), QStringLiteral("2.3457"));   // the mask is for display only
     QCOMPARE(q.FieldByName(QStringLiteral("FClxs"))->AsString(), QStringLiteral("0.3"));
+}
+
+void TestDataSet::declaredKindsOfExpressions_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("gje");      // DisplayText under "0.00;;#.##"
+    QTest::addColumn<QString>("lines");    // the count, declared Float
+    QTest::newRow("values") << "1=1" << "3.33" << "2";
+    QTest::newRow("integral sums") << "xh=1" << "1.00" << "1";
+    QTest::newRow("no line: NULL sums") << "1=0" << "" << "0";
+}
+
+// A sum has no declared type: its kind would follow the first value (an
+// integral or NULL sum would read as a whole number or text). Declared, it
+// reads as money, before and after reopening.
+void TestDataSet::declaredKindsOfExpressions()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, gje);
+    QFETCH(QString, lines);
+    QmTestFixture fx;
+    QmExec(QStringLiteral("INSERT INTO T2_YpLsCkMx (DjID, xh, Gje) VALUES ('A', 1, 1), ('A', 2, 2.333333)"));
+    TQmQuery q;
+    q.SetFieldKind(QStringLiteral("gje"), TQmFieldKind::Currency);
+    q.SetFieldKind(QStringLiteral("Lines"), TQmFieldKind::Float);
+    q.SetSQL(QStringLiteral("select sum(Gje) as Gje, count(*) as Lines from T2_YpLsCkMx where ") + where);
+    for (int opening = 0; opening < 2; ++opening) {
+        q.Open();
+        TQmField *f = q.FieldByName(QStringLiteral("Gje"));
+        QCOMPARE(f->Kind(), TQmFieldKind::Currency);
+        QCOMPARE(f->ClassName(), QStringLiteral("TBCDField"));
+        f->SetDisplayFormat(QStringLiteral("0.00;;#.##"));
+        QCOMPARE(f->DisplayText(), gje);
+        QCOMPARE(q.FieldByName(QStringLiteral("Lines"))->Kind(), TQmFieldKind::Float);
+        QCOMPARE(q.FieldByName(QStringLiteral("Lines"))->AsString(), lines);
+        q.Close();
+        q.SetSQL(q.SQL());   // a new statement keeps the declarations
+    }
 }
 
 void TestDataSet::navigation()
