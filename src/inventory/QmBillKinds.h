@@ -2,6 +2,8 @@
 // The seven bill kinds of the stock documents as one table of data. Every bill
 // window, picker, audit list, print and query reads its tables, texts and ids
 // from here instead of carrying its own copy.
+#include "KipListColumns.h"
+
 #include <QString>
 #include <QStringList>
 #include <span>
@@ -93,16 +95,6 @@ struct QmLineEditorKind
 };
 
 // ---- audit list --------------------------------------------------------------
-
-// A column of a list grid: the dataset field it shows, its caption, whether it
-// shows, and the display format of its field (empty: the field's own text).
-struct QmListColumn
-{
-    QString field{};
-    QString caption{};
-    bool visible = true;
-    QString format{};
-};
 
 // The audit list of a kind, which doubles as its query list ("QryMode").
 struct QmAuditListKind

@@ -110,32 +110,9 @@ TKipGrid *listGrid(QWidget *parent, const char *name, const std::vector<QmListCo
 {
     auto *grid = new TKipGrid(parent);
     grid->setObjectName(QString::fromLatin1(name));
-    grid->setOptions(goTitles | goColResize | goRowSelect | goAlwaysShowSelection);
-    grid->setReadOnly(true);
     grid->setTitleColor(QColor::fromRgb(QRgb(0xFF000000u | titleRgb)));
-    const QFontMetrics metrics(grid->font());
-    TKipColumns *cols = grid->Columns();
-    cols->BeginUpdate();
-    for (const QmListColumn &c : columns) {
-        TKipColumn *column = cols->Add();
-        column->setFieldName(c.field);
-        column->setCaption(c.caption);
-        column->setVisible(c.visible);
-        // Used only while no layout file says otherwise.
-        column->setWidth(std::max(72, metrics.horizontalAdvance(c.caption) + 24));
-    }
-    cols->EndUpdate();
+    SetupListGrid(grid, columns);
     return grid;
-}
-
-void applyFormats(TQmDataSet *query, const std::vector<QmListColumn> &columns)
-{
-    if (!query->Active())
-        return;
-    for (const QmListColumn &c : columns) {
-        if (TQmField *f = c.format.isEmpty() ? nullptr : query->FindField(c.field))
-            f->SetDisplayFormat(c.format);
-    }
 }
 
 } // namespace
@@ -341,7 +318,7 @@ void TFrmQmBillSH::openList(const QString &condition, const QVariantList &args)
     m_listArgs = args;
     OpenQuery(QStringLiteral("Select * from %1%2%3").arg(m_kind.masterTable, condition, List().listOrder), args,
               QryCgrkd);
-    applyFormats(QryCgrkd, List().masterColumns);
+    ApplyListFormats(QryCgrkd, List().masterColumns);
 }
 
 void TFrmQmBillSH::rereadList() noexcept
@@ -399,7 +376,7 @@ void TFrmQmBillSH::DSCgrkdDataChange()
 {
     OpenQuery(QStringLiteral("Select * from %1 where Djid=?").arg(m_kind.lineTable), {TextArg(currentBill())},
               QryCgrkdMx);
-    applyFormats(QryCgrkdMx, List().lineColumns);
+    ApplyListFormats(QryCgrkdMx, List().lineColumns);
     setButtons();
 }
 

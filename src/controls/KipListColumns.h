@@ -1,0 +1,27 @@
+#pragma once
+// The columns of a read-only list grid described as data: the lists of the
+// audit, query, statistics and stock windows keep them in their kind tables
+// and build their grids from them.
+#include <QString>
+#include <vector>
+
+class TKipGrid;
+class TQmDataSet;
+
+// A column of a list grid: the dataset field it shows, its caption, whether it
+// shows, and the display format of its field (empty: the field's own text).
+struct QmListColumn
+{
+    QString field{};
+    QString caption{};
+    bool visible = true;
+    QString format{};
+};
+
+// Makes grid a read-only list with whole-row selection and one column per
+// entry, each as wide as its caption needs (at least 72 pixels) until a layout
+// file says otherwise; numbers are right-aligned by their fields.
+void SetupListGrid(TKipGrid *grid, const std::vector<QmListColumn> &columns);
+// Gives the fields of an open query the columns' display formats (they stay
+// with the fields across reopening).
+void ApplyListFormats(TQmDataSet *query, const std::vector<QmListColumn> &columns);
