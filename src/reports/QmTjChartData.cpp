@@ -1,0 +1,33 @@
+#include "QmTjChartData.h"
+
+#include "QmDataSet.h"
+#include "QmDisplayFormat.h"
+
+QString TjChartMark(double value)
+{
+    return FormatFloat(QStringLiteral("#,##0.00;(#,##0.00)"), value);
+}
+
+QmTjChartData MakeTjChartData(const QmTjChartSpec &spec, bool pie, bool bound, const TQmDataSet *list)
+{
+    QmTjChartData data;
+    data.title = spec.title;
+    data.bottomTitle = spec.bottomTitle;
+    data.leftTitle = spec.leftTitle;
+    if (!bound || !list || !list->Active())
+        return data;
+    data.series = pie ? QmTjSeries::Pie : QmTjSeries::Bar;
+    const TQmField *label = list->FieldByName(spec.labelField);
+    const TQmField *value = list->FieldByName(pie ? spec.pieValue : spec.barValue);
+    const int rows = list->RecordCount();
+    for (int recNo = 1; recNo <= rows; ++recNo) {
+        const double v = value->IsNullAt(recNo) ? 0.0 : value->ValueAt(recNo).toDouble();
+        if (pie && !(v > 0))
+            continue;
+        data.labels << (label->IsNullAt(recNo) ? QString() : label->ValueAt(recNo).toString());
+        data.values.push_back(v);
+        data.marks << TjChartMark(v);
+    }
+    data.barColours = !pie && data.values.size() <= std::size_t(QmTjMaxColouredBars);
+    return data;
+}
