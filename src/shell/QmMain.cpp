@@ -3,6 +3,10 @@
 #include "QmBaseData.h"
 #include "QmBillKinds.h"
 #include "QmBillSH.h"
+#include "QmCgrktjJsfs.h"
+#include "QmCgrktjJx.h"
+#include "QmCgrktjSplb.h"
+#include "QmCgrktjXsy.h"
 #include "QmClock.h"
 #include "QmDbFunc.h"
 #include "QmDbMaint.h"
@@ -13,6 +17,12 @@
 #include "QmFiles.h"
 #include "QmGuard.h"
 #include "QmHelp.h"
+#include "QmLsCktjDjrq.h"
+#include "QmLsCktjJsfs.h"
+#include "QmLsCktjJx.h"
+#include "QmLsCktjSplb.h"
+#include "QmLsCktjXsy.h"
+#include "QmLsCktkhxz.h"
 #include "QmLog.h"
 #include "QmMainPages.h"
 #include "QmMainStatus.h"
@@ -96,16 +106,16 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActLSckQry), "零售查询", nullptr},                    // ShowLsCkCx
     {QM_ACT(ActCgrkTj), "按药品采购排行情况汇总表", nullptr},     // ShowCgrktj
     {QM_ACT(ActLSCKTj), "零售分析", nullptr},                     // ShowLsCktj
-    {QM_ACT(ActCgrkTjXsy), "按采购员采购情况汇总表", nullptr},    // ShowCgrktjXsy
-    {QM_ACT(ActCgrktjjsfs), "按供应商采购情况汇总表", nullptr},   // ShowCgrktjJsfs
-    {QM_ACT(ActCgrktjSplb), "按商品类别采购情况汇总表", nullptr}, // ShowCgrktjSplb
-    {QM_ACT(ActCgrktjJx), "按商品剂型采购情况汇总表", nullptr},   // ShowCgrktjJx
-    {QM_ACT(ActLSckTjXsy), "收费员汇总", nullptr},                // ShowLsCktjXsy
-    {QM_ACT(ActLSckTjjsfs), "按结算方式统计", nullptr},           // ShowLsCktjJsfs
-    {QM_ACT(ActLSckTjkhxz), "按客户性质销售统计", nullptr},       // ShowLsCktjKhxz
-    {QM_ACT(ActLSckTjSplb), "按商品类别销售统计", nullptr},       // ShowLsCktjSplb
-    {QM_ACT(ActLSckTjJx), "按商品剂型统计", nullptr},             // ShowLsCktjJx
-    {QM_ACT(ActLSckTjDjrq), "按单据日期销售情况汇总表", nullptr}, // ShowLsCktjDjrq
+    {QM_ACT(ActCgrkTjXsy), "按采购员采购情况汇总表", &TFrmQmMain::ActCgrkTjXsyExecute},
+    {QM_ACT(ActCgrktjjsfs), "按供应商采购情况汇总表", &TFrmQmMain::ActCgrktjjsfsExecute},
+    {QM_ACT(ActCgrktjSplb), "按商品类别采购情况汇总表", &TFrmQmMain::ActCgrktjSplbExecute},
+    {QM_ACT(ActCgrktjJx), "按商品剂型采购情况汇总表", &TFrmQmMain::ActCgrktjJxExecute},
+    {QM_ACT(ActLSckTjXsy), "收费员汇总", &TFrmQmMain::ActLSckTjXsyExecute},
+    {QM_ACT(ActLSckTjjsfs), "按结算方式统计", &TFrmQmMain::ActLSckTjjsfsExecute},
+    {QM_ACT(ActLSckTjkhxz), "按客户性质销售统计", &TFrmQmMain::ActLSckTjkhxzExecute},
+    {QM_ACT(ActLSckTjSplb), "按商品类别销售统计", &TFrmQmMain::ActLSckTjSplbExecute},
+    {QM_ACT(ActLSckTjJx), "按商品剂型统计", &TFrmQmMain::ActLSckTjJxExecute},
+    {QM_ACT(ActLSckTjDjrq), "按单据日期销售情况汇总表", &TFrmQmMain::ActLSckTjDjrqExecute},
     {QM_ACT(ActYpGjls), "单商品采购历史", nullptr},               // ShowYpGjls, no product
     {QM_ACT(ActQmJxYpCxb), "近销期药品催销表", nullptr},          // ShowJxYpCxb VnJxDays
     {QM_ACT(ActQmSxCx), "失效药品一栏表", nullptr},               // ShowYpSxCx
@@ -554,6 +564,56 @@ void TFrmQmMain::ActYpjkExecute()
 void TFrmQmMain::ActBaseDataExecute()
 {
     TFrmQmModal::Create<TFrmQmBaseData>()->ShowAndFree();
+}
+
+void TFrmQmMain::ActCgrkTjXsyExecute()
+{
+    ShowCgrktjXsy();
+}
+
+void TFrmQmMain::ActCgrktjjsfsExecute()
+{
+    ShowCgrktjJsfs();
+}
+
+void TFrmQmMain::ActCgrktjSplbExecute()
+{
+    ShowCgrktjSplb();
+}
+
+void TFrmQmMain::ActCgrktjJxExecute()
+{
+    ShowCgrktjJx();
+}
+
+void TFrmQmMain::ActLSckTjXsyExecute()
+{
+    ShowLsCktjXsy();
+}
+
+void TFrmQmMain::ActLSckTjjsfsExecute()
+{
+    ShowLsCktjJsfs();
+}
+
+void TFrmQmMain::ActLSckTjkhxzExecute()
+{
+    ShowLsCktjKhxz();
+}
+
+void TFrmQmMain::ActLSckTjSplbExecute()
+{
+    ShowLsCktjSplb();
+}
+
+void TFrmQmMain::ActLSckTjJxExecute()
+{
+    ShowLsCktjJx();
+}
+
+void TFrmQmMain::ActLSckTjDjrqExecute()
+{
+    ShowLsCktjDjrq();
 }
 
 // ---- print design ------------------------------------------------------------------

@@ -399,6 +399,16 @@ private Q_SLOTS:
         QTest::newRow("about") << "Actabout" << "FrmQmAbout" << "关于";
         QTest::newRow("purchase print design") << "ActCgrkPrintDes" << "FrmQmPrintMode" << "打印方案";
         QTest::newRow("sale print design") << "ActYpLsPrintDes" << "FrmQmPrintMode" << "打印方案";
+        QTest::newRow("purchase by buyer") << "ActCgrkTjXsy" << "FrmQmCgrktjXsy" << "采购统计";
+        QTest::newRow("purchase by supplier") << "ActCgrktjjsfs" << "FrmQmCgrktjJsfs" << "采购统计";
+        QTest::newRow("purchase by category") << "ActCgrktjSplb" << "FrmQmCgrktjSplb" << "采购统计";
+        QTest::newRow("purchase by dosage form") << "ActCgrktjJx" << "FrmQmCgrktjJx" << "采购统计";
+        QTest::newRow("retail by cashier") << "ActLSckTjXsy" << "FrmQmLsCktjXsy" << "零售统计";
+        QTest::newRow("retail by settlement") << "ActLSckTjjsfs" << "FrmQmLsCktjJsfs" << "零售统计";
+        QTest::newRow("retail by customer kind") << "ActLSckTjkhxz" << "FrmQmLsCktkhxz" << "零售统计";
+        QTest::newRow("retail by category") << "ActLSckTjSplb" << "FrmQmLsCktjSplb" << "零售统计";
+        QTest::newRow("retail by dosage form") << "ActLSckTjJx" << "FrmQmLsCktjJx" << "零售统计";
+        QTest::newRow("retail by bill date") << "ActLSckTjDjrq" << "FrmQmLsCktjDjrq" << "零售统计";
     }
     void actionsOpenTheirWindows()
     {
