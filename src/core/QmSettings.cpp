@@ -9,6 +9,7 @@
 #include "QmErrors.h"
 
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -116,6 +117,25 @@ void SetSysInt(const QString &table, const QString &type, const QString &code, i
 void SetSysBool(const QString &table, const QString &type, const QString &code, bool value)
 {
     SetSysStr(table, type, code, boolText(value));
+}
+
+void SetSysValues(const QString &table, const QString &type, const QmSysValues &values)
+{
+    QmTransaction transaction(QmTransaction::JoinOpen);
+    for (const auto &[code, value] : values) {
+        std::visit(
+            [&](const auto &v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, bool>)
+                    SetSysBool(table, type, code, v);
+                else if constexpr (std::is_same_v<V, int>)
+                    SetSysInt(table, type, code, v);
+                else
+                    SetSysStr(table, type, code, v);
+            },
+            value);
+    }
+    transaction.commit();
 }
 
 QString NewBillNo(const QString &table, const QString &keyField, const QString &prefix)

@@ -5,7 +5,10 @@
 // missing key stores the caller's default, so the table fills itself on first use.
 // Each write tests and writes its key in one transaction (the caller's when one
 // is open). The table must be one of the shipped database's (EQmError otherwise).
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <variant>
 
 // True only for the stored text "True"; a missing key stores the default.
 bool GetSysBool(const QString &table, const QString &type, const QString &code, bool defaultValue);
@@ -20,6 +23,13 @@ QString GetSysStr(const QString &table, const QString &type, const QString &code
 void SetSysBool(const QString &table, const QString &type, const QString &code, bool value);
 void SetSysInt(const QString &table, const QString &type, const QString &code, int value);
 void SetSysStr(const QString &table, const QString &type, const QString &code, const QString &value);
+
+// A value to store: a Boolean ("True"/"False"), an integer (decimal text) or a text.
+using QmSysValue = std::variant<bool, int, QString>;
+using QmSysValues = QList<QPair<QString, QmSysValue>>;   // (key, value) in storing order
+// Stores every key's value in one transaction (the caller's when one is
+// open): a failure stores none of them.
+void SetSysValues(const QString &table, const QString &type, const QmSysValues &values);
 
 // Draws the next number of a bill kind: prefix (two characters) + today
 // "YYYYMMDD" + a serial of at least four digits that starts at 0001 each day.

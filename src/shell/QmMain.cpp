@@ -31,12 +31,15 @@
 #include "QmPrint.h"
 #include "QmPrintMode.h"
 #include "QmQCB.h"
+#include "QmSetComp.h"
 #include "QmSettings.h"
+#include "QmSysSet.h"
 #include "QmText.h"
 #include "QmUserCreate.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
 #include "QmYpjk.h"
+#include "QmYwSet.h"
 #include "Qmabout.h"
 
 #include <QAction>
@@ -121,9 +124,9 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActQmSxCx), "失效药品一栏表", nullptr},               // ShowYpSxCx
     {QM_ACT(ActUserManager), "用户管理", &TFrmQmMain::ActUserManagerExecute},
     {QM_ACT(ActLogs), "用户日志", &TFrmQmMain::ActLogsExecute},
-    {QM_ACT(ActQmSysSet), "系统参数设置", nullptr},               // ShowSysSet
-    {QM_ACT(ActYsSet), "业务参数", nullptr},                      // ShowYwSet
-    {QM_ACT(ActSetComp), "单位设置", nullptr},                    // TFrmQmSetComp ShowAndFree
+    {QM_ACT(ActQmSysSet), "系统参数设置", &TFrmQmMain::ActQmSysSetExecute},
+    {QM_ACT(ActYsSet), "业务参数", &TFrmQmMain::ActYsSetExecute},
+    {QM_ACT(ActSetComp), "单位设置", &TFrmQmMain::ActSetCompExecute},
     {QM_ACT(ActQmDbYh), "数据库优化", &TFrmQmMain::ActQmDbYhExecute},
     {QM_ACT(ActQmDbClear), "数据初始化", &TFrmQmMain::ActQmDbClearExecute},
     {QM_ACT(ActDataYh), "数据优化", &TFrmQmMain::ActDataYhExecute},
@@ -729,6 +732,21 @@ void TFrmQmMain::ActUserManagerExecute()
 void TFrmQmMain::ActLogsExecute()
 {
     ShowUserCreate(QStringLiteral("Logs"));
+}
+
+void TFrmQmMain::ActQmSysSetExecute()
+{
+    ShowSysSet();
+}
+
+void TFrmQmMain::ActYsSetExecute()
+{
+    ShowYwSet();
+}
+
+void TFrmQmMain::ActSetCompExecute()
+{
+    TFrmQmModal::Create<TFrmQmSetComp>()->ShowAndFree();
 }
 
 void TFrmQmMain::ActOpenSiteExecute()

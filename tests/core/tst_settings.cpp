@@ -249,6 +249,27 @@ private Q_SLOTS:
         RollbackTrans();
         QCOMPARE(GetFieldInt("Select count(*) from QmSys"), 0);
     }
+
+    // Several keys are written together: each in its own text form, and a
+    // refused one takes the others back with it.
+    void severalValuesAreStoredTogether()
+    {
+        QmTestFixture fx;
+        store("set", "VnCgYc", "True");
+        SetSysValues("QmSys", "set", {{"VnCgYc", false}, {"VnJxDays", 365}, {"cnFontName", "黑体 '粗'"}});
+        QCOMPARE(rows("QmSys", "set", "VnCgYc"), QStringList{"False"});
+        QCOMPARE(rows("QmSys", "set", "VnJxDays"), QStringList{"365"});
+        QCOMPARE(rows("QmSys", "set", "cnFontName"), QStringList{"黑体 '粗'"});
+
+        QmExec("create trigger NoSize before insert on QmSys when new.FCode='cnFontSize' "
+               "begin select raise(abort, '不许写'); end");
+        QVERIFY_THROWS_EXCEPTION(EQmBase, SetSysValues("QmSys", "set",
+                                                       {{"VnCgYc", true}, {"VnJxDays", 1}, {"cnFontSize", 12}}));
+        QVERIFY(!InTransaction());
+        QCOMPARE(rows("QmSys", "set", "VnCgYc"), QStringList{"False"});
+        QCOMPARE(rows("QmSys", "set", "VnJxDays"), QStringList{"365"});
+        QCOMPARE(rows("QmSys", "set", "cnFontSize"), QStringList{});
+    }
 };
 
 QTEST_GUILESS_MAIN(TstSettings)

@@ -394,6 +394,9 @@ private Q_SLOTS:
         QTest::newRow("dictionaries") << "ActBaseData" << "FrmQmBaseData" << "数据字典";
         QTest::newRow("users") << "ActUserManager" << "FrmQmUserCreate" << "用户管理";
         QTest::newRow("login log") << "ActLogs" << "FrmQmUserCreate" << "登录日志";
+        QTest::newRow("display settings") << "ActQmSysSet" << "FrmQmSysSet" << "系统参数设置";
+        QTest::newRow("business settings") << "ActYsSet" << "FrmQmYwSet" << "业务参数设置";
+        QTest::newRow("company") << "ActSetComp" << "FrmQmSetComp" << "设置单位";
         QTest::newRow("maintenance") << "ActQmDbYh" << "FrmQmDbYh" << "操作对话框";
         QTest::newRow("clearing") << "ActQmDbClear" << "FrmQmQCB" << "清除数据";
         QTest::newRow("about") << "Actabout" << "FrmQmAbout" << "关于";
