@@ -131,6 +131,34 @@ bool IsInteger(const QString &s, bool allowNegative)
 // carries to the left. Anything else (lower case, punctuation, Chinese) ends
 // the walk unchanged, so a code's fixed prefix is never touched. Trailing
 // blanks are dropped first.
+QString NextNumberAfter(const QStringList &texts, const QString &whenNone)
+{
+    QString greatest;   // without leading zeros; "0" for zero
+    bool found = false;
+    for (const QString &text : texts) {
+        if (!IsDigits(text))
+            continue;
+        qsizetype first = 0;
+        while (first < text.size() - 1 && text[first] == u'0')
+            ++first;
+        const QString number = text.mid(first);
+        // Same length: the text order is the order of the values.
+        if (!found || number.size() > greatest.size() || (number.size() == greatest.size() && number > greatest))
+            greatest = number;
+        found = true;
+    }
+    if (!found)
+        return whenNone;
+    qsizetype i = greatest.size() - 1;
+    while (i >= 0 && greatest[i] == u'9')
+        greatest[i--] = u'0';
+    if (i < 0)
+        greatest.prepend(u'1');
+    else
+        greatest[i] = QChar(greatest[i].unicode() + 1);
+    return greatest;
+}
+
 QString IncCode(const QString &code)
 {
     QString next = code;

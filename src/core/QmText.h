@@ -5,6 +5,7 @@
 // storage format ("YYYY.MM.DD", "HH:NN:SS"), taken from the program's clock.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // n blanks; none for n <= 0.
@@ -31,6 +32,11 @@ std::optional<int> TextToInt(const QString &s);
 bool IsInteger(const QString &s, bool allowNegative);
 // The next code of an alphanumeric counter, see QmText.cpp.
 QString IncCode(const QString &code);
+// The next number of a counter kept as text: the greatest of texts that are
+// all digits, compared by value whatever their length or leading zeros, plus
+// one, as decimal text without leading zeros; whenNone when no text is all
+// digits. Never overflows: the digits are counted up as text.
+QString NextNumberAfter(const QStringList &texts, const QString &whenNone);
 // n random characters of 0-9 and a-z.
 QString RandomText(int n);
 

@@ -4,6 +4,8 @@
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmGuard.h"
+#include "QmMessages.h"
 #include "QmLog.h"
 #include "QmReportPaint.h"
 #include "QmReportPreview.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 
 TFrmQmPrint *FrmQmPrint = nullptr;
 
@@ -338,4 +341,27 @@ QString GetPrintFile(const QString &printId)
 {
     return GetFieldStr(QStringLiteral("Select FileName from QmPrintMode where Flag='Y' and PrintID=? order by id"),
                        {TextArg(printId)});
+}
+
+void PrintGridList(TQmDataSet *list, const QString &printId, const QString &alias, bool preview)
+{
+    list->DisableControls();
+    const TQmBookmark row = list->Bookmark();
+    const auto restore = qScopeGuard([list, row] {
+        QmGuarded([&] {
+            if (row != InvalidBookmark && list->BookmarkValid(row))
+                list->GotoBookmark(row);
+        });
+        list->EnableControls();
+    });
+    const QString file = GetPrintFile(printId);
+    if (file.isEmpty()) {
+        ShowInfo(NoDefaultPrintMessage);
+        return;
+    }
+    FrmQmPrint->SetGridReportData(2, alias, list, QString());
+    if (preview)
+        FrmQmPrint->PreviewGridReport(XmlPath + u'/' + file);
+    else
+        FrmQmPrint->PrintGridReport(XmlPath + u'/' + file);
 }

@@ -8,6 +8,7 @@
 #include "QmPassword.h"
 #include "QmSettings.h"
 #include "QmSql.h"
+#include "QmText.h"
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -45,17 +46,6 @@ void clearOwnLog(const QString &code)
         RunSQL(QStringLiteral("Delete From QmUserLog where FUserCode=?"), {TextArg(code)});
     else
         ClearUserLog(code);
-}
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -122,16 +112,7 @@ void LoginUser(const QString &code)
 
 QString NextUserCode()
 {
-    qulonglong greatest = 0;
-    QSqlQuery q = QmExec(QStringLiteral("Select FUserCode from QmUser"));
-    while (q.next()) {
-        const QString code = q.value(0).toString();
-        bool ok = false;
-        const qulonglong number = allDigits(code) ? code.toULongLong(&ok) : 0;
-        if (ok && number > greatest)
-            greatest = number;
-    }
-    return QString::number(greatest + 1);
+    return NextNumberAfter(GetStringList(QStringLiteral("Select FUserCode from QmUser")), QStringLiteral("1"));
 }
 
 bool UserCodeExists(const QString &code)

@@ -214,6 +214,26 @@ private Q_SLOTS:
         QCOMPARE(IncCode(code), next);
     }
 
+    void nextNumberAfter_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("none") << QStringList{} << "1001";
+        QTest::newRow("only other texts") << QStringList{"A12", "", "12 3", "-5"} << "1001";
+        QTest::newRow("value, not text order") << QStringList{"9999", "10000"} << "10001";
+        QTest::newRow("leading zeros") << QStringList{"000002", "000001"} << "3";
+        QTest::newRow("zero") << QStringList{"000"} << "1";
+        QTest::newRow("carry into a new digit") << QStringList{"999"} << "1000";
+        QTest::newRow("beyond 64 bits") << QStringList{"99999999999999999999", "5"} << "100000000000000000000";
+        QTest::newRow("full-width digits are no digits") << QStringList{"１２３", "7"} << "8";
+    }
+    void nextNumberAfter()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, next);
+        QCOMPARE(NextNumberAfter(texts, "1001"), next);
+    }
+
     void randomText_data()
     {
         QTest::addColumn<int>("n");
