@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -102,6 +103,7 @@ TFrmQmHyDhlp::TFrmQmHyDhlp(QWidget *parent)
     btnHis = new QPushButton(ShowHistory, this);
     btnHis->setObjectName(QStringLiteral("btnHis"));
     btnHis->setAutoDefault(false);
+    btnHis->setMinimumWidth(92);
     BtnOk = new QPushButton(QStringLiteral("确认(&S)"), this);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
     BtnOk->setAutoDefault(false);
@@ -163,19 +165,31 @@ TFrmQmHyDhlp::TFrmQmHyDhlp(QWidget *parent)
     for (int c : {1, 3, 5})
         grid->setColumnStretch(c, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btnHis);
-    buttons->addStretch(1);
+    // The buttons stand beside the figures, so the folded window needs no more height.
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
     buttons->addWidget(BtnOk);
     buttons->addWidget(BtnCancel);
+    buttons->addStretch(1);
+    buttons->addWidget(btnHis);
+    auto *divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(12);
+    top->addLayout(grid, 1);
+    top->addWidget(divider);
+    top->addLayout(buttons);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(8);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(10);
+    layout->addLayout(top);
     layout->addWidget(SgDhLP, 1);
-    resize(660, FoldedHeight);
+    // Takes the height the folded window has to spare.
+    layout->addStretch(0);
+    resize(720, FoldedHeight);
 
     QmConnect(Edkjjf, &TKipNumEdit::OnChange, this, &TFrmQmHyDhlp::deductionChanged);
     QmConnect(BtnOk, &QPushButton::clicked, this, &TFrmQmHyDhlp::BtnOkClick);
@@ -192,7 +206,10 @@ void TFrmQmHyDhlp::fitHeight(int height)
 {
     SgDhLP->setVisible(height == UnfoldedHeight);
     btnHis->setText(height == UnfoldedHeight ? HideHistory : ShowHistory);
-    // The fold changes only the height: the window keeps its width and top edge.
+    // The fold changes only the height: the window keeps its width and top
+    // edge. The layout first lets go of the grid's height, or the window
+    // could not fold back.
+    layout()->activate();
     resize(width(), height);
 }
 
@@ -235,7 +252,7 @@ void TFrmQmHyDhlp::LoadMemberAndGifts()
     EdFjf->setText(text("Fjf"));
     EdHytm->setText(text("FHytm"));
     m_sex = text("FBx");
-    if (m_sex == QLatin1String("女"))
+    if (m_sex == QStringLiteral("女"))
         Rb2->setChecked(true);
     else
         Rb1->setChecked(true);

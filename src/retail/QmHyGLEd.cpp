@@ -262,7 +262,7 @@ void TFrmHyGLEd::LoadMember()
     EdFadd->setText(text("Fadd"));
     EdFBz->setPlainText(text("FBz"));
     EdHytm->setText(text("FHytm"));
-    if (text("FBx") == QLatin1String("女"))
+    if (text("FBx") == QStringLiteral("女"))
         Rb2->setChecked(true);
     else
         Rb1->setChecked(true);
