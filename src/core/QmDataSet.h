@@ -341,3 +341,7 @@ void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bo
 // failed is read back), so the dataset shows only what the table holds, and
 // the failure reaches the caller.
 void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns);
+// Runs first (the rows that go with the record: a member's redemptions) and
+// deletes the current record, all in one transaction. On any failure the
+// dataset reads back what the table holds and the failure reaches the caller.
+void DeleteInTransaction(TQmDataSet &dataSet, const std::function<void()> &first);

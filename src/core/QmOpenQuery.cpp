@@ -87,3 +87,16 @@ void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<
         throw;
     }
 }
+
+void DeleteInTransaction(TQmDataSet &dataSet, const std::function<void()> &first)
+{
+    try {
+        QmTransaction tx;
+        first();
+        dataSet.Delete();
+        tx.commit();
+    } catch (...) {
+        discardPending(dataSet);
+        throw;
+    }
+}

@@ -3,6 +3,7 @@
 #include "KipDBNavigator.h"
 #include "KipFindAll.h"
 #include "KipGrid.h"
+#include "KipListToolBar.h"
 #include "QmBaseData.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
@@ -19,9 +20,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
-#include <QScopeGuard>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,36 +72,6 @@ TQmProductPaneSetup paneSetup(const TQmCatalogueSetup &setup)
     pane.findCaption = QStringLiteral("查找字段");
     pane.enterTakesRow = false;
     return pane;
-}
-
-// Tool bar pictures: the desktop theme's, else the style's.
-QIcon actionIcon(const QString &name, QStyle *style)
-{
-    struct I
-    {
-        const char *action;
-        const char *theme;
-        QStyle::StandardPixmap fallback;
-    };
-    static constexpr I icons[] = {
-        {"ActAdd", "list-add", QStyle::SP_FileIcon},
-        {"ActMod", "document-properties", QStyle::SP_FileDialogStart},
-        {"Actdel", "edit-delete", QStyle::SP_TrashIcon},
-        {"ActCopy", "edit-copy", QStyle::SP_FileLinkIcon},
-        {"ActShow", "document-open", QStyle::SP_DialogOpenButton},
-        {"ActRef", "view-refresh", QStyle::SP_BrowserReload},
-        {"ActBaseData", "accessories-dictionary", QStyle::SP_FileDialogInfoView},
-        {"PrintMenu", "document-print-preview", QStyle::SP_FileDialogDetailedView},
-        {"ActPrint", "document-print", QStyle::SP_FileDialogListView},
-        {"ActMode", "view-list-tree", QStyle::SP_DirIcon},
-        {"ActFindAll", "edit-find", QStyle::SP_FileDialogContentsView},
-        {"ActExit", "application-exit", QStyle::SP_DialogCloseButton},
-    };
-    for (const I &i : icons) {
-        if (name == QLatin1String(i.action))
-            return QIcon::fromTheme(QLatin1String(i.theme), style->standardIcon(i.fallback));
-    }
-    return style->standardIcon(QStyle::SP_ArrowRight);
 }
 
 } // namespace
@@ -207,16 +175,7 @@ TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(24, 24));
     ToolBar1->hide();
-    m_printMenu = new QMenu(this);
-    m_printMenu->setObjectName(QStringLiteral("PopPrint"));
-    m_printMenu->addAction(ActPrintDesign);
-    m_printMenu->addAction(ActShowPrint);
-    m_printMenu->addAction(ActPrint);
-    BtnPrintMenu = new QToolButton(this);
-    BtnPrintMenu->setObjectName(QStringLiteral("BtnPrintMenu"));
-    BtnPrintMenu->setText(QStringLiteral("打印功能"));
-    BtnPrintMenu->setMenu(m_printMenu);
-    BtnPrintMenu->setPopupMode(QToolButton::InstantPopup);
+    BtnPrintMenu = NewPrintMenuButton(this, ActPrintDesign, ActShowPrint, ActPrint);
     DBNavigator = new TKipDBNavigator(this);
     DBNavigator->setObjectName(QStringLiteral("DBNavigator"));
     DBNavigator->setDataSource(Pane->DsYp);
@@ -233,38 +192,12 @@ TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
 
 QAction *TFrmQmypjk::AddAction(const char *name, const QString &caption)
 {
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    // The underlined letter of the caption works as Alt+letter, as on a button.
-    action->setShortcut(QKeySequence::mnemonic(caption));
-    addAction(action);
-    return action;
+    return NewListAction(this, name, caption);
 }
 
 void TFrmQmypjk::buildToolBar()
 {
-    ToolBar1->clear();
-    for (const QString &name : m_setup.toolBar) {
-        if (name == QLatin1String("|")) {
-            ToolBar1->addSeparator();
-        } else if (name == QLatin1String("PrintMenu")) {
-            ToolBar1->addWidget(BtnPrintMenu);
-        } else if (auto *action = findChild<QAction *>(name, Qt::FindDirectChildrenOnly)) {
-            ToolBar1->addAction(action);
-        } else if (auto *paneAction = Pane->findChild<QAction *>(name, Qt::FindDirectChildrenOnly)) {
-            ToolBar1->addAction(paneAction);
-        } else {
-            throw EQmError(QStringLiteral("工具栏没有动作 %1").arg(name));
-        }
-    }
-    const bool pictures = vnBoolPic;
-    ToolBar1->setToolButtonStyle(pictures ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
-    BtnPrintMenu->setToolButtonStyle(ToolBar1->toolButtonStyle());
-    if (pictures) {
-        for (QAction *action : ToolBar1->actions())
-            action->setIcon(actionIcon(action->objectName(), style()));
-        BtnPrintMenu->setIcon(actionIcon(QStringLiteral("PrintMenu"), style()));
-    }
+    FillListToolBar(ToolBar1, m_setup.toolBar, {this, Pane}, BtnPrintMenu);
 }
 
 void TFrmQmypjk::updateActions()
@@ -362,34 +295,12 @@ void TFrmQmypjk::ActPrintDesignExecute()
 
 void TFrmQmypjk::ActShowPrintExecute()
 {
-    previewOrPrint(true);
+    PrintGridList(QryYp, m_setup.printId, m_setup.printAlias, true);
 }
 
 void TFrmQmypjk::ActPrintExecute()
 {
-    previewOrPrint(false);
-}
-
-void TFrmQmypjk::previewOrPrint(bool preview)
-{
-    // The list stays still and comes back to its row whatever the report does.
-    QryYp->DisableControls();
-    const TQmBookmark row = QryYp->Bookmark();
-    const auto restore = qScopeGuard([this, row] {
-        if (row != InvalidBookmark && QryYp->BookmarkValid(row))
-            QryYp->GotoBookmark(row);
-        QryYp->EnableControls();
-    });
-    const QString file = GetPrintFile(m_setup.printId);
-    if (file.isEmpty()) {
-        ShowInfo(NoDefaultPrintMessage);
-        return;
-    }
-    FrmQmPrint->SetGridReportData(2, m_setup.printAlias, QryYp, QString());
-    if (preview)
-        FrmQmPrint->PreviewGridReport(XmlPath + u'/' + file);
-    else
-        FrmQmPrint->PrintGridReport(XmlPath + u'/' + file);
+    PrintGridList(QryYp, m_setup.printId, m_setup.printAlias, false);
 }
 
 void TFrmQmypjk::ActFindAllExecute()

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 class QAction;
-class QMenu;
 class QToolBar;
 class QToolButton;
 class TKipDBNavigator;
@@ -92,8 +91,6 @@ protected:
 private:
     void buildToolBar();
     void updateActions();
-    void previewOrPrint(bool preview);
 
     TQmCatalogueSetup m_setup;
-    QMenu *m_printMenu = nullptr;
 };

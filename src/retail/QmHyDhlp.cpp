@@ -37,13 +37,6 @@ constexpr HistoryColumn historyColumns[] = {
     {"FDhlp", "礼品名称", 150}, {"FOper", "操作员", 110},
 };
 
-QLabel *fieldLabel(QWidget *parent, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 QLineEdit *shownEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
@@ -76,11 +69,8 @@ TFrmQmHyDhlp::TFrmQmHyDhlp(QWidget *parent)
 
     EdFHybh = shownEdit(this, "EdFHybh");
     EdFname = shownEdit(this, "EdFname");
-    Rb1 = new QRadioButton(QStringLiteral("男性"), this);
-    Rb1->setObjectName(QStringLiteral("Rb1"));
+    MakeSexButtons(this);
     Rb1->setEnabled(false);
-    Rb2 = new QRadioButton(QStringLiteral("女性"), this);
-    Rb2->setObjectName(QStringLiteral("Rb2"));
     Rb2->setEnabled(false);
     EdPy = shownEdit(this, "EdPy");
     EdWb = shownEdit(this, "EdWb");
@@ -138,28 +128,28 @@ TFrmQmHyDhlp::TFrmQmHyDhlp(QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(6);
-    grid->addWidget(fieldLabel(this, QStringLiteral("会员编号")), 0, 0);
+    grid->addWidget(MemberLabel(this, QStringLiteral("会员编号")), 0, 0);
     grid->addWidget(EdFHybh, 0, 1);
-    grid->addWidget(fieldLabel(this, QStringLiteral("姓    名")), 0, 2);
+    grid->addWidget(MemberLabel(this, QStringLiteral("姓    名")), 0, 2);
     grid->addWidget(EdFname, 0, 3);
     grid->addLayout(sex, 0, 5);
-    grid->addWidget(fieldLabel(this, QStringLiteral("拼 音 码")), 1, 0);
+    grid->addWidget(MemberLabel(this, QStringLiteral("拼 音 码")), 1, 0);
     grid->addWidget(EdPy, 1, 1);
-    grid->addWidget(fieldLabel(this, QStringLiteral("五 笔 码")), 1, 2);
+    grid->addWidget(MemberLabel(this, QStringLiteral("五 笔 码")), 1, 2);
     grid->addWidget(EdWb, 1, 3);
-    grid->addWidget(fieldLabel(this, QStringLiteral("会员条码")), 1, 4);
+    grid->addWidget(MemberLabel(this, QStringLiteral("会员条码")), 1, 4);
     grid->addWidget(EdHytm, 1, 5);
-    grid->addWidget(fieldLabel(this, QStringLiteral("累计金额")), 2, 0);
+    grid->addWidget(MemberLabel(this, QStringLiteral("累计金额")), 2, 0);
     grid->addWidget(EdFJe, 2, 1);
-    grid->addWidget(fieldLabel(this, QStringLiteral("累计积分")), 2, 2);
+    grid->addWidget(MemberLabel(this, QStringLiteral("累计积分")), 2, 2);
     grid->addWidget(EdFjf, 2, 3);
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, 3, 0, 1, 6);
-    grid->addWidget(fieldLabel(this, QStringLiteral("礼品种类")), 4, 0);
+    grid->addWidget(MemberLabel(this, QStringLiteral("礼品种类")), 4, 0);
     grid->addWidget(CBLP, 4, 1);
-    grid->addWidget(fieldLabel(this, QStringLiteral("扣减积分")), 4, 2);
+    grid->addWidget(MemberLabel(this, QStringLiteral("扣减积分")), 4, 2);
     grid->addWidget(Edkjjf, 4, 3);
     grid->addWidget(Lbhint, 4, 4, 1, 2);
     for (int c : {1, 3, 5})
@@ -240,23 +230,9 @@ void TFrmQmHyDhlp::LoadMemberAndGifts()
 {
     const QVariantList member{TextArg(GiftMemberNo)};
     OpenQuery(QStringLiteral("Select * from T2_YphyGl Where FHYBH=?"), member, QryTmp);
-    const bool found = QryTmp->Active() && !QryTmp->IsEmpty();
-    const auto text = [&](const char *field) {
-        return found ? QryTmp->FieldByName(QString::fromLatin1(field))->AsString() : QString();
-    };
-    EdFHybh->setText(text("FHybh"));
-    EdFname->setText(text("Fname"));
-    EdPy->setText(text("Fpym"));
-    EdWb->setText(text("Fwbm"));
-    EdFJe->setText(text("FJe"));
-    EdFjf->setText(text("Fjf"));
-    EdHytm->setText(text("FHytm"));
-    m_sex = text("FBx");
-    if (m_sex == QStringLiteral("女"))
-        Rb2->setChecked(true);
-    else
-        Rb1->setChecked(true);
-    m_points = found ? QryTmp->FieldByName(QStringLiteral("Fjf"))->AsCurrency() : Currency();
+    m_sex = Load(QryTmp);
+    m_points = QryTmp->Active() && !QryTmp->IsEmpty() ? QryTmp->FieldByName(QStringLiteral("Fjf"))->AsCurrency()
+                                                      : Currency();
 
     CBLP->clear();
     CBLP->addItems(GetStringList(QStringLiteral("Select FDesc from QmLpDh Order by ID")));
@@ -272,9 +248,7 @@ void TFrmQmHyDhlp::LoadMemberAndGifts()
 
 void TFrmQmHyDhlp::ResetDeduction()
 {
-    QPalette p = Lbhint->palette();
-    p.setColor(QPalette::WindowText, Qt::red);
-    Lbhint->setPalette(p);
+    SetTextColour(Lbhint, Qt::red);
     Edkjjf->SetValue(0);
     Lbhint->setText(QStringLiteral("剩余可用积分: ") + m_points.toString());
 }

@@ -5,13 +5,12 @@
 // figures.
 #include "Currency.h"
 #include "QmColumnsWdith.h"
+#include "QmMemberCard.h"
 #include "QmModal.h"
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QRadioButton;
 class TKipGrid;
 class TKipNumEdit;
 class TQmDataSource;
@@ -21,7 +20,7 @@ class TQmQuery;
 // own size and returns when it has closed.
 void ShowHyDhlp(const QString &MemberNo);
 
-class TFrmQmHyDhlp : public TFrmQmModal
+class TFrmQmHyDhlp : public TFrmQmModal, public TQmMemberCard
 {
     Q_OBJECT
 public:
@@ -34,15 +33,7 @@ public:
     TQmQuery *QryTmp;      // the member
     TQmQuery *QryDhlp;     // his redemptions
     TQmDataSource *DsDhlp;
-    QLineEdit *EdFHybh;    // 会员编号
-    QLineEdit *EdFname;    // 姓    名
-    QLineEdit *EdPy;       // 拼 音 码
-    QLineEdit *EdWb;       // 五 笔 码
-    QLineEdit *EdFJe;      // 累计金额
-    QLineEdit *EdFjf;      // 累计积分
-    QLineEdit *EdHytm;     // 会员条码
-    QRadioButton *Rb1;     // 男性
-    QRadioButton *Rb2;     // 女性
+    // The member card's edits and sex buttons, all disabled, and:
     QComboBox *CBLP;       // 礼品种类
     TKipNumEdit *Edkjjf;   // 扣减积分
     QLabel *Lbhint;

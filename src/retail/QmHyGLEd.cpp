@@ -33,27 +33,12 @@ constexpr EditorMode editorModes[] = {
 
 const QColor Navy(0, 0, 128);
 
-QLabel *panelLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 template <class Edit>
 Edit *panelEdit(QWidget *parent, const char *name)
 {
     auto *edit = new Edit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
-}
-
-void setTextColour(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, colour);
-    w->setPalette(p);
 }
 
 // Read-only controls are drawn in the button face, so they do not look typeable.
@@ -82,36 +67,33 @@ TFrmHyGLEd::TFrmHyGLEd(QWidget *parent)
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    LbFHybh = panelLabel(Panel1, "LbFHybh", QStringLiteral("会员编号"));
-    LbFname = panelLabel(Panel1, "LbFname", QStringLiteral("姓    名"));
-    LbPy = panelLabel(Panel1, "LbPy", QStringLiteral("拼 音 码"));
-    LbWb = panelLabel(Panel1, "LbWb", QStringLiteral("五 笔 码"));
-    LbFtel = panelLabel(Panel1, "LbFtel", QStringLiteral("联系电话"));
-    LbFadd = panelLabel(Panel1, "LbFadd", QStringLiteral("地    址"));
-    LbFJe = panelLabel(Panel1, "LbFJe", QStringLiteral("累计金额"));
-    LbFjf = panelLabel(Panel1, "LbFjf", QStringLiteral("累计积分"));
-    LbHytm = panelLabel(Panel1, "LbHytm", QStringLiteral("会员条码"));
-    LbFBz = panelLabel(Panel1, "LbFBz", QStringLiteral("备    注"));
+    LbFHybh = MemberLabel(Panel1, QStringLiteral("会员编号"), "LbFHybh");
+    LbFname = MemberLabel(Panel1, QStringLiteral("姓    名"), "LbFname");
+    LbPy = MemberLabel(Panel1, QStringLiteral("拼 音 码"), "LbPy");
+    LbWb = MemberLabel(Panel1, QStringLiteral("五 笔 码"), "LbWb");
+    LbFtel = MemberLabel(Panel1, QStringLiteral("联系电话"), "LbFtel");
+    LbFadd = MemberLabel(Panel1, QStringLiteral("地    址"), "LbFadd");
+    LbFJe = MemberLabel(Panel1, QStringLiteral("累计金额"), "LbFJe");
+    LbFjf = MemberLabel(Panel1, QStringLiteral("累计积分"), "LbFjf");
+    LbHytm = MemberLabel(Panel1, QStringLiteral("会员条码"), "LbHytm");
+    LbFBz = MemberLabel(Panel1, QStringLiteral("备    注"), "LbFBz");
     LbFBz->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     // Created in the order Tab and Enter go through them.
     EdFHybh = panelEdit<QLineEdit>(Panel1, "EdFHybh");
-    Rb1 = new QRadioButton(QStringLiteral("男性"), Panel1);
-    Rb1->setObjectName(QStringLiteral("Rb1"));
-    Rb2 = new QRadioButton(QStringLiteral("女性"), Panel1);
-    Rb2->setObjectName(QStringLiteral("Rb2"));
+    MakeSexButtons(Panel1);
     EdFname = panelEdit<QLineEdit>(Panel1, "EdFname");
     EdFtel = panelEdit<QLineEdit>(Panel1, "EdFtel");
     EdPy = panelEdit<QLineEdit>(Panel1, "EdPy");
     EdWb = panelEdit<QLineEdit>(Panel1, "EdWb");
-    EdFJe = panelEdit<TKipNumEdit>(Panel1, "EdFJe");
-    EdFjf = panelEdit<TKipNumEdit>(Panel1, "EdFjf");
+    EdFJe = m_je = panelEdit<TKipNumEdit>(Panel1, "EdFJe");
+    EdFjf = m_jf = panelEdit<TKipNumEdit>(Panel1, "EdFjf");
     EdHytm = panelEdit<QLineEdit>(Panel1, "EdHytm");
     EdFadd = panelEdit<QLineEdit>(Panel1, "EdFadd");
     EdFBz = panelEdit<QPlainTextEdit>(Panel1, "EdFBz");
     EdFBz->setTabChangesFocus(true);
     EdFBz->setFixedHeight(64);
-    for (TKipNumEdit *e : {EdFJe, EdFjf})
+    for (TKipNumEdit *e : {m_je, m_jf})
         e->SetDec(2);
 
     Lbhint = new QLabel(QStringLiteral("(注：累计积分达到一定程度可兑换礼品)"), this);
@@ -228,7 +210,7 @@ void TFrmHyGLEd::ClearMemberPanel()
 {
     const bool viewing = m_mode == QLatin1String("Qry");
     for (QLabel *label : Panel1->findChildren<QLabel *>())
-        setTextColour(label, Navy);
+        SetTextColour(label, Navy);
     for (QLineEdit *edit : Panel1->findChildren<QLineEdit *>()) {
         auto *number = qobject_cast<TKipNumEdit *>(edit);
         edit->setText(number ? QStringLiteral("0") : QString());
@@ -240,7 +222,7 @@ void TFrmHyGLEd::ClearMemberPanel()
     EdFBz->setReadOnly(viewing);
     if (viewing)
         setFaceColour(EdFBz, true);
-    setTextColour(Lbhint, Qt::red);
+    SetTextColour(Lbhint, Qt::red);
     Rb1->setChecked(true);
 }
 
@@ -248,24 +230,10 @@ void TFrmHyGLEd::LoadMember()
 {
     if (!m_query || !m_query->Active() || m_query->IsEmpty())
         return;
-    const auto text = [this](const char *field) {
-        return m_query->FieldByName(QString::fromLatin1(field))->AsString();
-    };
-    EdFHybh->setText(text("FHybh"));
-    // The name first: its codes are then replaced by the stored ones.
-    EdFname->setText(text("Fname"));
-    EdPy->setText(text("Fpym"));
-    EdWb->setText(text("Fwbm"));
-    EdFJe->setText(text("FJe"));
-    EdFjf->setText(text("Fjf"));
-    EdFtel->setText(text("Ftel"));
-    EdFadd->setText(text("Fadd"));
-    EdFBz->setPlainText(text("FBz"));
-    EdHytm->setText(text("FHytm"));
-    if (text("FBx") == QStringLiteral("女"))
-        Rb2->setChecked(true);
-    else
-        Rb1->setChecked(true);
+    Load(m_query);
+    EdFtel->setText(m_query->FieldByName(QStringLiteral("Ftel"))->AsString());
+    EdFadd->setText(m_query->FieldByName(QStringLiteral("Fadd"))->AsString());
+    EdFBz->setPlainText(m_query->FieldByName(QStringLiteral("FBz"))->AsString());
 }
 
 void TFrmHyGLEd::nameChanged(const QString &text)
@@ -298,8 +266,8 @@ QmMemberFields TFrmHyGLEd::panelFields() const
     f.name = EdFname->text();
     f.py = EdPy->text();
     f.wb = EdWb->text();
-    f.je = Currency::fromDouble(EdFJe->Value());
-    f.jf = Currency::fromDouble(EdFjf->Value());
+    f.je = Currency::fromDouble(m_je->Value());
+    f.jf = Currency::fromDouble(m_jf->Value());
     f.tel = EdFtel->text();
     f.add = EdFadd->text();
     f.bz = EdFBz->toPlainText();

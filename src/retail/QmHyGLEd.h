@@ -4,13 +4,13 @@
 // members one by one ("Qry"), always on the member list's own query, so the
 // list shows every change at once.
 #include "QmMember.h"
+#include "QmMemberCard.h"
 #include "QmModal.h"
 
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QWidget;
 class TKipNumEdit;
 class TQmQuery;
@@ -19,7 +19,7 @@ class TQmQuery;
 // list's query, at the member to change or show) and returns when it has closed.
 void EditMember(const QString &Mode, TQmQuery *MemberQuery);
 
-class TFrmHyGLEd : public TFrmQmModal
+class TFrmHyGLEd : public TFrmQmModal, public TQmMemberCard
 {
     Q_OBJECT
 public:
@@ -29,19 +29,11 @@ public:
     void Start(const QString &mode, TQmQuery *memberQuery);
 
     QWidget *Panel1;
-    QLabel *LbFHybh, *LbFname, *LbPy, *LbWb, *LbFtel, *LbFadd, *LbFJe, *LbFjf, *LbHytm, *LbFBz, *LbBx;
-    QLineEdit *EdFHybh;   // 会员编号
-    QLineEdit *EdFname;   // 姓    名
-    QLineEdit *EdPy;      // 拼 音 码
-    QLineEdit *EdWb;      // 五 笔 码
+    QLabel *LbFHybh, *LbFname, *LbPy, *LbWb, *LbFtel, *LbFadd, *LbFJe, *LbFjf, *LbHytm, *LbFBz;
+    // The member card's edits, and besides them (EdFJe and EdFjf are number edits):
     QLineEdit *EdFtel;    // 联系电话
     QLineEdit *EdFadd;    // 地    址
-    TKipNumEdit *EdFJe;   // 累计金额
-    TKipNumEdit *EdFjf;   // 累计积分
-    QLineEdit *EdHytm;    // 会员条码
     QPlainTextEdit *EdFBz;   // 备    注
-    QRadioButton *Rb1;    // 男性
-    QRadioButton *Rb2;    // 女性
     QLabel *Lbhint;
     QPushButton *BtnOk;
     QPushButton *BtnCancel;
@@ -64,4 +56,6 @@ private:
 
     QString m_mode;
     TQmQuery *m_query = nullptr;
+    TKipNumEdit *m_je = nullptr;   // EdFJe
+    TKipNumEdit *m_jf = nullptr;   // EdFjf
 };

@@ -3,6 +3,7 @@
 #include "KipDBNavigator.h"
 #include "KipFindBox.h"
 #include "KipGrid.h"
+#include "KipListToolBar.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmGuard.h"
@@ -18,8 +19,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,33 +53,13 @@ const QmMemberBrowserKind &hyglKind()
 const QString PrintId = QStringLiteral("8029");
 const QString PrintAlias = QStringLiteral("零售会员管理档案");
 
-// The tool bar's pictures: a desktop theme's icon where there is one, else Qt's own.
-struct ToolPicture
-{
-    const char *action;
-    const char *theme;
-    QStyle::StandardPixmap fallback;
+// The tool bar, left to right.
+const QStringList toolBarNames{
+    QStringLiteral("ActAdd"),     QStringLiteral("ActMod"),     QStringLiteral("ActShow"),
+    QStringLiteral("Actdel"),     QStringLiteral("|"),          QStringLiteral("ActRef"),
+    QStringLiteral("ActFindAll"), QStringLiteral("|"),          QStringLiteral("Acthydhlp"),
+    QStringLiteral("PrintMenu"),  QStringLiteral("|"),          QStringLiteral("ActExit"),
 };
-constexpr ToolPicture toolPictures[] = {
-    {"ActAdd", "list-add", QStyle::SP_FileDialogNewFolder},
-    {"ActMod", "document-edit", QStyle::SP_FileDialogDetailedView},
-    {"ActShow", "document-preview", QStyle::SP_FileDialogInfoView},
-    {"Actdel", "edit-delete", QStyle::SP_TrashIcon},
-    {"ActRef", "view-refresh", QStyle::SP_BrowserReload},
-    {"ActFindAll", "view-filter", QStyle::SP_FileDialogContentsView},
-    {"Acthydhlp", "emblem-favorite", QStyle::SP_DialogApplyButton},
-    {"PrintMenu", "document-print", QStyle::SP_DialogSaveButton},
-    {"ActExit", "application-exit", QStyle::SP_DialogCloseButton},
-};
-
-QIcon toolIcon(const QString &name, const QStyle *style)
-{
-    for (const ToolPicture &p : toolPictures) {
-        if (name == QLatin1String(p.action))
-            return QIcon::fromTheme(QString::fromLatin1(p.theme), style->standardIcon(p.fallback));
-    }
-    return {};
-}
 
 } // namespace
 
@@ -95,17 +74,17 @@ void ShowHyGl()
 TFrmHygl::TFrmHygl(QWidget *parent)
     : TFrmQmMemberBrowser(hyglKind(), parent)
 {
-    ActAdd = makeAction("ActAdd", QStringLiteral("增加(&A)"), QStringLiteral("Alt+A"));
-    ActMod = makeAction("ActMod", QStringLiteral("修改(&M)"), QStringLiteral("Alt+M"));
-    ActShow = makeAction("ActShow", QStringLiteral("查看(&S)"), QStringLiteral("Alt+S"));
-    Actdel = makeAction("Actdel", QStringLiteral("删除(&D)"), QStringLiteral("Alt+D"));
-    ActRef = makeAction("ActRef", QStringLiteral("刷新(&R)"), QStringLiteral("Alt+R"));
-    ActPrintDesign = makeAction("ActPrintDesign", QStringLiteral("打印设计"));
-    ActShowPrint = makeAction("ActShowPrint", QStringLiteral("打印预览"));
-    ActPrint = makeAction("ActPrint", QStringLiteral("打印"));
-    Acthydhlp = makeAction("Acthydhlp", QStringLiteral("兑换礼品"));
-    ActFindAll = makeAction("ActFindAll", QStringLiteral("过滤(&F)"), QStringLiteral("Alt+F"));
-    ActExit = makeAction("ActExit", QStringLiteral("退出(&X)"), QStringLiteral("Alt+X"));
+    ActAdd = NewListAction(this, "ActAdd", QStringLiteral("增加(&A)"));
+    ActMod = NewListAction(this, "ActMod", QStringLiteral("修改(&M)"));
+    ActShow = NewListAction(this, "ActShow", QStringLiteral("查看(&S)"));
+    Actdel = NewListAction(this, "Actdel", QStringLiteral("删除(&D)"));
+    ActRef = NewListAction(this, "ActRef", QStringLiteral("刷新(&R)"));
+    ActPrintDesign = NewListAction(this, "ActPrintDesign", QStringLiteral("打印设计"));
+    ActShowPrint = NewListAction(this, "ActShowPrint", QStringLiteral("打印预览"));
+    ActPrint = NewListAction(this, "ActPrint", QStringLiteral("打印"));
+    Acthydhlp = NewListAction(this, "Acthydhlp", QStringLiteral("兑换礼品"));
+    ActFindAll = NewListAction(this, "ActFindAll", QStringLiteral("过滤(&F)"));
+    ActExit = NewListAction(this, "ActExit", QStringLiteral("退出(&X)"));
 
     QmConnect(ActAdd, &QAction::triggered, this, &TFrmHygl::ActAddExecute);
     QmConnect(ActMod, &QAction::triggered, this, &TFrmHygl::ActModExecute);
@@ -120,16 +99,7 @@ TFrmHygl::TFrmHygl(QWidget *parent)
     connect(ActExit, &QAction::triggered, this, &QWidget::close);
     SgYp->OnDblClick = [this](QObject *) { QmGuarded([this] { ActShowExecute(); }); };
 
-    m_printMenu = new QMenu(this);
-    m_printMenu->setObjectName(QStringLiteral("PmPrint"));
-    m_printMenu->addAction(ActPrintDesign);
-    m_printMenu->addAction(ActShowPrint);
-    m_printMenu->addAction(ActPrint);
-    BtnPrintMenu = new QToolButton(this);
-    BtnPrintMenu->setObjectName(QStringLiteral("BtnPrintMenu"));
-    BtnPrintMenu->setText(QStringLiteral("打印功能"));
-    BtnPrintMenu->setMenu(m_printMenu);
-    BtnPrintMenu->setPopupMode(QToolButton::InstantPopup);
+    BtnPrintMenu = NewPrintMenuButton(this, ActPrintDesign, ActShowPrint, ActPrint);
 
     CoolBar1 = new QFrame(this);
     CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
@@ -164,40 +134,9 @@ TFrmHygl::TFrmHygl(QWidget *parent)
     MembersChanged();
 }
 
-QAction *TFrmHygl::makeAction(const char *name, const QString &caption, const QString &shortcut)
-{
-    auto *action = new QAction(caption, this);
-    action->setObjectName(QString::fromLatin1(name));
-    // Tool buttons show the caption without its accelerator: the key is the action's.
-    if (!shortcut.isEmpty()) {
-        action->setShortcut(QKeySequence(shortcut));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        QWidget::addAction(action);
-    }
-    return action;
-}
-
 void TFrmHygl::buildToolBar()
 {
-    ToolBar1->clear();
-    for (QAction *a : {ActAdd, ActMod, ActShow, Actdel})
-        ToolBar1->addAction(a);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(ActRef);
-    ToolBar1->addAction(ActFindAll);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(Acthydhlp);
-    ToolBar1->addWidget(BtnPrintMenu);
-    ToolBar1->addSeparator();
-    ToolBar1->addAction(ActExit);
-    const Qt::ToolButtonStyle look = vnBoolPic ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly;
-    ToolBar1->setToolButtonStyle(look);
-    BtnPrintMenu->setToolButtonStyle(look);
-    if (vnBoolPic) {
-        for (QAction *a : ToolBar1->actions())
-            a->setIcon(toolIcon(a->objectName(), style()));
-        BtnPrintMenu->setIcon(toolIcon(QStringLiteral("PrintMenu"), style()));
-    }
+    FillListToolBar(ToolBar1, toolBarNames, {this}, BtnPrintMenu);
 }
 
 void TFrmHygl::PrepareShow()

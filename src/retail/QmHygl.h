@@ -8,7 +8,6 @@
 
 class QAction;
 class QFrame;
-class QMenu;
 class QToolBar;
 class QToolButton;
 class TKipDBNavigator;
@@ -47,8 +46,5 @@ protected:
     void MembersChanged() override;
 
 private:
-    QAction *makeAction(const char *name, const QString &caption, const QString &shortcut = {});
     void buildToolBar();
-
-    QMenu *m_printMenu = nullptr;
 };

@@ -39,36 +39,6 @@ void setFields(TQmDataSet &members, const QmMemberFields &f)
     members.FieldByName(QStringLiteral("FBx"))->SetAsString(f.female ? QStringLiteral("女") : QStringLiteral("男"));
 }
 
-// After a failed write the dataset shows what the table holds: a pending row
-// is dropped (a later scroll must not post it outside any transaction), a
-// row already written or removed when the commit failed is read back.
-void discardPending(TQmDataSet &members) noexcept
-{
-    try {
-        if (members.State() == dsInsert || members.State() == dsEdit)
-            members.Cancel();
-        else
-            members.Requery();
-    } catch (...) {
-        // The write's own failure is the one the caller reports.
-    }
-}
-
-// Runs write in one transaction over members; on a failure the dataset is
-// brought back in line with the table and the failure goes on.
-template <typename F>
-void writeThrough(TQmDataSet &members, F &&write)
-{
-    try {
-        QmTransaction transaction;
-        write();
-        transaction.commit();
-    } catch (...) {
-        discardPending(members);
-        throw;
-    }
-}
-
 } // namespace
 
 QString NextMemberNo()
@@ -90,28 +60,22 @@ bool NamesakeExists(const QString &name, const QString &memberNo)
 QString AppendMember(TQmDataSet &members, const QmMemberFields &fields)
 {
     QString no = fields.no;
-    writeThrough(members, [&] {
+    PostInTransaction(members, true, [&] {
         // Checked under the write lock: two workstations may have drawn the same number.
         if (no.trimmed().isEmpty()
             || RecordExists(QStringLiteral("Select 1 from T2_YphyGl Where FHybh=?"), {TextArg(no)}))
             no = NextMemberNo();
-        members.Append();
         members.FieldByName(QStringLiteral("FHybh"))->SetAsString(no);
         setFields(members, fields);
         members.FieldByName(QStringLiteral("FOper"))->SetAsString(operatorText());
         members.FieldByName(QStringLiteral("Fdate"))->SetAsString(nowText());
-        members.Post();
     });
     return no;
 }
 
 void UpdateMember(TQmDataSet &members, const QmMemberFields &fields)
 {
-    writeThrough(members, [&] {
-        members.Edit();
-        setFields(members, fields);
-        members.Post();
-    });
+    PostInTransaction(members, false, [&] { setFields(members, fields); });
 }
 
 void DeleteMember(TQmDataSet &members)
@@ -119,9 +83,8 @@ void DeleteMember(TQmDataSet &members)
     if (!members.Active() || members.IsEmpty())
         return;
     const QString no = members.FieldByName(QStringLiteral("FHybh"))->AsString();
-    writeThrough(members, [&] {
+    DeleteInTransaction(members, [&] {
         RunSQL(QStringLiteral("Delete From T2_YphyDHLP Where FHybh=?"), {TextArg(no)});
-        members.Delete();
     });
 }
 

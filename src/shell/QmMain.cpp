@@ -17,6 +17,7 @@
 #include "QmFiles.h"
 #include "QmGuard.h"
 #include "QmHelp.h"
+#include "QmHygl.h"
 #include "QmLsCktjDjrq.h"
 #include "QmLsCktjJsfs.h"
 #include "QmLsCktjJx.h"
@@ -104,7 +105,7 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActBaseData), "数据字典", &TFrmQmMain::ActBaseDataExecute},
     {QM_ACT(ActYpQtdj), "缺药登记", nullptr},                     // ShowYpQtdj
     {QM_ACT(ActYPqycx), "零售缺药一览表", nullptr},               // ShowYpQyCx
-    {QM_ACT(ActHyGL), "零售会员管理", nullptr},                   // ShowHyGl
+    {QM_ACT(ActHyGL), "零售会员管理", &TFrmQmMain::ActHyGLExecute},
     {QM_ACT(ActCgrkCx_b), "采购查询", nullptr},                   // ShowCgrkCx
     {QM_ACT(ActLSckQry), "零售查询", nullptr},                    // ShowLsCkCx
     {QM_ACT(ActCgrkTj), "按药品采购排行情况汇总表", nullptr},     // ShowCgrktj
@@ -617,6 +618,11 @@ void TFrmQmMain::ActLSckTjJxExecute()
 void TFrmQmMain::ActLSckTjDjrqExecute()
 {
     ShowLsCktjDjrq();
+}
+
+void TFrmQmMain::ActHyGLExecute()
+{
+    ShowHyGl();
 }
 
 // ---- print design ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmMemberTestRows.h"
 
 #include <QtTest>
 
@@ -23,20 +24,6 @@ void addRedemption(const QString &no, const QString &gift)
 {
     QmExec("INSERT INTO T2_YphyDHLP(FDate, FHybh, Fname, FKjjf, FSyJf, FDhlp) VALUES('2024.05.01 10:00:00', ?, '', 10, 0, ?)",
            {no, gift});
-}
-
-// A trigger that refuses a statement on a table, as a damaged or locked
-// database would.
-void refuse(const char *event, const char *table)
-{
-    QmExec(QString("CREATE TRIGGER refuse_%1 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")
-               .arg(QLatin1String(table), QLatin1String(event)));
-}
-
-QString members()
-{
-    return snapshot({"SELECT FHybh, Fname, Fpym, Fwbm, FJe, Fjf, FBx, FOper, Fdate FROM T2_YphyGl ORDER BY rowid",
-                     "SELECT * FROM T2_YphyDHLP ORDER BY rowid"});
 }
 
 struct MemberList
@@ -164,9 +151,9 @@ private slots:
         addMember("1001", "周海燕");
         MemberList list;
         refuse("INSERT", "T2_YphyGl");
-        const QString before = members();
+        const QString before = memberRows();
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, AppendMember(list.query, someone("1002", "王小丽")));
-        QCOMPARE(members(), before);
+        QCOMPARE(memberRows(), before);
         QCOMPARE(list.query.State(), dsBrowse);
         QCOMPARE(list.query.RecordCount(), 1);
         QVERIFY(!InTransaction());
@@ -208,9 +195,9 @@ private slots:
         addRedemption("1001", "保温杯");
         MemberList list;
         refuse("DELETE", "T2_YphyGl");
-        const QString before = members();
+        const QString before = memberRows();
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, DeleteMember(list.query));
-        QCOMPARE(members(), before);
+        QCOMPARE(memberRows(), before);
         QCOMPARE(list.query.RecordCount(), 1);
         QVERIFY(!InTransaction());
     }
@@ -276,14 +263,14 @@ private slots:
             refuse("UPDATE", "T2_YphyGl");
         else if (!refusedTable.isEmpty())
             refuse("INSERT", "T2_YphyDHLP");
-        const QString before = members();
+        const QString before = memberRows();
         try {
             RedeemGift({member, "周海燕", "女", "保温杯", Currency::fromString(deduction)});
             QFAIL("the redemption went through");
         } catch (const EQmBase &e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
-        QCOMPARE(members(), before);
+        QCOMPARE(memberRows(), before);
         QVERIFY(!InTransaction());
     }
 };

@@ -22,6 +22,7 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmMemberTestRows.h"
 #include "QmXml.h"
 
 #include <QAction>
@@ -104,18 +105,6 @@ void addGifts()
         QmExec("INSERT INTO QmLpDh(FCode, FDesc) VALUES(1, ?)", {QString::fromUtf8(gift)});
 }
 
-void refuse(const char *event, const char *table)
-{
-    QmExec(QString("CREATE TRIGGER refuse_%1 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END")
-               .arg(QLatin1String(table), QLatin1String(event)));
-}
-
-QString memberRows()
-{
-    return snapshot({"SELECT FHybh, Fname, Fpym, Fwbm, FJe, Fjf, Ftel, FBx, FOper, Fdate FROM T2_YphyGl ORDER BY rowid",
-                     "SELECT * FROM T2_YphyDHLP ORDER BY rowid"});
-}
-
 void fixClockAndUser()
 {
     SetQmClock([] { return QDateTime(QDate(2024, 5, 6), QTime(14, 36, 18)); });
@@ -123,18 +112,7 @@ void fixClockAndUser()
     CurUserName = "李晓梅";
 }
 
-template <class W>
-void showWindow(W *w, QSize size)
-{
-    w->resize(size);
-    w->show();
-    if (!QTest::qWaitForWindowExposed(w))
-        qWarning("the window was not shown");
-    QCoreApplication::processEvents();
-}
-
-// The windows with their preparation open to the tests, shown without a
-// modal loop so a test can go on driving them.
+// The windows with their preparation open to the tests.
 class TestHygl : public TFrmHygl
 {
 public:
@@ -147,64 +125,53 @@ public:
     using TFrmQmHyDhlp::PrepareShow;
 };
 
-struct OpenList
+// A window prepared as its Show function prepares it (prepare), then shown
+// without a modal loop so a test can go on driving it; closed and freed at
+// the end of the scope.
+template <class W>
+struct Open
 {
-    TestHygl *w = nullptr;
-    explicit OpenList(QSize size = QSize(1280, 800))
+    W *w = nullptr;
+    Open(const std::function<void(W *)> &prepare, QSize size = QSize())
     {
-        vnAnimateForm = false;
-        w = TFrmQmModal::Create<TestHygl>();
-        w->PrepareShow();
-        showWindow(w, size);
-    }
-    ~OpenList()
-    {
-        w->close();
-        delete w;
-    }
-    TestHygl *operator->() const { return w; }
-};
-
-struct OpenEditor
-{
-    TFrmHyGLEd *w = nullptr;
-    OpenEditor(const QString &mode, TQmQuery *query)
-    {
-        vnAnimateForm = false;
-        w = TFrmQmModal::Create<TFrmHyGLEd>();
-        w->Start(mode, query);
-        showWindow(w, w->size());
+        vnAnimateForm = false;   // the size is the test's, not an animation's
+        w = TFrmQmModal::Create<W>();
+        prepare(w);
+        if (size.isValid())
+            w->resize(size);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("the window was not shown");
         w->activateWindow();
         QCoreApplication::processEvents();
     }
-    ~OpenEditor()
+    ~Open()
     {
         w->close();
         delete w;
     }
-    TFrmHyGLEd *operator->() const { return w; }
+    W *operator->() const { return w; }
 };
 
-struct OpenGift
+struct OpenList : Open<TestHygl>
 {
-    TestGift *w = nullptr;
+    OpenList() : Open([](TestHygl *w) { w->PrepareShow(); }, QSize(1280, 800)) {}
+};
+
+struct OpenEditor : Open<TFrmHyGLEd>
+{
+    OpenEditor(const QString &mode, TQmQuery *query) : Open([&](TFrmHyGLEd *w) { w->Start(mode, query); }) {}
+};
+
+struct OpenGift : Open<TestGift>
+{
     explicit OpenGift(const QString &memberNo)
+        : Open([&](TestGift *w) {
+            GiftMemberNo = memberNo;
+            w->PrepareShow();
+        })
     {
-        vnAnimateForm = false;
-        GiftMemberNo = memberNo;
-        w = TFrmQmModal::Create<TestGift>();
-        w->PrepareShow();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            qWarning("the gift window was not shown");
-        QCoreApplication::processEvents();
     }
-    ~OpenGift()
-    {
-        w->close();
-        delete w;
-    }
-    TestGift *operator->() const { return w; }
 };
 
 // The list's members as "number name", in the list's order.

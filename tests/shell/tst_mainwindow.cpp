@@ -392,6 +392,7 @@ private Q_SLOTS:
         QTest::newRow("price query") << "ActYpDjCx" << "FrmQmYpDjSH" << "库存调价单查询";
         QTest::newRow("catalogue") << "ActYpjk" << "FrmQmypjk" << "商品档案";
         QTest::newRow("dictionaries") << "ActBaseData" << "FrmQmBaseData" << "数据字典";
+        QTest::newRow("members") << "ActHyGL" << "FrmHygl" << "零售会员档案";
         QTest::newRow("users") << "ActUserManager" << "FrmQmUserCreate" << "用户管理";
         QTest::newRow("login log") << "ActLogs" << "FrmQmUserCreate" << "登录日志";
         QTest::newRow("display settings") << "ActQmSysSet" << "FrmQmSysSet" << "系统参数设置";
