@@ -84,6 +84,7 @@ TFrmQmHyDhlp::TFrmQmHyDhlp(QWidget *parent)
     CBLP->setObjectName(QStringLiteral("CBLP"));
     CBLP->setEditable(true);
     CBLP->setInsertPolicy(QComboBox::NoInsert);
+    CBLP->setMinimumWidth(170);
     Edkjjf = new TKipNumEdit(this);
     Edkjjf->setObjectName(QStringLiteral("Edkjjf"));
     Edkjjf->SetDec(2);
