@@ -295,12 +295,12 @@ void TFrmQmypjk::ActPrintDesignExecute()
 
 void TFrmQmypjk::ActShowPrintExecute()
 {
-    PrintGridList(QryYp, m_setup.printId, m_setup.printAlias, true);
+    PrintListReport(QryYp, m_setup.printId, m_setup.printAlias, true);
 }
 
 void TFrmQmypjk::ActPrintExecute()
 {
-    PrintGridList(QryYp, m_setup.printId, m_setup.printAlias, false);
+    PrintListReport(QryYp, m_setup.printId, m_setup.printAlias, false);
 }
 
 void TFrmQmypjk::ActFindAllExecute()

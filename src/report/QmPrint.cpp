@@ -343,13 +343,13 @@ QString GetPrintFile(const QString &printId)
                        {TextArg(printId)});
 }
 
-void PrintGridList(TQmDataSet *list, const QString &printId, const QString &alias, bool preview)
+void PrintListReport(TQmDataSet *list, const QString &printId, const QString &alias, bool preview, bool isGrid)
 {
     list->DisableControls();
-    const TQmBookmark row = list->Bookmark();
+    const TQmBookmark row = list->Active() ? list->Bookmark() : InvalidBookmark;
     const auto restore = qScopeGuard([list, row] {
         QmGuarded([&] {
-            if (row != InvalidBookmark && list->BookmarkValid(row))
+            if (row != InvalidBookmark && list->Active() && list->BookmarkValid(row))
                 list->GotoBookmark(row);
         });
         list->EnableControls();
@@ -359,9 +359,12 @@ void PrintGridList(TQmDataSet *list, const QString &printId, const QString &alia
         ShowInfo(NoDefaultPrintMessage);
         return;
     }
-    FrmQmPrint->SetGridReportData(2, alias, list, QString());
-    if (preview)
-        FrmQmPrint->PreviewGridReport(XmlPath + u'/' + file);
-    else
-        FrmQmPrint->PrintGridReport(XmlPath + u'/' + file);
+    const QString path = XmlPath + u'/' + file;
+    if (isGrid) {
+        FrmQmPrint->SetGridReportData(2, alias, list, QString());
+        preview ? FrmQmPrint->PreviewGridReport(path) : FrmQmPrint->PrintGridReport(path);
+    } else {
+        FrmQmPrint->SetReportData(2, alias, list, QString());
+        preview ? FrmQmPrint->PreviewReport(path) : FrmQmPrint->PrintReport(path);
+    }
 }

@@ -159,7 +159,9 @@ QString GetPrintFile(const QString &printId);
 inline const QString NoDefaultPrintMessage = QStringLiteral("没有默认的打印样式，不可预览");
 
 // A list window's "打印预览" and "打印": hands list over as kind 2 under alias
-// and previews or prints it with the default template of printId; without
-// one the user is told NoDefaultPrintMessage. The list's controls stay still
+// and previews or prints it with the default template of printId, through
+// the grid report (isGrid) or the banded one; without a default template the
+// user is told NoDefaultPrintMessage. The list's controls stay still
 // meanwhile and it is back on its current row afterwards, on every path.
-void PrintGridList(TQmDataSet *list, const QString &printId, const QString &alias, bool preview);
+void PrintListReport(TQmDataSet *list, const QString &printId, const QString &alias, bool preview,
+                     bool isGrid = true);

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -162,25 +161,8 @@ void TQmListFrame::handOver()
 
 void TQmListFrame::PrintList(bool preview)
 {
-    TQmDataSet *list = m_query;
-    list->DisableControls();
-    const TQmBookmark row = list->Active() ? list->Bookmark() : InvalidBookmark;
-    const auto resume = qScopeGuard([list, row] {
-        if (row != InvalidBookmark && list->Active() && list->BookmarkValid(row))
-            list->GotoBookmark(row);
-        list->EnableControls();
-    });
-    const QString file = GetPrintFile(m_spec.print.reportId);
-    if (file.isEmpty()) {
-        ShowInfo(NoDefaultPrintMessage);
-        return;
-    }
-    handOver();
-    const QString path = XmlPath + u'/' + file;
-    if (m_spec.print.gridReport)
-        preview ? FrmQmPrint->PreviewGridReport(path) : FrmQmPrint->PrintGridReport(path);
-    else
-        preview ? FrmQmPrint->PreviewReport(path) : FrmQmPrint->PrintReport(path);
+    const QmListPrint &print = m_spec.print;
+    PrintListReport(m_query, print.reportId, print.alias, preview, print.gridReport);
 }
 
 void TQmListFrame::DesignList()

@@ -198,12 +198,12 @@ void TFrmHygl::ActPrintDesignExecute()
 
 void TFrmHygl::ActShowPrintExecute()
 {
-    PrintGridList(QryYp, PrintId, PrintAlias, true);
+    PrintListReport(QryYp, PrintId, PrintAlias, true);
 }
 
 void TFrmHygl::ActPrintExecute()
 {
-    PrintGridList(QryYp, PrintId, PrintAlias, false);
+    PrintListReport(QryYp, PrintId, PrintAlias, false);
 }
 
 void TFrmHygl::ActhydhlpExecute()
