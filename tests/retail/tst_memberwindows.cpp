@@ -353,6 +353,22 @@ private slots:
         QCOMPARE(w->QryYp->Sort(), frontField);
     }
 
+    void damagedLayoutFileStillOpensTheList()
+    {
+        QmTestFixture fx;
+        addMembers(5);
+        QFile f(XmlPath + "/QmHygl.xml");
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<Qm><head count=");
+        f.close();
+        OpenList w;
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->LbCount->text(), QString("记录条数: 5"));
+        QVERIFY(!w->CBPH->isChecked());
+        QVERIFY(fx.errors.isEmpty());
+        QVERIFY(!errorLogLines().isEmpty());
+    }
+
     void closingKeepsTheFindBoxInTheLayout()
     {
         QmTestFixture fx;
