@@ -19,7 +19,7 @@ void SetupListGrid(TKipGrid *grid, const std::vector<QmListColumn> &columns)
         column->setFieldName(c.field);
         column->setCaption(c.caption);
         column->setVisible(c.visible);
-        column->setWidth(std::max(72, metrics.horizontalAdvance(c.caption) + 24));
+        column->setWidth(c.width > 0 ? c.width : std::max(72, metrics.horizontalAdvance(c.caption) + 24));
     }
     cols->EndUpdate();
 }

@@ -16,11 +16,12 @@ struct QmListColumn
     QString caption{};
     bool visible = true;
     QString format{};
+    int width = 0;   // until a layout file says otherwise; 0: as wide as the caption needs
 };
 
 // Makes grid a read-only list with whole-row selection and one column per
-// entry, each as wide as its caption needs (at least 72 pixels) until a layout
-// file says otherwise; numbers are right-aligned by their fields.
+// entry, each as wide as the entry says or else as its caption needs (at least
+// 72 pixels), until a layout file says otherwise; numbers are right-aligned by their fields.
 void SetupListGrid(TKipGrid *grid, const std::vector<QmListColumn> &columns);
 // Gives the fields of an open query the columns' display formats (they stay
 // with the fields across reopening).

@@ -1,5 +1,7 @@
 #include "QmBillKinds.h"
 
+#include "QmLog.h"
+
 #include <algorithm>
 #include <array>
 
@@ -312,6 +314,100 @@ QmAuditListKind ypDjAuditList()
     return a;
 }
 
+// ---- the bill's life in the entry window -------------------------------------------
+
+QmBillLifeKind withReversal(int saveChoice, const QString &separator, const QString &hint, const QString &refusal,
+                            bool headerCost)
+{
+    return {.saveChoice = saveChoice, .supplierRequired = true, .failureSeparator = separator, .reversalHint = hint,
+            .reversalRefusal = refusal, .headerCost = headerCost};
+}
+
+// The kinds without supplier and reversal.
+const QmBillLifeKind PlainLife{.failureSeparator = ErrSepPlain};
+
+// ---- bill pickers ---------------------------------------------------------------
+
+Columns without(Columns columns, std::initializer_list<const char *> fields)
+{
+    for (const char *f : fields)
+        columns.erase(std::find_if(columns.begin(), columns.end(),
+                                   [f](const QmListColumn &c) { return c.field == QLatin1StringView(f); }));
+    return columns;
+}
+
+// A picker shows the audit list's columns but the auditor and the note, and
+// names the retail amounts as expected ones (预售).
+Columns pickerBills(const QString &personCaption, bool formatted)
+{
+    return recaptioned(without(masterColumns(personCaption, formatted), {"Shy", "BeiZhu"}),
+                       {{"LseSum", QStringLiteral("预售额")}});
+}
+
+// The purchase receipt's picker shows its lines without quality and report.
+Columns pickerLines(bool purchase)
+{
+    Columns c = recaptioned(lineColumns(purchase), {{"Gjj", QStringLiteral("购进价")},
+                                                    {"Lsj", QStringLiteral("预售价")},
+                                                    {"Lse", QStringLiteral("预售额")}});
+    if (purchase)
+        c = without(std::move(c), {"ZLQK", "Jybgs"});
+    // The line grid keeps no layout file: these widths are what it shows.
+    for (const auto &[field, width] : std::initializer_list<std::pair<const char *, int>>{
+             {"xh", 44}, {"spid", 64}, {"Fspmc", 160}, {"FSpGG", 100}, {"PH", 90}, {"XqText", 86}})
+        columnOf(c, field).width = width;
+    return c;
+}
+
+QmBillPickerKind picker(const char *layout, Columns bills, Columns lines)
+{
+    QmBillPickerKind p;
+    p.layout = QString::fromLatin1(layout);
+    p.billColumns = std::move(bills);
+    p.lineColumns = std::move(lines);
+    return p;
+}
+
+QmBillPickerKind cgrkPicker()
+{
+    QmBillPickerKind p = picker("CgrkModal.xml", pickerBills(QStringLiteral("采购员"), true), pickerLines(true));
+    p.helpPage = QStringLiteral("103");
+    p.helpTitle = QStringLiteral("修改,撤销,重打采购入库单");
+    p.closeSaveLogged = true;
+    return p;
+}
+
+QmBillPickerKind czdPicker()
+{
+    return picker("CzdModal.xml",
+                  recaptioned(pickerBills(QStringLiteral("采购员"), false),
+                              {{"GjeSum", QStringLiteral("成本额")}, {"LseSum", QStringLiteral("零售额")}}),
+                  recaptioned(pickerLines(false), {{"Gjj", QStringLiteral("成本价")}, {"Gje", QStringLiteral("成本额")},
+                                                   {"Lsj", QStringLiteral("零售价")}, {"Lse", QStringLiteral("零售额")}}));
+}
+
+QmBillPickerKind ypBsPicker()
+{
+    return picker("YpBsModal.xml",
+                  hiding(recaptioned(pickerBills(QStringLiteral("报损员"), false), {{"SlSum", QStringLiteral("报损数量")}}),
+                         {"GjeSum", "LseSum"}),
+                  hiding(recaptioned(pickerLines(false), {{"SL", QStringLiteral("报损数量")}}),
+                         {"Gjj", "Gje", "Lsj", "Lse", "XqText"}));
+}
+
+QmBillPickerKind ypPdPicker()
+{
+    return picker("YpPdModal.xml", hiding(pickerBills(QStringLiteral("盘点员"), false), {"SlSum", "GjeSum", "LseSum"}),
+                  hiding(recaptioned(oldPricesFirst(pickerLines(false)), {{"SL", QStringLiteral("盘点数量")}}),
+                         {"Gje", "Gjj", "Lse", "Lsj", "XqText", "ZLQK", "Jybgs"}));
+}
+
+QmBillPickerKind ypDjPicker()
+{
+    return picker("YpDjModal.xml", hiding(pickerBills(QStringLiteral("调价员"), false), {"SlSum", "GjeSum", "LseSum"}),
+                  hiding(oldPricesFirst(pickerLines(false)), {"XqText", "ZLQK", "Jybgs"}));
+}
+
 // ---- the table ------------------------------------------------------------------
 
 const std::array<QmBillKind, 7> &kindTable()
@@ -322,43 +418,49 @@ const std::array<QmBillKind, 7> &kindTable()
          BillStateDraft, QmPostRule::Purchase, QStringLiteral("901"), QStringLiteral("采购入库单主表"),
          QStringLiteral("采购入库单从表"), QStringLiteral("采购员"), true, true, QStringLiteral("TFrmQmCgrk"),
          QStringLiteral("TFrmqmCgrkEd"), QStringLiteral("TFrmCgrkdModal"), QStringLiteral("TFrmQmCgrkSH"),
-         cgrkEditor(), cgrkAuditList()},
+         cgrkEditor(), cgrkAuditList(),
+         withReversal(0, ErrSepComma, QStringLiteral("[采购退回]"), QStringLiteral("存在采购退回单据处理事件,不可切换！"), true),
+         cgrkPicker()},
         {QmBillKindId::Czd, QStringLiteral("初装"), QStringLiteral("T2_Czd"), QStringLiteral("T2_CzdMx"),
          QStringLiteral("CZ"), QStringLiteral("T2_CzD"), QStringLiteral("初装库存单"), QStringLiteral("初装撤销单"),
          BillStateDraft, QmPostRule::InitialStock, QStringLiteral("301"), QStringLiteral("库存初装单主表"),
          QStringLiteral("库存初装单从表"), QStringLiteral("初装员"), true, true, QStringLiteral("TFrmQmCzd"),
          QStringLiteral("TFrmqmCzdEd"), QStringLiteral("TFrmCzdModal"), QStringLiteral("TFrmQmCzdSH"),
-         czdEditor(), czdAuditList()},
+         czdEditor(), czdAuditList(),
+         withReversal(1, ErrSepPlain, QStringLiteral("[初装撤销]"), QStringLiteral("存在初装撤销单据处理事件,不可切换！"), true),
+         czdPicker()},
         {QmBillKindId::YpBs, QStringLiteral("报损"), QStringLiteral("T2_YpBs"), QStringLiteral("T2_YpBsMx"),
          QStringLiteral("BS"), QStringLiteral("T2_Ypbs"), QStringLiteral("库存报损单"), QStringLiteral("报损退回单"),
          BillStateDraft, QmPostRule::Loss, QStringLiteral("401"), QStringLiteral("库存报损单主表"),
          QStringLiteral("库存报损单从表"), QStringLiteral("报损员"), true, true, QStringLiteral("TFrmQmYpBs"),
          QStringLiteral("TFrmqmYpbsEd"), QStringLiteral("TFrmYpbsModal"), QStringLiteral("TFrmQmYpBsSH"),
-         ypBsEditor(), ypBsAuditList()},
+         ypBsEditor(), ypBsAuditList(),
+         withReversal(1, ErrSepPlain, QStringLiteral("[报损退回]"), QStringLiteral("存在报损退回单据处理事件,不可切换！"), false),
+         ypBsPicker()},
         {QmBillKindId::YpPd, QStringLiteral("盘点"), QStringLiteral("T2_YpPd"), QStringLiteral("T2_YpPdMx"),
          QStringLiteral("PD"), QStringLiteral("T2_YpPd"), QStringLiteral("库存盘点单"), QString(),
          BillStateDraft, QmPostRule::StockCount, QStringLiteral("601"), QStringLiteral("库存盘点单主表"),
          QStringLiteral("库存盘点单从表"), QStringLiteral("盘点员"), false, true, QStringLiteral("TFrmQmYpPd"),
          QStringLiteral("TFrmqmYpPdEd"), QStringLiteral("TFrmYppdModal"), QStringLiteral("TFrmQmYpPdSH"),
-         ypPdEditor(), ypPdAuditList()},
+         ypPdEditor(), ypPdAuditList(), PlainLife, ypPdPicker()},
         {QmBillKindId::YpDj, QStringLiteral("调价"), QStringLiteral("T2_YpDj"), QStringLiteral("T2_YpDjMx"),
          QStringLiteral("DJ"), QStringLiteral("T2_Ypdj"), QStringLiteral("库存调价单"), QString(),
          BillStateDraft, QmPostRule::PriceChange, QStringLiteral("501"), QStringLiteral("库存调价单主表"),
          QStringLiteral("库存调价单从表"), QStringLiteral("调价员"), true, true, QStringLiteral("TFrmQmYpdj"),
          QStringLiteral("TFrmqmYpDjEd"), QStringLiteral("TFrmYpDjModal"), QStringLiteral("TFrmQmYpDjSH"),
-         ypDjEditor(), ypDjAuditList()},
+         ypDjEditor(), ypDjAuditList(), PlainLife, ypDjPicker()},
         {QmBillKindId::YpCl, QStringLiteral("拆零"), QStringLiteral("T2_YpCl"), QStringLiteral("T2_YpClMx"),
          QStringLiteral("Cl"), QStringLiteral("T2_YpCl"), QStringLiteral("库存拆零单"), QString(),
          BillStateDraft, QmPostRule::Split, QStringLiteral("701"), QStringLiteral("库存拆零单主表"),
          QStringLiteral("库存拆零单从表"), QStringLiteral("拆零员"), true, true, QStringLiteral("TFrmQmYpCl"),
          QStringLiteral("TFrmqmYpClEd"), QStringLiteral("TFrmYpClModal"), QStringLiteral("TFrmQmYpClSH"),
-         ypClEditor(), {}},
+         ypClEditor(), {}, {}, {}},
         {QmBillKindId::YpLsCk, QStringLiteral("零售出库"), QStringLiteral("T2_YpLsCk"), QStringLiteral("T2_YpLsCkMx"),
          QStringLiteral("LS"), QStringLiteral("T2_YpLsCk"), QStringLiteral("零售出库单"), QString(),
          BillStatePosted, QmPostRule::CounterSale, QStringLiteral("801"), QStringLiteral("零售出库单主表"),
          QStringLiteral("零售出库单从表"), QStringLiteral("销售员"), true, false, QStringLiteral("TFrmQmYpLsCk"),
          QStringLiteral("TFrmqmYpLSckEd"), QStringLiteral("TFrmYpLSCKModal"), QString(),
-         ypLsCkEditor(), {}},
+         ypLsCkEditor(), {}, {}, {}},
     }};
     return kinds;
 }

@@ -115,6 +115,39 @@ struct QmAuditListKind
     bool exists() const { return !caption.isEmpty(); }
 };
 
+// ---- the bill's life in its entry window ---------------------------------------
+
+// What saving, abandoning, editing a draft and reversing differ in by kind.
+struct QmBillLifeKind
+{
+    int saveChoice = 1;              // the save dialog's default button: 0 保存并打印, 1 保存不打印
+    bool supplierRequired = false;   // a blank supplier is refused at save
+    QString failureSeparator{};      // between caption and message in the log line of a failed save
+    QString reversalHint{};          // the mode hint of a reversal bill
+    QString reversalRefusal{};       // 修改草稿 or a reversal asked while a reversal bill is open
+    bool headerCost = false;         // a loaded bill shows its stored GjeSum as 成本额
+};
+
+// ---- bill picker ----------------------------------------------------------------
+
+// The picker through which an entry window chooses a bill of its kind (a
+// draft to edit, a bill to reprint, a posted bill to reverse).
+struct QmBillPickerKind
+{
+    QString layout{};                       // layout file of the bill grid (the line grid keeps none)
+    QString helpPage{}, helpTitle{};        // F1; empty: no help
+    std::vector<QmListColumn> billColumns{};
+    std::vector<QmListColumn> lineColumns{};
+    // A layout that cannot be saved when the picker closes is written to the
+    // error log; otherwise the default error box shows it.
+    bool closeSaveLogged = false;
+    // The report's lines of one bill, its number bound to "?"; empty: the
+    // rows of the kind's line table.
+    QString reportLinesSql{};
+
+    bool exists() const { return !layout.isEmpty(); }
+};
+
 // ---- the kind -----------------------------------------------------------------
 
 struct QmBillKind
@@ -142,6 +175,8 @@ struct QmBillKind
     QString auditClass;
     QmLineEditorKind lineEditor;
     QmAuditListKind auditList;     // empty where the kind has no audit list yet
+    QmBillLifeKind life;
+    QmBillPickerKind picker;       // empty where the kind has no picker yet
 
     bool hasReversal() const { return !reversalText.isEmpty(); }
     QString billNoCounterKey() const { return billNoTable + QStringLiteral("_Billno"); }

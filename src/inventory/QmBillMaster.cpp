@@ -28,10 +28,48 @@ void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, bool replace
     const QString marks = QStringLiteral("?,").repeated(values.size() - 1) + u'?';
 
     QmTransaction tx;
-    if (replace)
-        QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.masterTable), {h.billNo});
+    if (replace) {
+        if (RecordExists(QStringLiteral("SELECT 1 FROM %1 WHERE DjID=? AND State=?").arg(kind.masterTable),
+                         {TextArg(h.billNo), BillStatePosted}))
+            throw EQmError(QStringLiteral("单据%1已登帐，不能修改").arg(h.billNo));
+        QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.masterTable), {TextArg(h.billNo)});
+    }
     QmExec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.masterTable, columns, marks), values);
     tx.commit();
+}
+
+std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString &billNo)
+{
+    QSqlQuery q = QmExec(QStringLiteral("SELECT DjID, Djrq, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, czy, State "
+                                        "FROM %1 WHERE DjID=?")
+                             .arg(kind.masterTable),
+                         {TextArg(billNo)});
+    if (!q.next())
+        return std::nullopt;
+    const auto text = [&q](int column) { return VariantToText(q.value(column)); };
+    return QmBillHeader{text(0), text(1), text(2), text(3), text(4), text(5),
+                        text(6), text(7), text(8), text(9), text(10)};
+}
+
+void DeleteBillLines(const QmBillKind &kind, const QString &billNo)
+{
+    QmTransaction tx;
+    QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.lineTable), {TextArg(billNo)});
+    tx.commit();
+}
+
+int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString &to)
+{
+    QmTransaction tx;
+    const int copied =
+        QmExec(QStringLiteral("INSERT INTO %1(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText, ZLQK, Jybgs) "
+                              "SELECT ?, xh, SPID, Fspmc, FSpGG, -COALESCE(SL, 0), Gjj, -COALESCE(Gje, 0), Lsj, "
+                              "-COALESCE(Lse, 0), PH, XqText, ZLQK, Jybgs FROM %1 WHERE DjID=? ORDER BY rowid")
+                   .arg(kind.lineTable),
+               {TextArg(to), TextArg(from)})
+            .numRowsAffected();
+    tx.commit();
+    return copied;
 }
 
 void DeleteBill(const QmBillKind &kind, const QString &billNo)

@@ -1,11 +1,15 @@
 #pragma once
-// Writing a bill's master row when the entry window saves it. The lines are
-// already in the line table; the master row carries the header and the totals.
+// A bill's rows as the entry window and the audit list change them: the master
+// row written when the bill is saved (its lines are already in the line table,
+// written by the line editor as they were entered), read back when a bill is
+// loaded again, the lines of an abandoned bill, the negated copy of a posted
+// bill's lines, deleting a bill and setting the states of bills.
 #include "Currency.h"
 #include "QmBillKinds.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The header of a bill as the entry window holds it; the totals are the texts
 // of its total labels ("0.#;;0" or "#,###.###").
@@ -32,8 +36,25 @@ Currency TotalTextValue(const QString &text);
 // row of the same number is deleted first (a loaded draft saved again). The
 // totals are stored as the numbers their texts show, never as the texts, so
 // sums over the column add them up. The stock count writes no cost or retail
-// total. Failures propagate after the rollback.
+// total. A stored row that is posted meanwhile (by another workstation) is
+// never replaced: EQmError, and it stays as it is. Failures propagate after
+// the rollback.
 void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, bool replace);
+
+// The master row of billNo as the header shows it, the totals as the texts of
+// the stored numbers; nothing when there is no such row.
+std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString &billNo);
+
+// Deletes the lines stored under billNo, in one transaction: the lines of a
+// bill abandoned before it was saved.
+void DeleteBillLines(const QmBillKind &kind, const QString &billNo);
+
+// Copies the lines of the posted bill from under the number to, in their
+// stored order and one transaction: the quantity and both amounts negated,
+// the serial, product, prices, batch, expiry and texts as they are. Posting
+// the copy takes back what posting the original did. Answers the number of
+// lines copied.
+int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString &to);
 
 // Deletes a bill of kind: its lines and its master row together, in one
 // transaction (the caller's, when one is open), so a failure leaves both. A

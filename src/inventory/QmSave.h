@@ -3,15 +3,10 @@
 // preview, or back to the bill. The counter sale's payment dialog is the same
 // dialog with its own controls left of the buttons.
 #include "QmModal.h"
+#include "QmSaveChoice.h"
 
 class QPushButton;
 class QVBoxLayout;
-
-// The dialog's results, as the bill windows act on them.
-inline constexpr int SaveAndPrint = 4;     // B0 "保存并打印"
-inline constexpr int SaveNoPrint = 7;      // B1 "保存不打印"
-inline constexpr int SaveAndPreview = 1;   // B2 "保存并预览"
-inline constexpr int SaveBack = 2;         // B3 "返回并继续": nothing is saved
 
 class TFrmQmSave : public TFrmQmModal
 {

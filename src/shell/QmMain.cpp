@@ -1,6 +1,7 @@
 #include "QmMain.h"
 
 #include "QmBaseData.h"
+#include "QmBillModal.h"
 #include "QmBillKinds.h"
 #include "QmBillSH.h"
 #include "QmCgrktjJsfs.h"
@@ -97,7 +98,7 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActYpClCx), "库存拆零查询", nullptr},                 // ShowYpClSH "QryMode" (ActYpclCxExecute)
     {QM_ACT(ActYpLSCk), "前台零售", nullptr},                     // ShowYpLsCk
     {QM_ACT(ActYpLsPrint), "零售销售单重打", nullptr},            // ShowYpLsCkModal "2"
-    {QM_ACT(ActCgrkPrint), "重新打印采购入库单", nullptr},        // ShowCgrkdModal "2"
+    {QM_ACT(ActCgrkPrint), "重新打印采购入库单", &TFrmQmMain::ActCgrkPrintExecute},
     {QM_ACT(ActCgrkPrintDes), "采购入库单打印设计", &TFrmQmMain::ActCgrkPrintDesExecute},
     {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", &TFrmQmMain::ActYpLsPrintDesExecute},
     {QM_ACT(ActQrykc), "商品动态库存", nullptr},                  // ShowYpQryKc
@@ -638,6 +639,12 @@ void designBillPrint(const QmBillKind &kind, const QString &linesSql)
     ShowPrintMode(kind.reportId, true);
 }
 } // namespace
+
+void TFrmQmMain::ActCgrkPrintExecute()
+{
+    QString billNo;
+    ShowCgrkdModal(QStringLiteral("2"), billNo);   // reprints by itself
+}
 
 void TFrmQmMain::ActCgrkPrintDesExecute()
 {

@@ -136,6 +136,64 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT count(*), SlSum FROM T2_Cgrkd"), (QVariantList{1, 1234.5}));
     }
 
+    // A bill posted meanwhile by another workstation is never written over:
+    // its stock effect stays, so its row must stay too.
+    void replaceRefusesAPostedRow()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        addBill(k, "RK202405060001", "登帐", 1);
+        QmBillHeader h = header("rk202405060001");
+        QVERIFY_THROWS_EXCEPTION(EQmError, WriteBillMaster(k, h, true));
+        QCOMPARE(row("SELECT count(*), State, PenNum FROM T2_Cgrkd"), (QVariantList{1, "登帐", 0}));
+        QVERIFY(!InTransaction());
+    }
+
+    // ---- reading a header, lines of an abandoned bill, the reversal copy -------
+
+    void readBillHeader()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::Czd);
+        QmBillHeader h = header("CZ202405060001");
+        h.vender = "O'Neil 医药";
+        WriteBillMaster(k, h, false);
+        const std::optional<QmBillHeader> read = ReadBillHeader(k, "cz202405060001");
+        QVERIFY(read);
+        QCOMPARE((QStringList{read->billNo, read->date, read->djfs, read->vender, read->penNum, read->slSum,
+                              read->gjeSum, read->lseSum, read->cgy, read->czy, read->state}),
+                 (QStringList{"CZ202405060001", "2024.05.06", "库存初装单", "O'Neil 医药", "3", "1234.5", "0", "0.5",
+                              "张三", "系统管理员", "草稿"}));
+        QVERIFY(!ReadBillHeader(k, "CZ202405060002"));
+    }
+
+    void deleteBillLinesTouchesOnlyThatBill()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::YpPd);
+        addBill(k, "PD202405060001", "草稿", 2);
+        addBill(k, "PD202405060002", "草稿", 3);
+        DeleteBillLines(k, "PD202405060001");
+        QCOMPARE(stored(k, "PD202405060001"), QString("1/0"));
+        QCOMPARE(stored(k, "PD202405060002"), QString("1/3"));
+    }
+
+    // The copy goes under the new number only; the posted bill keeps its lines.
+    void reversalCopyIsOneTransaction()
+    {
+        QmTestFixture fx;
+        const QmBillKind &k = BillKind(QmBillKindId::YpBs);
+        addBill(k, "BS202405060001", "登帐", 3);
+        QCOMPARE(CopyReversalLines(k, "BS202405060001", "BS202405060002"), 3);
+        QCOMPARE(row("SELECT count(*), total(SL) FROM T2_YpBsMx WHERE DjID='BS202405060002'"), (QVariantList{3, -3.0}));
+        QCOMPARE(row("SELECT count(*), total(SL) FROM T2_YpBsMx WHERE DjID='BS202405060001'"), (QVariantList{3, 3.0}));
+        // A line the database refuses leaves no part of the copy behind.
+        QmExec("CREATE TRIGGER third BEFORE INSERT ON T2_YpBsMx WHEN NEW.xh=3 BEGIN SELECT RAISE(ABORT, 'no'); END");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, CopyReversalLines(k, "BS202405060001", "BS202405060003"));
+        QCOMPARE(stored(k, "BS202405060003"), QString("0/0"));
+        QVERIFY(!InTransaction());
+    }
+
     // ---- deleting a bill --------------------------------------------------------
 
     void deleteBill_data()

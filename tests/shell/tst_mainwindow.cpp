@@ -402,6 +402,7 @@ private Q_SLOTS:
         QTest::newRow("clearing") << "ActQmDbClear" << "FrmQmQCB" << "清除数据";
         QTest::newRow("about") << "Actabout" << "FrmQmAbout" << "关于";
         QTest::newRow("purchase print design") << "ActCgrkPrintDes" << "FrmQmPrintMode" << "打印方案";
+        QTest::newRow("purchase reprint") << "ActCgrkPrint" << "FrmCgrkdModal" << "单据重打";
         QTest::newRow("sale print design") << "ActYpLsPrintDes" << "FrmQmPrintMode" << "打印方案";
         QTest::newRow("purchase by buyer") << "ActCgrkTjXsy" << "FrmQmCgrktjXsy" << "采购统计";
         QTest::newRow("purchase by supplier") << "ActCgrktjjsfs" << "FrmQmCgrktjJsfs" << "采购统计";

@@ -1,0 +1,315 @@
+#include "QmBillModal.h"
+
+#include "KipFindAll.h"
+#include "KipGrid.h"
+#include "KipListColumns.h"
+#include "QmBillPrint.h"
+#include "QmCgrkdModal.h"
+#include "QmClock.h"
+#include "QmCzdModal.h"
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmErrors.h"
+#include "QmGuard.h"
+#include "QmLog.h"
+#include "QmSql.h"
+#include "QmYpDjModal.h"
+#include "QmYpbsModal.h"
+#include "QmYppdModal.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <array>
+
+void ShowCgrkdModal(const QString &Mode, QString &BillNo)
+{
+    BillNo = TFrmBillModal::ShowPicker<TFrmCgrkdModal>(Mode);
+}
+
+void ShowCzdModal(const QString &Mode, QString &BillNo)
+{
+    BillNo = TFrmBillModal::ShowPicker<TFrmCzdModal>(Mode);
+}
+
+void ShowYpbsModal(const QString &Mode, QString &BillNo)
+{
+    BillNo = TFrmBillModal::ShowPicker<TFrmYpbsModal>(Mode);
+}
+
+void ShowYppdModal(const QString &Mode, QString &BillNo)
+{
+    BillNo = TFrmBillModal::ShowPicker<TFrmYppdModal>(Mode);
+}
+
+void ShowYpDjModal(const QString &Mode, QString &BillNo)
+{
+    BillNo = TFrmBillModal::ShowPicker<TFrmYpDjModal>(Mode);
+}
+
+namespace {
+
+// What a mode lists and what confirming does.
+struct PickMode
+{
+    QString mode;
+    QString caption;          // of the picker and, with "(&S)", of B5
+    QString stateCondition;   // joined after the period
+    QStringList states;       // bound to the condition
+    bool returnsBill;         // B5 closes with the current bill; else it previews it
+};
+
+const std::array<PickMode, 3> &pickModes()
+{
+    static const std::array<PickMode, 3> modes{{
+        {QStringLiteral("1"), QStringLiteral("修改草稿"), QStringLiteral(" and ((State=?) or (State=?))"),
+         {BillStateDraft, BillStateMarked}, true},
+        {QStringLiteral("2"), QStringLiteral("单据重打"), QString(), {}, false},
+        {QStringLiteral("3"), QStringLiteral("单据撤销"), QStringLiteral(" and State=?"), {BillStatePosted}, true},
+    }};
+    return modes;
+}
+
+const PickMode *pickMode(const QString &mode)
+{
+    for (const PickMode &m : pickModes()) {
+        if (m.mode == mode)
+            return &m;
+    }
+    return nullptr;
+}
+
+const QString PeriodFormat = QStringLiteral("yyyy.MM.dd");
+
+QPushButton *barButton(QWidget *parent, const char *name, const QString &caption, const char *themeIcon,
+                       QStyle::StandardPixmap fallback)
+{
+    auto *b = new QPushButton(
+        QIcon::fromTheme(QString::fromLatin1(themeIcon), parent->style()->standardIcon(fallback)), caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(28);
+    return b;
+}
+
+QDateEdit *periodEdit(QWidget *parent, const char *name)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setDisplayFormat(PeriodFormat);
+    edit->setCalendarPopup(true);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00")) + 40);
+    return edit;
+}
+
+} // namespace
+
+TFrmBillModal::TFrmBillModal(QmBillKindId kind, const QString &mode, QWidget *parent)
+    : TFrmQmModal(parent)
+    , m_kind(BillKind(kind))
+    , m_mode(mode)
+{
+    setObjectName(QStringLiteral("Frm") + m_kind.pickerClass.mid(int(qstrlen("TFrm"))));
+    // The mode's caption from the start, so the user log names what was opened.
+    const PickMode *m = pickMode(mode);
+    setWindowTitle(m ? m->caption : QStringLiteral("修改草稿"));
+    SetHelpPage(Picker().helpPage, Picker().helpTitle);
+    setSizeGripEnabled(true);
+    buildWidgets();
+    layOut();
+    connectActions();
+    resize(1100, 640);
+}
+
+void TFrmBillModal::buildWidgets()
+{
+    Label1 = new QLabel(QStringLiteral("起"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    BillDateSt = periodEdit(this, "BillDateSt");
+    Label2 = new QLabel(QStringLiteral("至"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    BillDateEd = periodEdit(this, "BillDateEd");
+
+    QryCgrkd = new TQmQuery(this);
+    QryCgrkd->setObjectName(QStringLiteral("QryCgrkd"));
+    DSCgrkd = new TQmDataSource(this);
+    DSCgrkd->setObjectName(QStringLiteral("DSCgrkd"));
+    DSCgrkd->SetDataSet(QryCgrkd);
+    QryCgrkdMx = new TQmQuery(this);
+    QryCgrkdMx->setObjectName(QStringLiteral("QryCgrkdMx"));
+    DSCgrkdMX = new TQmDataSource(this);
+    DSCgrkdMX->setObjectName(QStringLiteral("DSCgrkdMX"));
+    DSCgrkdMX->SetDataSet(QryCgrkdMx);
+
+    SgCgrkd = new TKipGrid(this);
+    SgCgrkd->setObjectName(QStringLiteral("SgCgrkd"));
+    SetupListGrid(SgCgrkd, Picker().billColumns);
+    SgCgrkd->setDataSource(DSCgrkd);
+    SgCgrkMx = new TKipGrid(this);
+    SgCgrkMx->setObjectName(QStringLiteral("SgCgrkMx"));
+    SetupListGrid(SgCgrkMx, Picker().lineColumns);
+    SgCgrkMx->setDataSource(DSCgrkdMX);
+
+    BtnFindAll = barButton(this, "BtnFindAll", QStringLiteral("过滤(&F)"), "view-filter",
+                           QStyle::SP_FileDialogContentsView);
+    B5 = barButton(this, "B5", QStringLiteral("确认(&S)"), "dialog-ok", QStyle::SP_DialogOkButton);
+    B6 = barButton(this, "B6", QStringLiteral("刷新(&R)"), "view-refresh", QStyle::SP_BrowserReload);
+    B7 = barButton(this, "B7", QStringLiteral("退出(&C)"), "application-exit", QStyle::SP_DialogCloseButton);
+}
+
+void TFrmBillModal::layOut()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("Panel1"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(6);
+    row->addWidget(Label1);
+    row->addWidget(BillDateSt);
+    row->addSpacing(4);
+    row->addWidget(Label2);
+    row->addWidget(BillDateEd);
+    row->addStretch(1);
+    for (QPushButton *b : {BtnFindAll, B5, B6, B7})
+        row->addWidget(b);
+
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->addWidget(SgCgrkd);
+    Splitter1->addWidget(SgCgrkMx);
+    Splitter1->setStretchFactor(0, 3);
+    Splitter1->setStretchFactor(1, 2);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(Splitter1, 1);
+}
+
+void TFrmBillModal::connectActions()
+{
+    QmConnect(BillDateSt, &QDateEdit::dateChanged, this, &TFrmBillModal::BillDateStChange);
+    QmConnect(BillDateEd, &QDateEdit::dateChanged, this, &TFrmBillModal::BillDateStChange);
+    QmConnect(QryCgrkd, &TQmDataSet::dataChanged, this, &TFrmBillModal::DSCgrkdDataChange);
+    SgCgrkd->OnDblClick = [this](QObject *) { QmGuarded([this] { SgCgrkdDblClick(); }); };
+    QmConnect(B5, &QPushButton::clicked, this, &TFrmBillModal::B5Click);
+    QmConnect(B6, &QPushButton::clicked, this, &TFrmBillModal::B6Click);
+    connect(B7, &QPushButton::clicked, this, &QWidget::close);
+    QmConnect(BtnFindAll, &QPushButton::clicked, this, &TFrmBillModal::BtnFindAllClick);
+}
+
+// ---- preparing and closing ----------------------------------------------------
+
+void TFrmBillModal::PrepareShow()
+{
+    {
+        const QSignalBlocker st(BillDateSt), ed(BillDateEd);
+        BillDateSt->setDate(QmToday().addDays(-7));
+        BillDateEd->setDate(QmToday());
+    }
+    m_layout.OpenGridLayout(SgCgrkd, Picker().layout);
+    m_layout.LoadGridLayout(SgCgrkd);
+    if (const PickMode *m = pickMode(m_mode))
+        B5->setText(m->caption + QStringLiteral("(&S)"));
+    loadBills();
+    DSCgrkdDataChange();
+    SgCgrkd->setFocus();
+}
+
+void TFrmBillModal::FormClose()
+{
+    if (m_closed || !SaveGridLayouts)
+        return;
+    m_closed = true;
+    try {
+        m_layout.SaveGridLayout(SgCgrkd);
+    } catch (const EQmBase &e) {
+        if (!Picker().closeSaveLogged)
+            throw;
+        LogError(QStringLiteral("记录窗口元素失败") + windowTitle(), ErrSepComma, e.message());
+    }
+}
+
+// ---- the list ---------------------------------------------------------------------
+
+void TFrmBillModal::loadBills()
+{
+    const PickMode *m = pickMode(m_mode);
+    if (!m)
+        return;
+    QVariantList args{BillDateSt->date().toString(PeriodFormat), BillDateEd->date().toString(PeriodFormat)};
+    for (const QString &state : m->states)
+        args << state;
+    OpenQuery(QStringLiteral("Select * from %1 where (Djrq>=? and Djrq<=?)%2 order by Djid Desc")
+                  .arg(m_kind.masterTable, m->stateCondition),
+              args, QryCgrkd);
+    ApplyListFormats(QryCgrkd, Picker().billColumns);
+}
+
+QString TFrmBillModal::currentBill() const
+{
+    if (!QryCgrkd->Active() || QryCgrkd->IsEmpty())
+        return {};
+    return QryCgrkd->FieldByName(QStringLiteral("DjID"))->AsString();
+}
+
+void TFrmBillModal::BillDateStChange()
+{
+    loadBills();
+}
+
+void TFrmBillModal::DSCgrkdDataChange()
+{
+    const QString bill = currentBill();
+    B5->setEnabled(!bill.isEmpty());
+    // An empty list shows no lines either: they would belong to no bill listed.
+    OpenQuery(QStringLiteral("Select * from %1 where Djid=?").arg(m_kind.lineTable), {TextArg(bill)}, QryCgrkdMx);
+    ApplyListFormats(QryCgrkdMx, Picker().lineColumns);
+}
+
+// ---- the buttons ------------------------------------------------------------------
+
+void TFrmBillModal::SgCgrkdDblClick()
+{
+    if (B5->isEnabled())
+        B5->click();
+}
+
+void TFrmBillModal::B5Click()
+{
+    const QString bill = currentBill();
+    const PickMode *m = pickMode(m_mode);
+    if (bill.isEmpty() || !m)
+        return;
+    if (!m->returnsBill) {
+        ReprintCurrent(bill);
+        return;
+    }
+    m_result = bill;
+    if (m_resultOut)
+        *m_resultOut = bill;
+    accept();
+}
+
+void TFrmBillModal::ReprintCurrent(const QString &billNo)
+{
+    ReprintBill(m_kind, billNo, Picker().reportLinesSql);
+}
+
+void TFrmBillModal::B6Click()
+{
+    loadBills();
+}
+
+void TFrmBillModal::BtnFindAllClick()
+{
+    ShowFindAll(SgCgrkd);
+}
