@@ -2,7 +2,7 @@
 
 #include "KipFindAll.h"
 #include "KipGrid.h"
-#include "KipListColumns.h"
+#include "QmBillGrids.h"
 #include "QmBillPrint.h"
 #include "QmCgrkdModal.h"
 #include "QmClock.h"
@@ -86,17 +86,6 @@ const PickMode *pickMode(const QString &mode)
 
 const QString PeriodFormat = QStringLiteral("yyyy.MM.dd");
 
-QPushButton *barButton(QWidget *parent, const char *name, const QString &caption, const char *themeIcon,
-                       QStyle::StandardPixmap fallback)
-{
-    auto *b = new QPushButton(
-        QIcon::fromTheme(QString::fromLatin1(themeIcon), parent->style()->standardIcon(fallback)), caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(28);
-    return b;
-}
-
 QDateEdit *periodEdit(QWidget *parent, const char *name)
 {
     auto *edit = new QDateEdit(parent);
@@ -135,31 +124,16 @@ void TFrmBillModal::buildWidgets()
     Label2->setObjectName(QStringLiteral("Label2"));
     BillDateEd = periodEdit(this, "BillDateEd");
 
-    QryCgrkd = new TQmQuery(this);
-    QryCgrkd->setObjectName(QStringLiteral("QryCgrkd"));
-    DSCgrkd = new TQmDataSource(this);
-    DSCgrkd->setObjectName(QStringLiteral("DSCgrkd"));
-    DSCgrkd->SetDataSet(QryCgrkd);
-    QryCgrkdMx = new TQmQuery(this);
-    QryCgrkdMx->setObjectName(QStringLiteral("QryCgrkdMx"));
-    DSCgrkdMX = new TQmDataSource(this);
-    DSCgrkdMX->setObjectName(QStringLiteral("DSCgrkdMX"));
-    DSCgrkdMX->SetDataSet(QryCgrkdMx);
+    QryCgrkd = NewListQuery(this, "QryCgrkd", "DSCgrkd", DSCgrkd);
+    QryCgrkdMx = NewListQuery(this, "QryCgrkdMx", "DSCgrkdMX", DSCgrkdMX);
+    SgCgrkd = NewListGrid(this, "SgCgrkd", Picker().billColumns, DSCgrkd);
+    SgCgrkMx = NewListGrid(this, "SgCgrkMx", Picker().lineColumns, DSCgrkdMX);
 
-    SgCgrkd = new TKipGrid(this);
-    SgCgrkd->setObjectName(QStringLiteral("SgCgrkd"));
-    SetupListGrid(SgCgrkd, Picker().billColumns);
-    SgCgrkd->setDataSource(DSCgrkd);
-    SgCgrkMx = new TKipGrid(this);
-    SgCgrkMx->setObjectName(QStringLiteral("SgCgrkMx"));
-    SetupListGrid(SgCgrkMx, Picker().lineColumns);
-    SgCgrkMx->setDataSource(DSCgrkdMX);
-
-    BtnFindAll = barButton(this, "BtnFindAll", QStringLiteral("过滤(&F)"), "view-filter",
+    BtnFindAll = NewBarButton(this, "BtnFindAll", QStringLiteral("过滤(&F)"), "view-filter",
                            QStyle::SP_FileDialogContentsView);
-    B5 = barButton(this, "B5", QStringLiteral("确认(&S)"), "dialog-ok", QStyle::SP_DialogOkButton);
-    B6 = barButton(this, "B6", QStringLiteral("刷新(&R)"), "view-refresh", QStyle::SP_BrowserReload);
-    B7 = barButton(this, "B7", QStringLiteral("退出(&C)"), "application-exit", QStyle::SP_DialogCloseButton);
+    B5 = NewBarButton(this, "B5", QStringLiteral("确认(&S)"), "dialog-ok", QStyle::SP_DialogOkButton);
+    B6 = NewBarButton(this, "B6", QStringLiteral("刷新(&R)"), "view-refresh", QStyle::SP_BrowserReload);
+    B7 = NewBarButton(this, "B7", QStringLiteral("退出(&C)"), "application-exit", QStyle::SP_DialogCloseButton);
 }
 
 void TFrmBillModal::layOut()
@@ -179,13 +153,7 @@ void TFrmBillModal::layOut()
     for (QPushButton *b : {BtnFindAll, B5, B6, B7})
         row->addWidget(b);
 
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(SgCgrkd);
-    Splitter1->addWidget(SgCgrkMx);
-    Splitter1->setStretchFactor(0, 3);
-    Splitter1->setStretchFactor(1, 2);
+    Splitter1 = NewBillSplitter(this, SgCgrkd, SgCgrkMx);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "KipFindAll.h"
 #include "KipFindBox.h"
 #include "KipGrid.h"
+#include "QmBillGrids.h"
 #include "QmBillMaster.h"
 #include "QmCgrkSH.h"
 #include "QmCzdSH.h"
@@ -95,26 +96,6 @@ const std::array<StateButtons, 3> &stateButtons()
     return table;
 }
 
-QPushButton *actionButton(QWidget *parent, const char *name, const QString &caption, const char *themeIcon,
-                          QStyle::StandardPixmap fallback)
-{
-    auto *b = new QPushButton(
-        QIcon::fromTheme(QString::fromLatin1(themeIcon), parent->style()->standardIcon(fallback)), caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(30);
-    return b;
-}
-
-TKipGrid *listGrid(QWidget *parent, const char *name, const std::vector<QmListColumn> &columns, unsigned titleRgb)
-{
-    auto *grid = new TKipGrid(parent);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setTitleColor(QColor::fromRgb(QRgb(0xFF000000u | titleRgb)));
-    SetupListGrid(grid, columns);
-    return grid;
-}
-
 } // namespace
 
 TFrmQmBillSH::TFrmQmBillSH(QmBillKindId kind, const QString &mode, QWidget *parent)
@@ -141,16 +122,8 @@ TFrmQmBillSH::~TFrmQmBillSH()
 
 void TFrmQmBillSH::buildWidgets()
 {
-    QryCgrkd = new TQmQuery(this);
-    QryCgrkd->setObjectName(QStringLiteral("QryCgrkd"));
-    DSCgrkd = new TQmDataSource(this);
-    DSCgrkd->setObjectName(QStringLiteral("DSCgrkd"));
-    DSCgrkd->SetDataSet(QryCgrkd);
-    QryCgrkdMx = new TQmQuery(this);
-    QryCgrkdMx->setObjectName(QStringLiteral("QryCgrkdMx"));
-    DSCgrkdMx = new TQmDataSource(this);
-    DSCgrkdMx->setObjectName(QStringLiteral("DSCgrkdMx"));
-    DSCgrkdMx->SetDataSet(QryCgrkdMx);
+    QryCgrkd = NewListQuery(this, "QryCgrkd", "DSCgrkd", DSCgrkd);
+    QryCgrkdMx = NewListQuery(this, "QryCgrkdMx", "DSCgrkdMx", DSCgrkdMx);
 
     FindBox = new TKipFindBox(this);
     CbField = FindBox->CbField;
@@ -167,20 +140,20 @@ void TFrmQmBillSH::buildWidgets()
     RB2 = new QRadioButton(QStringLiteral("全部"), this);
     RB2->setObjectName(QStringLiteral("RB2"));
 
-    BtnFindAll = actionButton(this, "BtnFindAll", QStringLiteral("过滤(&F)"), "view-filter", QStyle::SP_FileDialogContentsView);
-    B0 = actionButton(this, "B0", QStringLiteral("单核(&A)"), "dialog-ok", QStyle::SP_DialogApplyButton);
-    B1 = actionButton(this, "B1", QStringLiteral("全核(&Q)"), "dialog-ok-apply", QStyle::SP_DialogYesButton);
-    B2 = actionButton(this, "B2", QStringLiteral("弃核(&U)"), "edit-undo", QStyle::SP_ArrowBack);
-    B3 = actionButton(this, "B3", QStringLiteral("全弃(&U)"), "edit-clear", QStyle::SP_DialogNoButton);
-    B4 = actionButton(this, "B4", QStringLiteral("保存(&S)"), "document-save", QStyle::SP_DialogSaveButton);
-    B5 = actionButton(this, "B5", QStringLiteral("刷新(&R)"), "view-refresh", QStyle::SP_BrowserReload);
-    B6 = actionButton(this, "B6", QStringLiteral("删除(&D)"), "edit-delete", QStyle::SP_TrashIcon);
-    B7 = actionButton(this, "B7", QStringLiteral("退出(&C)"), "application-exit", QStyle::SP_DialogCloseButton);
+    BtnFindAll = NewBarButton(this, "BtnFindAll", QStringLiteral("过滤(&F)"), "view-filter", QStyle::SP_FileDialogContentsView);
+    B0 = NewBarButton(this, "B0", QStringLiteral("单核(&A)"), "dialog-ok", QStyle::SP_DialogApplyButton);
+    B1 = NewBarButton(this, "B1", QStringLiteral("全核(&Q)"), "dialog-ok-apply", QStyle::SP_DialogYesButton);
+    B2 = NewBarButton(this, "B2", QStringLiteral("弃核(&U)"), "edit-undo", QStyle::SP_ArrowBack);
+    B3 = NewBarButton(this, "B3", QStringLiteral("全弃(&U)"), "edit-clear", QStyle::SP_DialogNoButton);
+    B4 = NewBarButton(this, "B4", QStringLiteral("保存(&S)"), "document-save", QStyle::SP_DialogSaveButton);
+    B5 = NewBarButton(this, "B5", QStringLiteral("刷新(&R)"), "view-refresh", QStyle::SP_BrowserReload);
+    B6 = NewBarButton(this, "B6", QStringLiteral("删除(&D)"), "edit-delete", QStyle::SP_TrashIcon);
+    B7 = NewBarButton(this, "B7", QStringLiteral("退出(&C)"), "application-exit", QStyle::SP_DialogCloseButton);
 
-    SgCgrkd = listGrid(this, "SgCgrkd", List().masterColumns, List().titleRgb);
-    SgCgrkd->setDataSource(DSCgrkd);
-    SgCgrkMx = listGrid(this, "SgCgrkMx", List().lineColumns, List().titleRgb);
-    SgCgrkMx->setDataSource(DSCgrkdMx);
+    SgCgrkd = NewListGrid(this, "SgCgrkd", List().masterColumns, DSCgrkd);
+    SgCgrkMx = NewListGrid(this, "SgCgrkMx", List().lineColumns, DSCgrkdMx);
+    for (TKipGrid *grid : {SgCgrkd, SgCgrkMx})
+        grid->setTitleColor(QColor::fromRgb(QRgb(0xFF000000u | List().titleRgb)));
     SgCgrkd->OnDrawRow = [this](TKipColumns *, int, int ARow, QColor &TextColor, QColor &) {
         const TQmField *state = QryCgrkd->Active() ? QryCgrkd->FindField(QStringLiteral("State")) : nullptr;
         const int recNo = SgCgrkd->RecNoAtRow(ARow);
@@ -222,13 +195,7 @@ void TFrmQmBillSH::layOut()
     for (QPushButton *b : {BtnFindAll, B0, B1, B2, B3, B4, B5, B6, B7})
         actions->addWidget(b);
 
-    Splitter1 = new QSplitter(Qt::Vertical, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
-    Splitter1->addWidget(SgCgrkd);
-    Splitter1->addWidget(SgCgrkMx);
-    Splitter1->setStretchFactor(0, 3);
-    Splitter1->setStretchFactor(1, 2);
+    Splitter1 = NewBillSplitter(this, SgCgrkd, SgCgrkMx);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
