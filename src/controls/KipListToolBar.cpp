@@ -92,6 +92,7 @@ QIcon ListActionIcon(const QString &name, const QStyle *style)
         {"ActFindAll", "edit-find", QStyle::SP_FileDialogContentsView},
         {"Acthydhlp", "emblem-favorite", QStyle::SP_DialogApplyButton},
         {"ActExit", "application-exit", QStyle::SP_DialogCloseButton},
+        {"ActYpQyDj", "mail-mark-important", QStyle::SP_MessageBoxWarning},
     };
     for (const Picture &p : pictures) {
         if (name == QLatin1String(p.action))

@@ -10,6 +10,7 @@
 #include "QmErrors.h"
 #include "QmFiles.h"
 #include "QmGuard.h"
+#include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
 #include "QmPrintMode.h"
@@ -226,8 +227,17 @@ void TFrmQmypjk::FormShow()
 
 void TFrmQmypjk::FormClose()
 {
-    // The layout kind of the catalogue logs its own failures.
-    QmGuarded([this] { Pane->SaveLayout(); });
+    // The layout kind of the catalogue logs its own failures; what gets past it
+    // goes as the set-up says.
+    QmGuarded([this] {
+        try {
+            Pane->SaveLayout();
+        } catch (const EQmBase &e) {
+            if (!m_setup.logCloseFailure)
+                throw;
+            LogError(QStringLiteral("记录窗口元素失败") + windowTitle(), ErrSepComma, e.message());
+        }
+    });
 }
 
 void TFrmQmypjk::EditProduct(const QString &mode)

@@ -31,6 +31,9 @@ struct TQmCatalogueSetup
     QString printId;
     QString printAlias;
     QString helpId, helpTitle;
+    // A failure to save the layout at closing is only logged ("记录窗口元素失败"
+    // + caption); otherwise it reaches the error box. The window closes either way.
+    bool logCloseFailure = false;
 };
 
 // The product catalogue "商品档案".
