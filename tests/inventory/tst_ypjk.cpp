@@ -5,6 +5,7 @@
 #include "KipFindAll.h"
 #include "KipGrid.h"
 #include "QmBaseData.h"
+#include "QmCatalogueSamples.h"
 #include "QmCatalogueTestKit.h"
 #include "QmCharacterCode.h"
 #include "QmDataSet.h"
@@ -45,68 +46,6 @@ struct Fixture : QmTestFixture
 {
     Fixture() { vnAnimateForm = false; }
 };
-
-// Thirty products as a pharmacy keeps them: id, code, name, generic name,
-// specification, maker, approval number, category, unit, price, form, shelf.
-struct Sample
-{
-    int id;
-    const char *code, *name, *generic, *spec, *maker, *approval, *category, *unit;
-    double price;
-    const char *form, *shelf, *pharma;
-};
-constexpr Sample samples[] = {
-    {1, "10001", "阿莫西林胶囊", "阿莫西林", "0.25g*24粒", "华北制药股份有限公司", "国药准字H13023964", "西药", "盒", 12.5, "胶囊剂", "A-01", "抗生素类"},
-    {2, "10002", "阿司匹林肠溶片", "阿司匹林", "100mg*30片", "拜耳医药保健有限公司", "国药准字J20130078", "西药", "盒", 15.8, "片剂", "A-02", "解热镇痛药"},
-    {3, "10003", "板蓝根颗粒", "板蓝根", "10g*20袋", "广州白云山和记黄埔中药有限公司", "国药准字Z44020470", "中成药", "袋", 11.0, "颗粒剂", "B-01", "清热解毒药"},
-    {4, "10004", "复方甘草片", "复方甘草", "100片", "北京双鹤药业股份有限公司", "国药准字H11021519", "西药", "瓶", 6.5, "片剂", "A-03", "止咳化痰药"},
-    {5, "10005", "感冒灵颗粒", "感冒灵", "10g*9袋", "华润三九医药股份有限公司", "国药准字Z44021940", "中成药", "盒", 14.0, "颗粒剂", "B-02", "解表药"},
-    {6, "10006", "布洛芬缓释胶囊", "布洛芬", "0.3g*20粒", "中美天津史克制药有限公司", "国药准字H10900089", "西药", "盒", 19.9, "胶囊剂", "A-01", "解热镇痛药"},
-    {7, "10007", "头孢克肟分散片", "头孢克肟", "0.1g*6片", "广州白云山制药总厂", "国药准字H20030427", "西药", "盒", 28.0, "片剂", "A-04", "抗生素类"},
-    {8, "10008", "六味地黄丸", "六味地黄", "200丸", "北京同仁堂科技发展股份有限公司", "国药准字Z11020096", "中成药", "瓶", 22.0, "丸剂", "C-01", "补益药"},
-    {9, "10009", "维生素C片", "维生素C", "0.1g*100片", "东北制药集团股份有限公司", "国药准字H21021590", "西药", "瓶", 3.5, "片剂", "A-05", "维生素类"},
-    {10, "1000A", "蒙脱石散", "蒙脱石", "3g*10袋", "博福-益普生(天津)制药有限公司", "国药准字H20000690", "西药", "盒", 18.5, "散剂", "A-06", "消化系统用药"},
-    {11, "1000B", "氯雷他定片", "氯雷他定", "10mg*6片", "拜耳医药保健有限公司", "国药准字H10970410", "西药", "盒", 25.0, "片剂", "A-02", "抗过敏药"},
-    {12, "1000C", "藿香正气水", "藿香正气", "10ml*10支", "太极集团重庆涪陵制药厂有限公司", "国药准字Z50020409", "中成药", "盒", 9.8, "合剂", "B-03", "祛暑药"},
-    {13, "1000D", "连花清瘟胶囊", "连花清瘟", "0.35g*24粒", "石家庄以岭药业股份有限公司", "国药准字Z20040063", "中成药", "盒", 26.5, "胶囊剂", "B-01", "清热解毒药"},
-    {14, "1000E", "奥美拉唑肠溶胶囊", "奥美拉唑", "20mg*14粒", "阿斯利康制药有限公司", "国药准字H20033038", "西药", "盒", 32.0, "胶囊剂", "A-06", "消化系统用药"},
-    {15, "1000F", "硝苯地平控释片", "硝苯地平", "30mg*7片", "拜耳医药保健有限公司", "国药准字J20150020", "西药", "盒", 33.6, "片剂", "A-07", "心血管用药"},
-    {16, "1000G", "二甲双胍缓释片", "盐酸二甲双胍", "0.5g*30片", "中美上海施贵宝制药有限公司", "国药准字H20023370", "西药", "盒", 21.0, "片剂", "A-07", "降糖药"},
-    {17, "1000H", "复方丹参滴丸", "复方丹参", "27mg*180丸", "天士力医药集团股份有限公司", "国药准字Z10950111", "中成药", "瓶", 29.0, "滴丸剂", "C-02", "活血化瘀药"},
-    {18, "1000I", "云南白药气雾剂", "云南白药", "85g+30g", "云南白药集团股份有限公司", "国药准字Z53020798", "中成药", "盒", 45.0, "气雾剂", "C-03", "活血化瘀药"},
-    {19, "1000J", "开塞露", "甘油", "20ml*2支", "上海运佳黄浦制药有限公司", "国药准字H31022928", "西药", "盒", 4.5, "灌肠剂", "A-08", "消化系统用药"},
-    {20, "1000K", "红霉素软膏", "红霉素", "10g", "上海信谊药厂有限公司", "国药准字H31022036", "西药", "支", 3.0, "软膏剂", "A-08", "抗生素类"},
-    {21, "1000L", "碘伏消毒液", "聚维酮碘", "100ml", "山东利尔康医疗科技股份有限公司", "鲁卫消证字(2009)第0017号", "消毒用品", "瓶", 8.0, "溶液剂", "D-01", ""},
-    {22, "1000M", "医用外科口罩", "", "10只/包", "稳健医疗用品股份有限公司", "鄂械注准20152140988", "医疗器械", "包", 12.0, "", "D-02", ""},
-    {23, "1000N", "金银花露", "金银花", "340ml", "湖北午时药业股份有限公司", "国药准字Z42021391", "中成药", "瓶", 7.5, "合剂", "B-03", "清热解毒药"},
-    {24, "1000P", "健胃消食片", "健胃消食", "0.8g*32片", "江中药业股份有限公司", "国药准字Z36021465", "中成药", "盒", 13.5, "片剂", "B-02", "消导药"},
-    {25, "1000Q", "葡萄糖酸钙口服溶液", "葡萄糖酸钙", "10ml*12支", "哈药集团三精制药有限公司", "国药准字H23023425", "西药", "盒", 23.8, "口服溶液剂", "A-05", "矿物质类"},
-    {26, "1000R", "速效救心丸", "速效救心", "40mg*150粒", "天津中新药业集团股份有限公司", "国药准字Z12020025", "中成药", "盒", 35.0, "滴丸剂", "C-02", "心血管用药"},
-    {27, "1000S", "左氧氟沙星片", "左氧氟沙星", "0.5g*4片", "第一三共制药(北京)有限公司", "国药准字H20000655", "西药", "盒", 30.2, "片剂", "A-04", "抗生素类"},
-    {28, "1000T", "阿莫西林胶囊(拆零)", "阿莫西林", "0.25g*1粒", "华北制药股份有限公司", "国药准字H13023964", "西药", "粒", 0.6, "胶囊剂", "A-01", "抗生素类"},
-    {29, "1000U", "维生素C片(拆零)", "维生素C", "0.1g*1片", "东北制药集团股份有限公司", "国药准字H21021590", "西药", "片", 0.05, "片剂", "A-05", "维生素类"},
-    {30, "1000V", "创可贴", "", "72片/盒", "云南白药集团股份有限公司", "滇械注准20152640049", "医疗器械", "盒", 16.0, "", "D-02", ""},
-};
-
-void addSamples(int count = 30)
-{
-    QmTransaction tx;
-    for (int i = 0; i < count; ++i) {
-        const Sample &s = samples[i];
-        const QString name = QString::fromUtf8(s.name);
-        QmExec("insert into QmSpjk(Fspid, Fszm, Fpym, Fwbm, Fspmc, Fsptymc, Fspgg, Fspcd, Fpzwh, FSplb, Fspdw, "
-               "Fspcldw, FLsj, FClsj, FClxs, Fzhjj, Fjqj, Fjx, Fhw, FYllb, Fkcsx, Fkcxx, FCflx, Fspnm, FQmCl) "
-               "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               {s.id, QString::fromUtf8(s.code), GetCharacterCode(name, 3), GetCharacterCode(name, 4), name,
-                QString::fromUtf8(s.generic), QString::fromUtf8(s.spec), QString::fromUtf8(s.maker),
-                QString::fromUtf8(s.approval), QString::fromUtf8(s.category), QString::fromUtf8(s.unit),
-                s.id == 1 ? QStringLiteral("粒") : QString(), s.price, s.id == 1 ? 0.6 : 0.0, s.id == 1 ? 24 : 0,
-                s.price * 0.7, s.price * 0.72, QString::fromUtf8(s.form), QString::fromUtf8(s.shelf),
-                QString::fromUtf8(s.pharma), 200, 10, s.id % 3 == 0 ? QStringLiteral("处方药") : QStringLiteral("OTC"),
-                QStringLiteral("69%1").arg(1000000 + s.id * 37), s.id >= 28 ? QStringLiteral("拆零") : QVariant()});
-    }
-    tx.commit();
-}
 
 void addUnits()
 {
@@ -149,21 +88,6 @@ void leave(QLineEdit *edit)
 {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Tab);
-}
-
-// Makes w the active window and waits until activations still on their way
-// (the browser's own, requested when it was shown) have passed.
-void activate(QWidget *w)
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        w->activateWindow();
-        if (QTest::qWaitForWindowActive(w)) {
-            QTest::qWait(60);
-            if (w->isActiveWindow())
-                return;
-        }
-    }
-    QFAIL("the window did not stay active");
 }
 
 QString helpTitle(QWidget *focus)
@@ -308,7 +232,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, focus);
         Fixture fx;
-        addSamples(3);
+        AddCatalogueSamples(3);
         const QString before = snapshot({"select * from QmSpjk order by Fspid"});
         QmScriptedMessages messages;
         QString focused;
@@ -337,7 +261,7 @@ private Q_SLOTS:
     void modifyStepsAndStaysOnTheLast()
     {
         Fixture fx;
-        addSamples(3);
+        AddCatalogueSamples(3);
         QmScriptedMessages messages;
         QStringList shownNames;
         QString caption;
@@ -391,7 +315,7 @@ private Q_SLOTS:
     void viewIsReadOnlyAndSteps()
     {
         Fixture fx;
-        addSamples(2);
+        AddCatalogueSamples(2);
         const QString before = snapshot({"select * from QmSpjk order by Fspid"});
         QStringList names;
         bool panelEnabled = true, readOnly = false;
@@ -422,10 +346,10 @@ private Q_SLOTS:
     void doubleClickViews()
     {
         Fixture fx;
-        addSamples(3);
+        AddCatalogueSamples(3);
         QString shown, caption;
         withBrowser([&](TFrmQmypjk *w) {
-            activate(w);
+            QVERIFY(ActivateWindow(w));
             const QPoint at(60, w->SgYp->TitleHeight() + w->SgYp->DataRowHeight() * 3 / 2);
             OnNextModal([&](QDialog *d) {
                 shown = static_cast<TFrmQmYpjkEd *>(d)->EdYpname->text();
@@ -442,7 +366,7 @@ private Q_SLOTS:
     void copyCloses()
     {
         Fixture fx;
-        addSamples(30);
+        AddCatalogueSamples(30);
         QString caption;
         bool closed = false;
         withBrowser([&](TFrmQmypjk *w) {
@@ -466,7 +390,7 @@ private Q_SLOTS:
     void escapeAndExitWriteNothing()
     {
         Fixture fx;
-        addSamples(2);
+        AddCatalogueSamples(2);
         const QString before = snapshot({"select * from QmSpjk order by Fspid"});
         withBrowser([&](TFrmQmypjk *w) {
             throughEditor(w->ActMod, [&](TFrmQmYpjkEd *ed) {
@@ -487,7 +411,7 @@ private Q_SLOTS:
     void failedWriteKeepsTheDialog()
     {
         Fixture fx;
-        addSamples(2);
+        AddCatalogueSamples(2);
         QmExec("create trigger Locked before insert on QmSpjk begin select raise(abort, '商品档案已锁定'); end");
         QString kept;
         bool open = false;
@@ -562,7 +486,7 @@ private Q_SLOTS:
         QString got;
         withBrowser([&](TFrmQmypjk *w) {
             throughEditor(w->ActAdd, [&](TFrmQmYpjkEd *ed) {
-                activate(ed);
+                QVERIFY(ActivateWindow(ed));
                 QLineEdit *field = input(ed, edit.toLatin1().constData());
                 field->setText(typed);
                 if (!picker.isEmpty()) {
@@ -591,7 +515,7 @@ private Q_SLOTS:
         QStringList order;
         withBrowser([&](TFrmQmypjk *w) {
             throughEditor(w->ActAdd, [&](TFrmQmYpjkEd *ed) {
-                activate(ed);
+                QVERIFY(ActivateWindow(ed));
                 order << ed->focusWidget()->objectName();
                 for (int i = 0; i < 23; ++i) {
                     QTest::keyClick(ed->focusWidget(), Qt::Key_Return);
@@ -626,7 +550,7 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(bool, deleted);
         Fixture fx;
-        addSamples(5);
+        AddCatalogueSamples(5);
         if (related == "stock 0")
             QmExec("insert into T3_Spk(SPID, PH, Kcsl) values(3, 'B2405', 0)");
         else if (related == "draft line")
@@ -672,7 +596,7 @@ private Q_SLOTS:
     void modeTwoTreeFilters()
     {
         Fixture fx;
-        addSamples();
+        AddCatalogueSamples();
         QStringList nodes, tablets;
         int all = 0;
         QString count, stored;
@@ -716,7 +640,7 @@ private Q_SLOTS:
         QFETCH(QString, cbph);
         QFETCH(int, field);
         Fixture fx;
-        addSamples(3);
+        AddCatalogueSamples(3);
         withBrowser([](TFrmQmypjk *) {});
         setLayoutAttrs("QmSpjk.xml", attrs);
         bool shown = false, modeEnabled = false;
@@ -739,7 +663,7 @@ private Q_SLOTS:
     void closingStoresTheOptions()
     {
         Fixture fx;
-        addSamples(3);
+        AddCatalogueSamples(3);
         withBrowser([&](TFrmQmypjk *w) {
             w->CBMode->click();
             w->CBPH->click();
@@ -758,7 +682,7 @@ private Q_SLOTS:
     void splitProductsAreBlue()
     {
         Fixture fx;
-        addSamples();
+        AddCatalogueSamples();
         int blue = 0, plain = 0;
         bool wrong = false;
         withBrowser([&](TFrmQmypjk *w) {
@@ -795,7 +719,7 @@ private Q_SLOTS:
         QFETCH(bool, withTemplate);
         QFETCH(bool, preview);
         Fixture fx;
-        addSamples();
+        AddCatalogueSamples();
         if (!withTemplate)
             QmExec("update QmPrintMode set Flag='N' where PrintID='101'");
         TFrmQmPrint host;
@@ -830,7 +754,7 @@ private Q_SLOTS:
     void printDesignHandsTheList()
     {
         Fixture fx;
-        addSamples();
+        AddCatalogueSamples();
         TFrmQmPrint host;
         QString listClass;
         int rows = -1;
@@ -848,7 +772,7 @@ private Q_SLOTS:
     void findAllStartsOnTheFirstField()
     {
         Fixture fx;
-        addSamples(5);
+        AddCatalogueSamples(5);
         QString front, dialogClass;
         int index = -1;
         withBrowser([&](TFrmQmypjk *w) {
@@ -869,7 +793,7 @@ private Q_SLOTS:
     void windowAndToolBar()
     {
         Fixture fx;
-        addSamples(5);
+        AddCatalogueSamples(5);
         QStringList tools;
         QString caption, printMenu, focus, dictText;
         bool toolBarShown = false, maximised = false;
@@ -910,7 +834,7 @@ private Q_SLOTS:
     void anotherSetUpGivesAnotherBrowser()
     {
         Fixture fx;
-        addSamples(5);
+        AddCatalogueSamples(5);
         QmScriptedMessages messages;
         TFrmQmPrint host;
         QStringList tools;
@@ -919,7 +843,7 @@ private Q_SLOTS:
         auto *form = TFrmQmModal::Create<TFrmOtherBrowser>();
         OnNextModal([&](QDialog *d) {
             auto *w = static_cast<TFrmOtherBrowser *>(d);
-            activate(w);
+            QVERIFY(ActivateWindow(w));
             caption = w->windowTitle();
             for (QAction *a : w->ToolBar1->actions())
                 tools << (a->isSeparator() ? "|" : a->objectName().isEmpty() ? w->ToolBar1->widgetForAction(a)->objectName() : a->objectName());
@@ -964,7 +888,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsEmpty("QM_SHOT_DIR"))
             QSKIP("pictures only when QM_SHOT_DIR is set");
         Fixture fx;
-        addSamples();
+        AddCatalogueSamples();
         addUnits();
         vnBoolPic = true;
         withBrowser([&](TFrmQmypjk *w) {

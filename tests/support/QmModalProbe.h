@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
+#include <QtTest>
 #include <functional>
 
 inline void OnNextModal(QObject *context, std::function<void(QDialog *)> inspect, int attempts = 200)
@@ -28,4 +29,20 @@ inline void OnNextModal(QObject *context, std::function<void(QDialog *)> inspect
 inline void OnNextModal(std::function<void(QDialog *)> inspect, int attempts = 200)
 {
     OnNextModal(qApp, std::move(inspect), attempts);
+}
+
+// Makes w the active window (shortcuts and clicks reach the active window
+// only) and waits until activations still on their way (a modal window's own,
+// requested when it was shown) have passed. False when it did not stay active.
+inline bool ActivateWindow(QWidget *w)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        w->activateWindow();
+        if (QTest::qWaitForWindowActive(w)) {
+            QTest::qWait(60);
+            if (w->isActiveWindow())
+                return true;
+        }
+    }
+    return false;
 }
