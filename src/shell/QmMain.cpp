@@ -26,6 +26,7 @@
 #include "QmLsCktjXsy.h"
 #include "QmLsCktkhxz.h"
 #include "QmLog.h"
+#include "QmLYpQyCx.h"
 #include "QmMainPages.h"
 #include "QmMainStatus.h"
 #include "QmMessages.h"
@@ -42,6 +43,7 @@
 #include "QmXml.h"
 #include "QmYpjk.h"
 #include "QmYwSet.h"
+#include "QmypQtDj.h"
 #include "Qmabout.h"
 
 #include <QAction>
@@ -104,8 +106,8 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActQrykc), "商品动态库存", nullptr},                  // ShowYpQryKc
     {QM_ACT(ActYpjk), "商品档案", &TFrmQmMain::ActYpjkExecute},
     {QM_ACT(ActBaseData), "数据字典", &TFrmQmMain::ActBaseDataExecute},
-    {QM_ACT(ActYpQtdj), "缺药登记", nullptr},                     // ShowYpQtdj
-    {QM_ACT(ActYPqycx), "零售缺药一览表", nullptr},               // ShowYpQyCx
+    {QM_ACT(ActYpQtdj), "缺药登记", &TFrmQmMain::ActYpQtdjExecute},
+    {QM_ACT(ActYPqycx), "零售缺药一览表", &TFrmQmMain::ActYPqycxExecute},
     {QM_ACT(ActHyGL), "零售会员管理", &TFrmQmMain::ActHyGLExecute},
     {QM_ACT(ActCgrkCx_b), "采购查询", nullptr},                   // ShowCgrkCx
     {QM_ACT(ActLSckQry), "零售查询", nullptr},                    // ShowLsCkCx
@@ -569,6 +571,16 @@ void TFrmQmMain::ActYpjkExecute()
 void TFrmQmMain::ActBaseDataExecute()
 {
     TFrmQmModal::Create<TFrmQmBaseData>()->ShowAndFree();
+}
+
+void TFrmQmMain::ActYpQtdjExecute()
+{
+    ShowYpQtdj();
+}
+
+void TFrmQmMain::ActYPqycxExecute()
+{
+    ShowYpQyCx();
 }
 
 void TFrmQmMain::ActCgrkTjXsyExecute()

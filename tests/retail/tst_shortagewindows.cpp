@@ -15,6 +15,8 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmLYpQyCx.h"
+#include "QmText.h"
 #include "QmYpQyDjEd.h"
 #include "QmYpjk.h"
 #include "QmypQtDj.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -92,6 +95,31 @@ DialogSeen throughDialog(const std::function<void()> &trigger, const std::functi
     trigger();
     QTest::qWait(20);
     return seen;
+}
+
+// Shows the list as the main window does and runs act while it is up.
+void withList(const std::function<void(TFrmQmLYpQyCx *)> &act)
+{
+    OnNextModal([&](QDialog *d) { act(static_cast<TFrmQmLYpQyCx *>(d)); });
+    ShowYpQyCx();
+}
+
+// What the list shows in its column of field, row by row.
+QStringList listColumn(const TFrmQmLYpQyCx *w, const char *field)
+{
+    QStringList values;
+    const TQmField *f = w->qryBill->FindField(QLatin1String(field));
+    for (int r = 1; f && r <= w->qryBill->RecordCount(); ++r)
+        values << f->ValueAt(r).toString();
+    return values;
+}
+
+// Products 2, 5 and 9 of the samples and 31, deleted from the catalogue since,
+// registered in another order than their ids.
+void addRegister()
+{
+    AddCatalogueSamples(10);
+    QmExec("insert into T3_YpQyDj(FSpid, FSL) values(9, 4), (31, 2), (2, 12), (5, 1)");
 }
 
 } // namespace
@@ -333,6 +361,121 @@ private Q_SLOTS:
         QCOMPARE(msgs.texts(), QStringList());
     }
 
+    // --- list ----------------------------------------------------------------------------
+
+    void listShowsTheRegisterByProductId()
+    {
+        Fixture fx;
+        addRegister();
+        CurUserCode = "0001";
+        CurUserName = "李晓梅";
+        QStringList ids, names, quantities, captions, labels, tools;
+        QString title;
+        withList([&](TFrmQmLYpQyCx *w) {
+            ids = listColumn(w, "Fspid");
+            names = listColumn(w, "Fspmc");
+            quantities = listColumn(w, "FSL");
+            for (int c = 0; c < w->Sgbill->Columns()->Count(); ++c)
+                captions << w->Sgbill->Columns()->Items(c)->Caption();
+            for (const char *name : {"lbhospname", "lboper", "lbcheck", "lbDate", "lbDatest_ed"})
+                labels << w->findChild<QLabel *>(name)->text();
+            title = w->Frame->TitlePanel->text();
+            for (QAction *a : w->Frame->ToolBar->actions())
+                tools << (a->isSeparator() ? "|" : a->objectName().isEmpty() ? w->Frame->ToolBar->widgetForAction(a)->objectName()
+                                                                             : a->objectName() + ' ' + a->text());
+            pressHelp(w);
+        });
+        QCOMPARE(ids, (QStringList{"2", "5", "9", "31"}));
+        QCOMPARE(names, (QStringList{"阿司匹林肠溶片", "感冒灵颗粒", "维生素C片", ""}));
+        QCOMPARE(quantities, (QStringList{"12", "1", "4", "2"}));
+        QCOMPARE(captions, (QStringList{"商品ID", "品名", "缺药数量", "通用名", "规格", "生产企业", "批准文号", "商品类别",
+                                        "商品单位", "剂型", "货位", "药理类别", "商品条码", "隐藏", "数字吗", "拼音码",
+                                        "五笔码"}));
+        QCOMPARE(labels, (QStringList{"0001 李晓梅", "制表：0001 李晓梅", "审核：", "日期：" + TodayStr(),
+                                      "查询期间：无时间段"}));
+        QCOMPARE(title, QStringLiteral(" 零售缺药情况一栏表"));
+        QCOMPARE(tools, (QStringList{"BtnPrintMenu", "|", "ActShowPrint 打印预览", "ActFindAll 过滤", "ActExit 退出(&X)"}));
+        QCOMPARE(helpRows("106", "药品缺药一览表"), 1);
+    }
+
+    void listPrinting_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::addColumn<bool>("preview");
+        QTest::newRow("preview without a default") << false << true;
+        QTest::newRow("print without a default") << false << false;
+        QTest::newRow("print") << true << false;
+        QTest::newRow("preview") << true << true;
+    }
+    void listPrinting()
+    {
+        QFETCH(bool, withTemplate);
+        QFETCH(bool, preview);
+        Fixture fx;
+        addRegister();
+        if (!withTemplate)
+            QmExec("update QmPrintMode set Flag='N' where PrintID='8028'");
+        TFrmQmPrint host;
+        const QString pdf = fx.appPath() + "shortage.pdf";
+        TFrmQmPrint::SetPrinterLookup([pdf] {
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            return printer;
+        });
+        QmScriptedMessages msgs;
+        int recNo = 0, handed = -1;
+        bool frozen = true, previewed = false;
+        withList([&](TFrmQmLYpQyCx *w) {
+            w->qryBill->SetRecNo(3);
+            if (preview && withTemplate)
+                OnNextModal([&](QDialog *) { previewed = true; });
+            (preview ? w->Frame->ActShowPrint : w->Frame->ActPrint)->trigger();
+            recNo = w->qryBill->RecNo();
+            frozen = w->qryBill->ControlsDisabled();
+            const QmReportDataSet *list = host.GridReportData().find("零售情缺药一览表");
+            handed = list ? list->rowCount() : -1;
+        });
+        TFrmQmPrint::SetPrinterLookup({});
+        QCOMPARE(msgs.texts(), withTemplate ? QStringList() : QStringList{"没有默认的打印样式，不可预览"});
+        QCOMPARE(recNo, 3);
+        QVERIFY(!frozen);
+        QCOMPARE(handed, withTemplate ? 4 : -1);
+        QCOMPARE(QFile::exists(pdf), withTemplate && !preview);
+        QCOMPARE(previewed, withTemplate && preview);
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // 打印设计 hands the list as it is and opens the templates of its report.
+    void listPrintDesign()
+    {
+        Fixture fx;
+        addRegister();
+        TFrmQmPrint host;
+        QString opened;
+        QStringList ids;
+        withList([&](TFrmQmLYpQyCx *w) {
+            OnNextModal([&](QDialog *d) { opened = d->objectName() + ' ' + d->windowTitle(); });
+            w->Frame->ActPrintDesign->trigger();
+            const QmReportDataSet *list = host.GridReportData().find("零售情缺药一览表");
+            for (int r = 0; list && r < list->rowCount(); ++r)
+                ids << list->text(r, list->fieldIndex("Fspid"));
+        });
+        QCOMPARE(opened, QStringLiteral("FrmQmPrintMode 打印方案"));
+        // The deleted product is printed under the register's id too.
+        QCOMPARE(ids, (QStringList{"2", "5", "9", "31"}));
+    }
+
+    void listKeepsItsWidths()
+    {
+        Fixture fx;
+        addRegister();
+        withList([](TFrmQmLYpQyCx *w) { w->Sgbill->ColumnByFieldName("Fspmc")->setWidth(222); });
+        int width = 0;
+        withList([&](TFrmQmLYpQyCx *w) { width = w->Sgbill->ColumnByFieldName("Fspmc")->Width(); });
+        QCOMPARE(width, 222);
+    }
+
     // --- pictures (QM_SHOT_DIR) ---------------------------------------------------------
 
     void windowPictures()
@@ -352,6 +495,16 @@ private Q_SLOTS:
                 QTest::qWait(50);
                 SaveShot(ed, "shortage-quantity");
             });
+        });
+        CurUserCode = "0001";
+        CurUserName = "李晓梅";
+        QmExec("insert into T3_YpQyDj(FSpid, FSL) values(2, 12), (5, 6), (6, 3), (9, 20), (13, 8), (14, 2), "
+               "(18, 1), (24, 5), (27, 2), (31, 4)");
+        cnFormMax = true;   // not held at its designed size
+        withList([](TFrmQmLYpQyCx *w) {
+            w->resize(1280, 800);
+            QTest::qWait(50);
+            SaveShot(w, "shortage-list");
         });
     }
 };

@@ -391,6 +391,8 @@ private Q_SLOTS:
         QTest::newRow("price audit") << "ActYpDjCheck" << "FrmQmYpDjSH" << "库存调价单审核";
         QTest::newRow("price query") << "ActYpDjCx" << "FrmQmYpDjSH" << "库存调价单查询";
         QTest::newRow("catalogue") << "ActYpjk" << "FrmQmypjk" << "商品档案";
+        QTest::newRow("shortage register") << "ActYpQtdj" << "FrmQmypQtDj" << "缺药登记";
+        QTest::newRow("shortage list") << "ActYPqycx" << "FrmQmLYpQyCx" << "药品缺药一览表";
         QTest::newRow("dictionaries") << "ActBaseData" << "FrmQmBaseData" << "数据字典";
         QTest::newRow("members") << "ActHyGL" << "FrmHygl" << "零售会员档案";
         QTest::newRow("users") << "ActUserManager" << "FrmQmUserCreate" << "用户管理";
