@@ -91,13 +91,13 @@ private Q_SLOTS:
         QmScriptedMessages msgs;
         QStringList entries;
         QString selected, caption;
-        QWidget *focused = nullptr;
+        QString focused;   // the name: the dialog and its widgets are freed when it closes
         const int result = runLogin([&](const LoginParts &p) {
             caption = p.dialog->windowTitle();
             for (int i = 0; i < p.users->count(); ++i)
                 entries << p.users->itemText(i);
             selected = p.users->currentText();
-            focused = p.dialog->focusWidget();
+            focused = p.dialog->focusWidget() ? p.dialog->focusWidget()->objectName() : QString();
             QCOMPARE(p.password->echoMode(), QLineEdit::Password);
             QVERIFY(!p.users->isEditable());
             QCOMPARE(p.dialog->size(), QSize(407, 206));
@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(caption, QStringLiteral("用户登录"));
         QCOMPARE(entries, QStringList{"1001 管理员"});
         QCOMPARE(selected, QStringLiteral("1001 管理员"));
-        QCOMPARE(focused->objectName(), QStringLiteral("EdPassWord"));
+        QCOMPARE(focused, QStringLiteral("EdPassWord"));
         QCOMPARE(CurUserCode, QStringLiteral("1001"));
         QCOMPARE(CurUserName, QStringLiteral("管理员"));
         QVERIFY(IsAdminUser);
