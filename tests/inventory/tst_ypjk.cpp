@@ -12,6 +12,7 @@
 #include "QmDefine.h"
 #include "QmFind.h"
 #include "QmModalProbe.h"
+#include "QmPdfPrinter.h"
 #include "QmPrint.h"
 #include "QmProduct.h"
 #include "QmScriptedMessages.h"
@@ -724,12 +725,7 @@ private Q_SLOTS:
             QmExec("update QmPrintMode set Flag='N' where PrintID='101'");
         TFrmQmPrint host;
         const QString pdf = fx.appPath() + "list.pdf";
-        TFrmQmPrint::SetPrinterLookup([pdf] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        const QmPdfPrinter printer(pdf);
         QmScriptedMessages messages;
         int recNo = 0;
         bool frozen = true, previewed = false;
@@ -741,7 +737,6 @@ private Q_SLOTS:
             recNo = w->QryYp->RecNo();
             frozen = w->QryYp->ControlsDisabled();
         });
-        TFrmQmPrint::SetPrinterLookup({});
         QCOMPARE(messages.texts(), withTemplate ? QStringList() : QStringList{NoDefaultPrintMessage});
         QCOMPARE(recNo, 17);
         QVERIFY(!frozen);

@@ -6,6 +6,7 @@
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmPdfPrinter.h"
 #include "QmPrint.h"
 #include "QmReportPaint.h"
 #include "QmReportPreview.h"
@@ -368,12 +369,7 @@ private slots:
         HandOver(h, h.sampleCondition, list);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-        TFrmQmPrint::SetPrinterLookup([pdf] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        const QmPdfPrinter printer(pdf);
         m_host->PrintGridReport(XmlPath + QStringLiteral("\\") + GetPrintFile(id));
         QString pageSize;
         const QString text = pdfText(pdf, &pageSize);

@@ -16,6 +16,7 @@
 #include "QmHyXz.h"
 #include "QmMember.h"
 #include "QmModalProbe.h"
+#include "QmPdfPrinter.h"
 #include "QmPrint.h"
 #include "QmScriptedMessages.h"
 #include "QmShot.h"
@@ -428,13 +429,7 @@ private slots:
         TFrmQmPrint host;
         QTemporaryDir dir;
         const QString pdf = dir.filePath("members.pdf");
-        TFrmQmPrint::SetPrinterLookup([pdf] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
-        const auto restore = qScopeGuard([] { TFrmQmPrint::SetPrinterLookup({}); });
+        const QmPdfPrinter printer(pdf);
         OpenList w;
         w->CBPH->setChecked(true);
         w->CbField->setCurrentIndex(9);

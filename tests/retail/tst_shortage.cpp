@@ -4,25 +4,12 @@
 #include "QmMessages.h"
 #include "QmScriptedMessages.h"
 #include "QmShortage.h"
+#include "QmShortageRows.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
 
 #include <QtTest>
-
-namespace {
-
-// The register as "id=quantity" lines, by product id.
-QString registerRows()
-{
-    QString s;
-    QSqlQuery q = QmExec("select FSpid, FSL from T3_YpQyDj order by FSpid");
-    while (q.next())
-        s += q.value(0).toString() + u'=' + q.value(1).toString() + u';';
-    return s;
-}
-
-} // namespace
 
 class TstShortage : public QObject
 {

@@ -9,8 +9,10 @@
 #include "QmDefine.h"
 #include "QmLog.h"
 #include "QmModalProbe.h"
+#include "QmPdfPrinter.h"
 #include "QmPrint.h"
 #include "QmScriptedMessages.h"
+#include "QmShortageRows.h"
 #include "QmShot.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
@@ -43,15 +45,6 @@ struct Fixture : QmTestFixture
 {
     Fixture() { vnAnimateForm = false; }
 };
-
-QString registerRows()
-{
-    QString s;
-    QSqlQuery q = QmExec("select FSpid, FSL from T3_YpQyDj order by FSpid");
-    while (q.next())
-        s += q.value(0).toString() + u'=' + q.value(1).toString() + u';';
-    return s;
-}
 
 int helpRows(const QString &pageId, const QString &title)
 {
@@ -417,12 +410,7 @@ private Q_SLOTS:
             QmExec("update QmPrintMode set Flag='N' where PrintID='8028'");
         TFrmQmPrint host;
         const QString pdf = fx.appPath() + "shortage.pdf";
-        TFrmQmPrint::SetPrinterLookup([pdf] {
-            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(pdf);
-            return printer;
-        });
+        const QmPdfPrinter printer(pdf);
         QmScriptedMessages msgs;
         int recNo = 0, handed = -1;
         bool frozen = true, previewed = false;
@@ -436,7 +424,6 @@ private Q_SLOTS:
             const QmReportDataSet *list = host.GridReportData().find("零售情缺药一览表");
             handed = list ? list->rowCount() : -1;
         });
-        TFrmQmPrint::SetPrinterLookup({});
         QCOMPARE(msgs.texts(), withTemplate ? QStringList() : QStringList{"没有默认的打印样式，不可预览"});
         QCOMPARE(recNo, 3);
         QVERIFY(!frozen);
