@@ -52,7 +52,7 @@ TFrmQmYpQyDjEd::TFrmQmYpQyDjEd(QWidget *parent)
     layout->setSpacing(14);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
 void TFrmQmYpQyDjEd::FormShow()

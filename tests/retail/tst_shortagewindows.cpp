@@ -363,7 +363,7 @@ private Q_SLOTS:
         CurUserCode = "0001";
         CurUserName = "李晓梅";
         QStringList ids, names, quantities, captions, labels, tools;
-        QString title;
+        QString title, filter;
         withList([&](TFrmQmLYpQyCx *w) {
             ids = listColumn(w, "Fspid");
             names = listColumn(w, "Fspmc");
@@ -377,6 +377,8 @@ private Q_SLOTS:
                 tools << (a->isSeparator() ? "|" : a->objectName().isEmpty() ? w->Frame->ToolBar->widgetForAction(a)->objectName()
                                                                              : a->objectName() + ' ' + a->text());
             pressHelp(w);
+            OnNextModal([&](QDialog *d) { filter = d->objectName(); });
+            w->ActFindAll->trigger();
         });
         QCOMPARE(ids, (QStringList{"2", "5", "9", "31"}));
         QCOMPARE(names, (QStringList{"阿司匹林肠溶片", "感冒灵颗粒", "维生素C片", ""}));
@@ -389,6 +391,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral(" 零售缺药情况一栏表"));
         QCOMPARE(tools, (QStringList{"BtnPrintMenu", "|", "ActShowPrint 打印预览", "ActFindAll 过滤", "ActExit 退出(&X)"}));
         QCOMPARE(helpRows("106", "药品缺药一览表"), 1);
+        QCOMPARE(filter, QStringLiteral("frmFindAll"));
     }
 
     void listPrinting_data()
