@@ -93,6 +93,18 @@ QIcon ListActionIcon(const QString &name, const QStyle *style)
         {"Acthydhlp", "emblem-favorite", QStyle::SP_DialogApplyButton},
         {"ActExit", "application-exit", QStyle::SP_DialogCloseButton},
         {"ActYpQyDj", "mail-mark-important", QStyle::SP_MessageBoxWarning},
+        {"Actexit", "application-exit", QStyle::SP_DialogCloseButton},
+        // The bill entry windows.
+        {"ActSpjkRef", "view-refresh", QStyle::SP_BrowserReload},
+        {"ActPrintDesign", "document-page-setup", QStyle::SP_FileDialogDetailedView},
+        {"ActPrintHis", "document-print", QStyle::SP_FileDialogListView},
+        {"Actspjk", "x-office-address-book", QStyle::SP_FileDialogContentsView},
+        {"ActGys", "system-users", QStyle::SP_DirHomeIcon},
+        {"ActYpqycx", "dialog-warning", QStyle::SP_MessageBoxWarning},
+        {"ActModeCg", "document-edit", QStyle::SP_DialogOpenButton},
+        {"ActNewDj", "document-new", QStyle::SP_FileIcon},
+        {"ActCgrkCx", "edit-undo", QStyle::SP_ArrowBack},
+        {"Actsave", "document-save", QStyle::SP_DialogSaveButton},
     };
     for (const Picture &p : pictures) {
         if (name == QLatin1String(p.action))

@@ -328,3 +328,25 @@ bool IsNetworkFileSystem(const QString &fileSystemType)
     };
     return network.contains(fileSystemType, Qt::CaseInsensitive);
 }
+
+void RunCloseSave(QmCloseFailure rule, const QString &caption, const std::function<void()> &save)
+{
+    switch (rule) {
+    case QmCloseFailure::Raise:
+        save();
+        return;
+    case QmCloseFailure::Swallow:
+        try {
+            save();
+        } catch (...) {
+        }
+        return;
+    case QmCloseFailure::Log:
+        break;
+    }
+    try {
+        save();
+    } catch (const std::exception &e) {
+        LogError(QStringLiteral("记录窗口元素失败") + caption, ErrSepComma, QString::fromUtf8(e.what()));
+    }
+}

@@ -133,3 +133,13 @@ int FilterFieldIndex(const QString &filterField, int itemCount);
 using TQmFileSystemProbe = std::function<QString(const QString &folder)>;
 void SetFileSystemProbe(TQmFileSystemProbe probe);
 bool IsNetworkFileSystem(const QString &fileSystemType);
+
+// What a failure to save a window's options and widths when it closes does:
+// one error-log line "模块：记录窗口元素失败" + caption + ",  错误原因： " +
+// message (Log), nothing (Swallow), or it reaches the caller, and so the
+// default error box (Raise).
+enum class QmCloseFailure { Log, Swallow, Raise };
+
+// The closing rule on its own: runs save and treats a failure by rule; with
+// Swallow nothing at all escapes.
+void RunCloseSave(QmCloseFailure rule, const QString &caption, const std::function<void()> &save);

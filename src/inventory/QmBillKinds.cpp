@@ -408,6 +408,187 @@ QmBillPickerKind ypDjPicker()
                   hiding(oldPricesFirst(pickerLines(false)), {"XqText", "ZLQK", "Jybgs"}));
 }
 
+// ---- entry windows -------------------------------------------------------------
+
+QmListColumn paneColumn(const char *field, const char *caption, int width, bool visible = true)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(caption), visible, QString(), width};
+}
+
+// What every product pane shows of the catalogue: codes, name, specification,
+// maker, unit, dosage form, shelf and internal code.
+Columns catalogueColumns()
+{
+    return {paneColumn("Fszm", "数字码", 64),    paneColumn("Fpym", "拼音码", 70),     paneColumn("Fwbm", "五笔码", 70),
+            paneColumn("Fspmc", "品名", 150),    paneColumn("Fspgg", "规格", 100),     paneColumn("Fspcd", "生产企业", 170),
+            paneColumn("Fspdw", "商品单位", 64), paneColumn("Fjx", "剂型", 60),        paneColumn("Fhw", "货位", 56),
+            paneColumn("Fspnm", "商品内码", 110)};
+}
+
+Columns withProductId(Columns columns)
+{
+    columns.insert(columns.begin(), paneColumn("FSpid", "商品ID", 56));
+    return columns;
+}
+
+// A batch's stock and number after the catalogue's columns.
+Columns withBatch(Columns columns)
+{
+    columns.insert(columns.end(), {paneColumn("Kcsl", "库存数量", 70), paneColumn("Ph", "批号", 84)});
+    return columns;
+}
+
+// The panes that list stock batches.
+const QString BatchPaneSql = QStringLiteral("Select * from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ");
+const QString BatchPricePaneSql =
+    QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ");
+
+const QStringList SideButtons{QStringLiteral("Actsave"), QStringLiteral("ActMod"), QStringLiteral("Actdel"),
+                              QStringLiteral("ActAdd")};
+
+// What the five audited kinds share; each kind names its own texts and files.
+QmEntryWindowKind entryWindow(const char *caption, const char *header, const char *file, const char *helpPage,
+                              const char *helpTitle)
+{
+    QmEntryWindowKind e;
+    e.caption = QString::fromUtf8(caption);
+    e.headerCaption = QStringLiteral("  ") + QString::fromUtf8(header);
+    e.supplierLabel = QStringLiteral("供 应 商");
+    e.totalsFormat = TotalsGrouped;
+    e.helpPage = QString::fromLatin1(helpPage);
+    e.helpTitle = QString::fromUtf8(helpTitle);
+    e.paneLayout = QString::fromLatin1(file) + QStringLiteral("Spjk.xml");
+    e.lineLayout = QString::fromLatin1(file) + QStringLiteral(".xml");
+    e.sideButtons = SideButtons;
+    e.filterCaption = QStringLiteral("过滤模式");
+    e.modeShowCaption = QStringLiteral("模式窗口");
+    return e;
+}
+
+QStringList toolBar(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *n : names)
+        list << QString::fromLatin1(n);
+    return list;
+}
+
+// The kinds that take a supplier and have a reversal, and the two that have neither.
+QStringList reversibleToolBar()
+{
+    return toolBar({"ActMode", "Actspjk", "|", "ActGys", "ActPrintDesign", "|", "ActNewDj", "ActModeCg", "|",
+                    "ActPrintHis", "|", "ActCgrkCx", "Actexit"});
+}
+QStringList plainToolBar()
+{
+    return toolBar({"ActMode", "Actspjk", "|", "ActPrintDesign", "|", "ActNewDj", "ActModeCg", "|", "ActPrintHis", "|",
+                    "Actexit"});
+}
+
+QmEntryWindowKind cgrkEntry()
+{
+    QmEntryWindowKind e = entryWindow("采购入库单", "采购信息", "Cgrk", "103", "采购入库单");
+    e.supplierLabel = QStringLiteral("供 货 商");
+    e.dateLabel = QStringLiteral("入库时间");
+    e.personLabel = QStringLiteral("采 购 员");
+    e.supplier = QmSupplierEntry::Typed;
+    e.personIsOperator = true;
+    e.hintBold = false;
+    // Every product once per stock batch; a product without stock once, with an empty stock.
+    e.paneSql = QStringLiteral("Select *,b.KcSl as Kcsl  from QmSpjk a left join T3_Spk b on a.Fspid = b.spid order by FSzm");
+    Columns pane = withProductId(catalogueColumns());
+    pane.insert(pane.end() - 2, paneColumn("Kcsl", "库存", 60));
+    pane.push_back(paneColumn("FQmCl", "是否拆零", 64));
+    e.paneColumns = pane;
+    e.addRule = QmAddRule::ProductOnce;
+    e.lineColumns = lineColumns(false);
+    e.totalsFormat = TotalsOneDecimal;
+    e.costTotal = true;
+    e.toolBar = toolBar({"ActMode", "Actspjk", "|", "ActGys", "ActPrintDesign", "ActYpqycx", "|", "ActModeCg", "|",
+                         "ActPrintHis", "|", "ActCgrkCx", "Actexit"});
+    e.sideButtons << QStringLiteral("ActNewDj");
+    e.enterMovesOn = true;
+    e.filterCaption = QStringLiteral("过滤模式(&Q)");
+    e.modeShowCaption = QStringLiteral("模式窗口(&W)");
+    e.reversalCaption = QStringLiteral("采购撤销(&K)");
+    e.closeSaveLogged = true;
+    return e;
+}
+
+QmEntryWindowKind czdEntry()
+{
+    QmEntryWindowKind e = entryWindow("库存初装单", "初装信息", "Czd", "119", "初装入库单");
+    e.supplierLabel = QStringLiteral("供 货 商");
+    e.dateLabel = QStringLiteral("初装时间");
+    e.personLabel = QStringLiteral("初 装 员");
+    e.supplier = QmSupplierEntry::Picked;
+    e.paneSql = QStringLiteral("Select * from QmSpjk order by FSzm");
+    e.paneColumns = catalogueColumns();
+    e.lineColumns = recaptioned(lineColumns(false), {{"Gjj", QStringLiteral("成本价")}, {"Gje", QStringLiteral("成本额")}});
+    e.costTotal = true;
+    e.toolBar = reversibleToolBar();
+    e.reversalCaption = QStringLiteral("初装撤销(&K)");
+    return e;
+}
+
+QmEntryWindowKind ypBsEntry()
+{
+    QmEntryWindowKind e = entryWindow("库存报损单", "报损信息", "Ypbs", "120", "库存报损单");
+    e.dateLabel = QStringLiteral("报损时间");
+    e.personLabel = QStringLiteral("报 损 员");
+    e.supplier = QmSupplierEntry::Picked;
+    e.paneSql = BatchPaneSql;
+    e.treeOverStock = true;
+    e.paneColumns = withBatch(catalogueColumns());
+    e.addRule = QmAddRule::StockInHand;
+    e.lineColumns = hiding(recaptioned(lineColumns(false), {{"SL", QStringLiteral("报损数量")}}),
+                           {"Gjj", "Gje", "Lsj", "Lse", "XqText"});
+    e.totalsShown = 2;
+    e.toolBar = reversibleToolBar();
+    e.reversalCaption = QStringLiteral("报损撤销(&K)");
+    return e;
+}
+
+QmEntryWindowKind ypPdEntry()
+{
+    QmEntryWindowKind e = entryWindow("库存盘点单", "盘点信息", "YpPd", "122", "库存盘点单");
+    e.dateLabel = QStringLiteral("盘点时间");
+    e.personLabel = QStringLiteral("盘 点 员");
+    e.paneSql = BatchPricePaneSql;
+    e.treeOverStock = true;
+    Columns pane = catalogueColumns();
+    const QmListColumn internalCode = pane.back();
+    pane.pop_back();
+    pane = withBatch(withProductId(pane));
+    pane.insert(pane.end(), {paneColumn("NewCbj", "成本价", 64, false), paneColumn("NewLsj", "零售价", 64, false),
+                             internalCode});
+    e.paneColumns = pane;
+    e.lineColumns = hiding(recaptioned(oldPricesFirst(lineColumns(false)), {{"SL", QStringLiteral("盘点数量")}}),
+                           {"Gje", "Gjj", "Lse", "Lsj", "XqText", "ZLQK", "Jybgs"});
+    e.totalsShown = 2;
+    e.toolBar = plainToolBar();
+    return e;
+}
+
+QmEntryWindowKind ypDjEntry()
+{
+    QmEntryWindowKind e = entryWindow("库存调价单", "调价信息", "YpDj", "124", "药品调价单");
+    e.dateLabel = QStringLiteral("调价时间");
+    e.personLabel = QStringLiteral("调 价 员");
+    e.paneSql = BatchPricePaneSql;
+    e.treeOverStock = true;
+    Columns pane = withBatch(withProductId(catalogueColumns()));
+    pane.insert(pane.end(), {paneColumn("NewCbj", "成本价", 64), paneColumn("NewLsj", "零售价", 64)});
+    e.paneColumns = pane;
+    e.lineColumns = hiding(recaptioned(oldPricesFirst(lineColumns(false)),
+                                       {{"Gje", QStringLiteral("原成本价")}, {"Gjj", QStringLiteral("新成本价")},
+                                        {"Lse", QStringLiteral("原零售价")}, {"Lsj", QStringLiteral("新零售价")}}),
+                           {"SL", "XqText", "ZLQK", "Jybgs"});
+    e.totalsShown = 1;
+    e.toolBar = plainToolBar();
+    return e;
+}
+
 // ---- the table ------------------------------------------------------------------
 
 const std::array<QmBillKind, 7> &kindTable()
@@ -420,7 +601,7 @@ const std::array<QmBillKind, 7> &kindTable()
          QStringLiteral("TFrmqmCgrkEd"), QStringLiteral("TFrmCgrkdModal"), QStringLiteral("TFrmQmCgrkSH"),
          cgrkEditor(), cgrkAuditList(),
          withReversal(0, ErrSepComma, QStringLiteral("[采购退回]"), QStringLiteral("存在采购退回单据处理事件,不可切换！"), true),
-         cgrkPicker()},
+         cgrkPicker(), cgrkEntry()},
         {QmBillKindId::Czd, QStringLiteral("初装"), QStringLiteral("T2_Czd"), QStringLiteral("T2_CzdMx"),
          QStringLiteral("CZ"), QStringLiteral("T2_CzD"), QStringLiteral("初装库存单"), QStringLiteral("初装撤销单"),
          BillStateDraft, QmPostRule::InitialStock, QStringLiteral("301"), QStringLiteral("库存初装单主表"),
@@ -428,7 +609,7 @@ const std::array<QmBillKind, 7> &kindTable()
          QStringLiteral("TFrmqmCzdEd"), QStringLiteral("TFrmCzdModal"), QStringLiteral("TFrmQmCzdSH"),
          czdEditor(), czdAuditList(),
          withReversal(1, ErrSepPlain, QStringLiteral("[初装撤销]"), QStringLiteral("存在初装撤销单据处理事件,不可切换！"), true),
-         czdPicker()},
+         czdPicker(), czdEntry()},
         {QmBillKindId::YpBs, QStringLiteral("报损"), QStringLiteral("T2_YpBs"), QStringLiteral("T2_YpBsMx"),
          QStringLiteral("BS"), QStringLiteral("T2_Ypbs"), QStringLiteral("库存报损单"), QStringLiteral("报损退回单"),
          BillStateDraft, QmPostRule::Loss, QStringLiteral("401"), QStringLiteral("库存报损单主表"),
@@ -436,31 +617,31 @@ const std::array<QmBillKind, 7> &kindTable()
          QStringLiteral("TFrmqmYpbsEd"), QStringLiteral("TFrmYpbsModal"), QStringLiteral("TFrmQmYpBsSH"),
          ypBsEditor(), ypBsAuditList(),
          withReversal(1, ErrSepPlain, QStringLiteral("[报损退回]"), QStringLiteral("存在报损退回单据处理事件,不可切换！"), false),
-         ypBsPicker()},
+         ypBsPicker(), ypBsEntry()},
         {QmBillKindId::YpPd, QStringLiteral("盘点"), QStringLiteral("T2_YpPd"), QStringLiteral("T2_YpPdMx"),
          QStringLiteral("PD"), QStringLiteral("T2_YpPd"), QStringLiteral("库存盘点单"), QString(),
          BillStateDraft, QmPostRule::StockCount, QStringLiteral("601"), QStringLiteral("库存盘点单主表"),
          QStringLiteral("库存盘点单从表"), QStringLiteral("盘点员"), false, true, QStringLiteral("TFrmQmYpPd"),
          QStringLiteral("TFrmqmYpPdEd"), QStringLiteral("TFrmYppdModal"), QStringLiteral("TFrmQmYpPdSH"),
-         ypPdEditor(), ypPdAuditList(), PlainLife, ypPdPicker()},
+         ypPdEditor(), ypPdAuditList(), PlainLife, ypPdPicker(), ypPdEntry()},
         {QmBillKindId::YpDj, QStringLiteral("调价"), QStringLiteral("T2_YpDj"), QStringLiteral("T2_YpDjMx"),
          QStringLiteral("DJ"), QStringLiteral("T2_Ypdj"), QStringLiteral("库存调价单"), QString(),
          BillStateDraft, QmPostRule::PriceChange, QStringLiteral("501"), QStringLiteral("库存调价单主表"),
          QStringLiteral("库存调价单从表"), QStringLiteral("调价员"), true, true, QStringLiteral("TFrmQmYpdj"),
          QStringLiteral("TFrmqmYpDjEd"), QStringLiteral("TFrmYpDjModal"), QStringLiteral("TFrmQmYpDjSH"),
-         ypDjEditor(), ypDjAuditList(), PlainLife, ypDjPicker()},
+         ypDjEditor(), ypDjAuditList(), PlainLife, ypDjPicker(), ypDjEntry()},
         {QmBillKindId::YpCl, QStringLiteral("拆零"), QStringLiteral("T2_YpCl"), QStringLiteral("T2_YpClMx"),
          QStringLiteral("Cl"), QStringLiteral("T2_YpCl"), QStringLiteral("库存拆零单"), QString(),
          BillStateDraft, QmPostRule::Split, QStringLiteral("701"), QStringLiteral("库存拆零单主表"),
          QStringLiteral("库存拆零单从表"), QStringLiteral("拆零员"), true, true, QStringLiteral("TFrmQmYpCl"),
          QStringLiteral("TFrmqmYpClEd"), QStringLiteral("TFrmYpClModal"), QStringLiteral("TFrmQmYpClSH"),
-         ypClEditor(), {}, {}, {}},
+         ypClEditor(), {}, {}, {}, {}},
         {QmBillKindId::YpLsCk, QStringLiteral("零售出库"), QStringLiteral("T2_YpLsCk"), QStringLiteral("T2_YpLsCkMx"),
          QStringLiteral("LS"), QStringLiteral("T2_YpLsCk"), QStringLiteral("零售出库单"), QString(),
          BillStatePosted, QmPostRule::CounterSale, QStringLiteral("801"), QStringLiteral("零售出库单主表"),
          QStringLiteral("零售出库单从表"), QStringLiteral("销售员"), true, false, QStringLiteral("TFrmQmYpLsCk"),
          QStringLiteral("TFrmqmYpLSckEd"), QStringLiteral("TFrmYpLSCKModal"), QString(),
-         ypLsCkEditor(), {}, {}, {}},
+         ypLsCkEditor(), {}, {}, {}, {}},
     }};
     return kinds;
 }

@@ -148,6 +148,62 @@ struct QmBillPickerKind
     bool exists() const { return !layout.isEmpty(); }
 };
 
+// ---- entry window -----------------------------------------------------------
+
+// How the bill's supplier is entered in the header.
+enum class QmSupplierEntry {
+    Typed,    // typed or picked (also a double click on the field); empty for a new bill
+    Picked,   // "无" for a new bill; the field is disabled and 供应商 picks another
+    Fixed,    // "无", disabled; the window has no supplier action
+};
+
+// What adding a line checks on the product pane's current row first.
+enum class QmAddRule {
+    Any,
+    ProductOnce,   // a product the bill's lines already hold is refused, unless VnCgYc
+    StockInHand,   // a batch whose stock KcSL is not above 0 is refused
+};
+
+// The display formats of bill totals.
+inline const QString TotalsOneDecimal = QStringLiteral("0.#;;0");
+inline const QString TotalsGrouped = QStringLiteral("#,###.###");
+
+// The entry window of a kind: its header, product pane, lines, totals, tool
+// bar and layout files.
+struct QmEntryWindowKind
+{
+    QString caption{};
+    QString headerCaption{};                     // the panel caption above header and lines
+    QString supplierLabel{}, dateLabel{}, personLabel{};
+    QmSupplierEntry supplier = QmSupplierEntry::Fixed;
+    bool personIsOperator = false;               // a new bill names the logged-in user (else the list's first name)
+    bool hintBold = true;                        // the mode hint top right
+    // The product pane: its query, run as it stands, and its columns. The
+    // tree groups the stock rows where the pane lists one row per batch.
+    QString paneSql{};
+    bool treeOverStock = false;
+    std::vector<QmListColumn> paneColumns{};
+    QmAddRule addRule = QmAddRule::Any;
+    std::vector<QmListColumn> lineColumns{};
+    // Totals under the lines: 笔数, 总数量, 成本额, 零售额.
+    QString totalsFormat{};
+    bool costTotal = false;                      // 成本额 is summed (else it stays "0")
+    int totalsShown = 4;                         // how many of the four show, from the left
+    QString helpPage{}, helpTitle{};
+    QString paneLayout{}, lineLayout{};          // layout files of the product pane and the lines
+    QStringList toolBar{};                       // action objectNames left to right, "|" a separator
+    QStringList sideButtons{};                   // actions of the buttons beside the lines, top down
+    bool enterMovesOn = false;                   // Enter in supplier, date and person goes to the next control
+    // CBPH and CBMode as the window designs them, before the stored options apply.
+    QString filterCaption{}, modeShowCaption{};
+    QString reversalCaption{};                   // ActCgrkCx; empty where the kind has no reversal
+    // A layout that cannot be saved when the window closes is written to the
+    // error log; otherwise the default error box shows it.
+    bool closeSaveLogged = false;
+
+    bool exists() const { return !caption.isEmpty(); }
+};
+
 // ---- the kind -----------------------------------------------------------------
 
 struct QmBillKind
@@ -177,6 +233,7 @@ struct QmBillKind
     QmAuditListKind auditList;     // empty where the kind has no audit list yet
     QmBillLifeKind life;
     QmBillPickerKind picker;       // empty where the kind has no picker yet
+    QmEntryWindowKind entryWindow; // empty where the kind has no entry window yet
 
     bool hasReversal() const { return !reversalText.isEmpty(); }
     QString billNoCounterKey() const { return billNoTable + QStringLiteral("_Billno"); }

@@ -1,6 +1,9 @@
 #include "QmBillLine.h"
 
 #include "QmDataSet.h"
+#include "QmSql.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -45,4 +48,34 @@ Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)
     const __int128 magnitude = (product < 0 ? -product : product) + unit / 2;
     const __int128 thousandths = magnitude / unit;
     return Currency::fromRaw(std::int64_t((product < 0 ? -thousandths : thousandths) * 10));
+}
+
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, TQmQuery &lines)
+{
+    if (!lines.Active() || lines.IsEmpty())
+        return;
+    lines.DisableControls();
+    const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
+    try {
+        QmTransaction transaction;
+        lines.Delete();
+        const TQmBookmark current = lines.Bookmark();
+        TQmField *xh = lines.FieldByName(QStringLiteral("xh"));
+        for (int recNo = 1; recNo <= lines.RecordCount(); ++recNo) {
+            lines.SetRecNo(recNo);
+            if (xh->AsInteger() == recNo && !xh->IsNull())
+                continue;
+            lines.Edit();
+            xh->SetAsInteger(recNo);
+            lines.Post();
+        }
+        transaction.commit();
+        if (current != InvalidBookmark)
+            lines.GotoBookmark(current);
+    } catch (...) {
+        // The records in memory went ahead of the rolled-back table.
+        lines.Cancel();
+        OpenQuery(QStringLiteral("Select * from %1 where DjID=?").arg(kind.lineTable), {TextArg(billNo)}, &lines);
+        throw;
+    }
 }

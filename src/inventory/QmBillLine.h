@@ -11,6 +11,7 @@
 #include <optional>
 
 class TQmDataSet;
+class TQmQuery;
 
 struct QmBillLine
 {
@@ -41,3 +42,12 @@ void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how);
 
 // quantity x price under the kind's rule; Fixed answers the exact product too.
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);
+
+// Deletes the current line of lines (the entry window's live query on kind's
+// line table, holding lines of billNo) and numbers the lines it still shows
+// 1..n in its order, all in one transaction: a bill never keeps a gap or a
+// line number twice. The line that took the deleted one's place (the last
+// one when the last was deleted) stays current. On failure the table is as it
+// was, lines is read again with every line the table holds under billNo, and
+// the failure reaches the caller. Nothing happens when lines shows none.
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, TQmQuery &lines);

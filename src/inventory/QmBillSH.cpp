@@ -261,13 +261,8 @@ void TFrmQmBillSH::FormClose()
     m_closed = true;
     // A list whose layout cannot be written still closes: the widths are only lost.
     QmGuarded([this] {
-        try {
-            SaveLayouts();
-        } catch (const EQmBase &e) {
-            if (!List().closeSaveLogged)
-                throw;
-            LogError(QStringLiteral("记录窗口元素失败") + windowTitle(), ErrSepComma, e.message());
-        }
+        RunCloseSave(List().closeSaveLogged ? QmCloseFailure::Log : QmCloseFailure::Raise, windowTitle(),
+                     [this] { SaveLayouts(); });
     });
 }
 

@@ -30,6 +30,21 @@ namespace {
 const QString FilterOnCaption = QStringLiteral("过滤模式(&Q)");
 }
 
+void TQmProductPaneParts::TakePartsOf(const TQmProductPane &pane)
+{
+    QryYp = pane.QryYp;
+    SgYp = pane.SgYp;
+    PLSelf = pane.PLSelf;
+    TreeYp = pane.TreeYp;
+    CbField = pane.CbField;
+    EdFindText = pane.EdFindText;
+    CBPH = pane.CBPH;
+    CBMode = pane.CBMode;
+    LbCount = pane.LbCount;
+    ActMode = pane.ActMode;
+    ActModeShow = pane.ActModeShow;
+}
+
 TQmProductPane::TQmProductPane(const TQmProductPaneSetup &setup, QWidget *parent)
     : QWidget(parent)
     , m_setup(setup)
@@ -261,8 +276,8 @@ void TQmProductPane::SetPictures(bool on)
 void TQmProductPane::SetUpperWidget(QWidget *widget)
 {
     m_column->insertWidget(0, widget);
-    m_column->setStretchFactor(0, 3);
-    m_column->setStretchFactor(1, 2);
+    m_column->setStretchFactor(0, 1);
+    m_column->setStretchFactor(1, 1);
 }
 
 void TQmProductPane::AddToFindBar(QWidget *widget)

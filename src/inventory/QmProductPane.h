@@ -73,6 +73,27 @@ struct TQmProductPaneSetup
     bool enterTakesRow = true;
 };
 
+class TQmProductPane;
+
+// The pane's parts under their own names, for a window that composes the
+// pane and is driven by them (the catalogue, the bill windows).
+struct TQmProductPaneParts
+{
+    TQmQuery *QryYp = nullptr;
+    TKipGrid *SgYp = nullptr;
+    QFrame *PLSelf = nullptr;
+    QTreeWidget *TreeYp = nullptr;
+    QComboBox *CbField = nullptr;
+    QLineEdit *EdFindText = nullptr;
+    QCheckBox *CBPH = nullptr;
+    QCheckBox *CBMode = nullptr;
+    QLabel *LbCount = nullptr;
+    QAction *ActMode = nullptr;
+    QAction *ActModeShow = nullptr;
+
+    void TakePartsOf(const TQmProductPane &pane);
+};
+
 class TQmProductPane : public QWidget
 {
     Q_OBJECT

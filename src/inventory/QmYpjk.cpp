@@ -116,16 +116,7 @@ TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
         SetHelpPage(m_setup.helpId, m_setup.helpTitle);
 
     Pane = new TQmProductPane(paneSetup(m_setup), this);
-    QryYp = Pane->QryYp;
-    SgYp = Pane->SgYp;
-    TreeYp = Pane->TreeYp;
-    CbField = Pane->CbField;
-    EdFindText = Pane->EdFindText;
-    CBPH = Pane->CBPH;
-    CBMode = Pane->CBMode;
-    LbCount = Pane->LbCount;
-    ActMode = Pane->ActMode;
-    ActModeShow = Pane->ActModeShow;
+    TakePartsOf(*Pane);
     addAction(ActMode);
     addAction(ActModeShow);
 

@@ -42,7 +42,7 @@ const TQmCatalogueSetup &YpjkSetup();
 // Opens the catalogue browser maximised and returns when it has closed.
 void ShowYpjk();
 
-class TFrmQmypjk : public TFrmQmModal
+class TFrmQmypjk : public TFrmQmModal, public TQmProductPaneParts
 {
     Q_OBJECT
 public:
@@ -51,22 +51,13 @@ public:
     const TQmCatalogueSetup &Setup() const { return m_setup; }
 
     TQmProductPane *Pane;
-    // The pane's parts under their own names.
-    TQmQuery *QryYp;
-    TKipGrid *SgYp;
-    QTreeWidget *TreeYp;
-    QComboBox *CbField;
-    QLineEdit *EdFindText;
-    QCheckBox *CBPH;
-    QCheckBox *CBMode;
-    QLabel *LbCount;
 
     QToolBar *ToolBar1;
     QToolButton *BtnPrintMenu;   // "打印功能"
     TKipDBNavigator *DBNavigator;   // first, prior, next, last
 
     QAction *ActAdd, *ActMod, *ActCopy, *ActShow, *Actdel, *ActRef, *ActBaseData;
-    QAction *ActPrintDesign, *ActShowPrint, *ActPrint, *ActMode, *ActModeShow, *ActFindAll, *ActExit;
+    QAction *ActPrintDesign, *ActShowPrint, *ActPrint, *ActFindAll, *ActExit;
 
     void ActAddExecute();
     void ActModExecute();

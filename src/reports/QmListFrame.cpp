@@ -190,18 +190,3 @@ void TQmListFrame::SaveLayout(const std::function<LayoutOptions()> &options)
     });
 }
 
-void RunCloseSave(QmCloseFailure rule, const QString &caption, const std::function<void()> &save)
-{
-    if (rule == QmCloseFailure::Swallow) {
-        try {
-            save();
-        } catch (...) {
-        }
-        return;
-    }
-    try {
-        save();
-    } catch (const std::exception &e) {
-        LogError(QStringLiteral("记录窗口元素失败") + caption, ErrSepComma, QString::fromUtf8(e.what()));
-    }
-}

@@ -56,9 +56,6 @@ struct QmListPrint
     bool gridReport = true;  // false: the banded report (SetReportData, PrintReport, ShowPrintMode(id, false))
 };
 
-// What a failure to save the options and widths at closing does: one error-log
-// line "模块：记录窗口元素失败" + caption + ",  错误原因： " + message, or nothing.
-enum class QmCloseFailure { Log, Swallow };
 
 struct QmListFrameSpec
 {
@@ -144,8 +141,4 @@ private:
     bool m_layoutOpen = false;
 };
 
-// The closing rule on its own: runs save; a failure of the general kind is
-// logged as "记录窗口元素失败" + caption (Log) or dropped (Swallow); with
-// Swallow nothing at all escapes.
-void RunCloseSave(QmCloseFailure rule, const QString &caption, const std::function<void()> &save);
 

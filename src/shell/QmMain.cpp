@@ -2,6 +2,7 @@
 
 #include "QmBaseData.h"
 #include "QmBillModal.h"
+#include "QmBillEntry.h"
 #include "QmBillKinds.h"
 #include "QmBillSH.h"
 #include "QmCgrktjJsfs.h"
@@ -80,19 +81,19 @@ struct ActionRow
 // window defines the action's Execute function (calling the window's Show
 // function, named in the row's comment) and puts it into the row.
 const ActionRow actionRows[] = {
-    {QM_ACT(ActCgrk), "采购入库单", nullptr},                     // ShowCgrk
+    {QM_ACT(ActCgrk), "采购入库单", &TFrmQmMain::ActCgrkExecute},
     {QM_ACT(ActCgrkCheck), "采购入库审核", &TFrmQmMain::ActCgrkCheckExecute},
     {QM_ACT(ActCgrkCx), "入库查询", &TFrmQmMain::ActCgrkCxExecute},
-    {QM_ACT(ActCzd), "库存初装单", nullptr},                      // ShowCzd
+    {QM_ACT(ActCzd), "库存初装单", &TFrmQmMain::ActCzdExecute},
     {QM_ACT(ActCzCheck), "初装审核", &TFrmQmMain::ActCzCheckExecute},
     {QM_ACT(ActCzdCx), "初装单查询", &TFrmQmMain::ActCzdCxExecute},
-    {QM_ACT(ActYpbs), "报损单", nullptr},                         // ShowYpBs
+    {QM_ACT(ActYpbs), "报损单", &TFrmQmMain::ActYpbsExecute},
     {QM_ACT(ActYpbsCheck), "报损审核", &TFrmQmMain::ActYpbsCheckExecute},
     {QM_ACT(ActYpbsCx), "报损查询", &TFrmQmMain::ActYpbsCxExecute},
-    {QM_ACT(ActYpPd), "盘点单", nullptr},                         // ShowYpPd
+    {QM_ACT(ActYpPd), "盘点单", &TFrmQmMain::ActYpPdExecute},
     {QM_ACT(ActYpPdCheck), "盘点审核", &TFrmQmMain::ActYpPdCheckExecute},
     {QM_ACT(ActYpPdCx), "盘点查询", &TFrmQmMain::ActYpPdCxExecute},
-    {QM_ACT(ActYpDj), "调价单", nullptr},                         // ShowYpDj
+    {QM_ACT(ActYpDj), "调价单", &TFrmQmMain::ActYpDjExecute},
     {QM_ACT(ActYpDjCheck), "调价审核", &TFrmQmMain::ActYpDjCheckExecute},
     {QM_ACT(ActYpDjCx), "调价单查询", &TFrmQmMain::ActYpDjCxExecute},
     {QM_ACT(ActYpCl), "库存拆零单", nullptr},                     // ShowYpCl
@@ -513,6 +514,31 @@ void TFrmQmMain::Timer2Timer()
 
 // ---- business windows ----------------------------------------------------------------
 
+void TFrmQmMain::ActCgrkExecute()
+{
+    ShowCgrk();
+}
+
+void TFrmQmMain::ActCzdExecute()
+{
+    ShowCzd();
+}
+
+void TFrmQmMain::ActYpbsExecute()
+{
+    ShowYpBs();
+}
+
+void TFrmQmMain::ActYpPdExecute()
+{
+    ShowYpPd();
+}
+
+void TFrmQmMain::ActYpDjExecute()
+{
+    ShowYpDj();
+}
+
 void TFrmQmMain::ActCgrkCheckExecute()
 {
     ShowCgrkSH();
@@ -640,17 +666,6 @@ void TFrmQmMain::ActHyGLExecute()
 
 // ---- print design ------------------------------------------------------------------
 
-namespace {
-// The designer gets the bill's master and line SELECTs without rows, so it
-// sees the fields; then the template list of the kind's report opens.
-void designBillPrint(const QmBillKind &kind, const QString &linesSql)
-{
-    FrmQmPrint->SetGridReportData(0, kind.masterAlias, nullptr,
-                                  QStringLiteral("Select * from ") + kind.masterTable + QStringLiteral(" where 1=0"));
-    FrmQmPrint->SetGridReportData(1, kind.detailAlias, nullptr, linesSql);
-    ShowPrintMode(kind.reportId, true);
-}
-} // namespace
 
 void TFrmQmMain::ActCgrkPrintExecute()
 {
@@ -660,15 +675,14 @@ void TFrmQmMain::ActCgrkPrintExecute()
 
 void TFrmQmMain::ActCgrkPrintDesExecute()
 {
-    const QmBillKind &kind = BillKind(QmBillKindId::Cgrk);
-    designBillPrint(kind, QStringLiteral("Select * from ") + kind.lineTable + QStringLiteral(" where 1=0"));
+    DesignBillPrint(BillKind(QmBillKindId::Cgrk));
 }
 
 void TFrmQmMain::ActYpLsPrintDesExecute()
 {
     // The sale's lines carry the catalogue's place of origin, approval number and unit.
     const QmBillKind &kind = BillKind(QmBillKindId::YpLsCk);
-    designBillPrint(kind, QStringLiteral("Select a.*,b.Fspcd,b.Fpzwh,b.Fspdw from (Select * from ") + kind.lineTable +
+    DesignBillPrint(kind, QStringLiteral("Select a.*,b.Fspcd,b.Fpzwh,b.Fspdw from (Select * from ") + kind.lineTable +
                               QStringLiteral(" where 1=0) a left join QmSpjk b on a.Spid=b.FSpid"));
 }
 

@@ -380,6 +380,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("window");   // objectName of the dialog that opens
         QTest::addColumn<QString>("caption");
+        QTest::newRow("purchase receipt") << "ActCgrk" << "FrmQmCgrk" << "采购入库单";
+        QTest::newRow("initial stock") << "ActCzd" << "FrmQmCzd" << "库存初装单";
+        QTest::newRow("loss report") << "ActYpbs" << "FrmQmYpBs" << "库存报损单";
+        QTest::newRow("stock count") << "ActYpPd" << "FrmQmYpPd" << "库存盘点单";
+        QTest::newRow("price change") << "ActYpDj" << "FrmQmYpdj" << "库存调价单";
         QTest::newRow("purchase audit") << "ActCgrkCheck" << "FrmQmCgrkSH" << "采购入库单审核";
         QTest::newRow("purchase query") << "ActCgrkCx" << "FrmQmCgrkSH" << "采购入库查询";
         QTest::newRow("initial stock audit") << "ActCzCheck" << "FrmQmCzdSH" << "库存初装单审核";

@@ -1,0 +1,755 @@
+#include "QmBillEntry.h"
+
+#include "KipGrid.h"
+#include "KipListColumns.h"
+#include "KipListToolBar.h"
+#include "QmBillLine.h"
+#include "QmCgrk.h"
+#include "QmClock.h"
+#include "QmCzd.h"
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
+#include "QmErrors.h"
+#include "QmFiles.h"
+#include "QmFind.h"
+#include "QmGuard.h"
+#include "QmLineEd.h"
+#include "QmLog.h"
+#include "QmMessages.h"
+#include "QmPrint.h"
+#include "QmPrintMode.h"
+#include "QmProductPane.h"
+#include "QmSettings.h"
+#include "QmSql.h"
+#include "QmText.h"
+#include "QmYpBs.h"
+#include "QmYpPd.h"
+#include "QmYpdj.h"
+#include "QmYpjk.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSet>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <array>
+
+void ShowCgrk()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmCgrk>();
+}
+
+void ShowCzd()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmCzd>();
+}
+
+void ShowYpBs()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmYpBs>();
+}
+
+void ShowYpPd()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmYpPd>();
+}
+
+void ShowYpDj()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmYpdj>();
+}
+
+void DesignBillPrint(const QmBillKind &kind, const QString &linesSql)
+{
+    const QString noRow = QStringLiteral(" where 1=0");
+    FrmQmPrint->SetGridReportData(0, kind.masterAlias, nullptr, QStringLiteral("Select * from ") + kind.masterTable + noRow);
+    FrmQmPrint->SetGridReportData(1, kind.detailAlias, nullptr,
+                                  linesSql.isEmpty() ? QStringLiteral("Select * from ") + kind.lineTable + noRow : linesSql);
+    ShowPrintMode(kind.reportId, true);
+}
+
+namespace {
+
+const QString SupplierTable = QStringLiteral("QmGys");
+const QString PickedSeparator = QStringLiteral("&*&");
+
+// A field the window fills and the user only reads: disabled, in the
+// button-face colour.
+void setShownOnly(QLineEdit *edit)
+{
+    edit->setReadOnly(true);
+    edit->setEnabled(false);
+    QPalette p = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(group, QPalette::Base, p.color(QPalette::Active, QPalette::Button));
+    // Read, not greyed out: the number and the state matter.
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+    edit->setPalette(p);
+}
+
+QLabel *captionLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+std::vector<TQmProductPaneColumn> paneColumns(const std::vector<QmListColumn> &columns)
+{
+    std::vector<TQmProductPaneColumn> list;
+    for (const QmListColumn &c : columns)
+        list.push_back({c.field, c.caption, c.width > 0 ? c.width : 80, c.visible});
+    return list;
+}
+
+} // namespace
+
+TFrmQmBillEntry::TFrmQmBillEntry(QmBillKindId kind, QWidget *parent)
+    : TFrmQmModal(parent)
+    , m_kind(BillKind(kind))
+{
+    if (!Entry().exists())
+        throw EQmError(QStringLiteral("单据类型 %1 没有录入窗口").arg(m_kind.name));
+    setObjectName(QStringLiteral("FrmQm") + m_kind.entryClass.mid(int(qstrlen("TFrmQm"))));
+    setWindowTitle(Entry().caption);
+    SetHelpPage(Entry().helpPage, Entry().helpTitle);
+    setSizeGripEnabled(true);
+
+    TQmProductPaneSetup pane;
+    pane.sql = Entry().paneSql;
+    pane.columns = paneColumns(Entry().paneColumns);
+    pane.treeOverStock = Entry().treeOverStock;
+    pane.classTree = &ClassTree();
+    pane.layoutKind = &QmColumnsWdith_c;
+    pane.layoutFile = Entry().paneLayout;
+    pane.filterChecked = true;
+    pane.filterDesignCaption = Entry().filterCaption;
+    pane.modeShowCaption = Entry().modeShowCaption;
+    pane.findCaption = QStringLiteral("查找档案");
+    pane.enterTakesRow = true;
+    Pane = new TQmProductPane(pane, this);
+    TakePartsOf(*Pane);
+
+    buildHeader();
+    buildLines();
+    buildToolBar();
+    layOut();
+    resize(1180, 720);
+}
+
+TFrmQmBillEntry::~TFrmQmBillEntry() = default;
+
+TQmClassTree &TFrmQmBillEntry::ClassTree() const
+{
+    static std::array<TQmClassTree, 7> trees;
+    return trees[static_cast<std::size_t>(m_kind.id)];
+}
+
+QString TFrmQmBillEntry::BillNo() const
+{
+    return EdbillNo->text();
+}
+
+bool TFrmQmBillEntry::HasLines() const
+{
+    return QryCgrkMx->Active() && !QryCgrkMx->IsEmpty();
+}
+
+// ---- building -------------------------------------------------------------------
+
+void TFrmQmBillEntry::buildHeader()
+{
+    LbCaption = new QLabel(Entry().headerCaption, this);
+    LbCaption->setObjectName(QStringLiteral("LbCaption"));
+    QFont bold = LbCaption->font();
+    bold.setBold(true);
+    LbCaption->setFont(bold);
+    Lbhint = new QLabel(this);
+    Lbhint->setObjectName(QStringLiteral("Lbhint"));
+    QFont hintFont = Lbhint->font();
+    hintFont.setBold(Entry().hintBold);
+    Lbhint->setFont(hintFont);
+
+    const auto edit = [this](const char *name) {
+        auto *e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        return e;
+    };
+    EdGhs = edit("EdGhs");
+    EdGhs->installEventFilter(this);
+    EdbillNo = edit("EdbillNo");
+    setShownOnly(EdbillNo);
+    BillDate = new QDateEdit(this);
+    BillDate->setObjectName(QStringLiteral("BillDate"));
+    BillDate->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    BillDate->setCalendarPopup(true);
+    CbUser = new QComboBox(this);
+    CbUser->setObjectName(QStringLiteral("CbUser"));
+    CbUser->setEditable(true);
+    CbUser->setInsertPolicy(QComboBox::NoInsert);   // a typed name is kept, not added to the list
+    EdState = edit("EdState");
+    setShownOnly(EdState);
+    Edoper = edit("Edoper");
+    setShownOnly(Edoper);
+    EdDjfs = edit("EdDjfs");
+    EdDjfs->hide();
+
+    LbGhs = captionLabel(this, "LbGhs", Entry().supplierLabel);
+    LbbillNo = captionLabel(this, "LbbillNo", QStringLiteral("单据编号"));
+    LbBillDate = captionLabel(this, "LbBillDate", Entry().dateLabel);
+    LbUser = captionLabel(this, "LbUser", Entry().personLabel);
+    LbState = captionLabel(this, "LbState", QStringLiteral("单据状态"));
+    Lboper = captionLabel(this, "Lboper", QStringLiteral("操 作 员"));
+
+    // Choosing a name goes on to the product search. A typed name that the
+    // list holds is also "activated" when the field is left: that must not
+    // pull the focus away from where the user went.
+    QmConnect(CbUser, &QComboBox::activated, this, [this] {
+        const QWidget *focused = QApplication::focusWidget();
+        const bool chosenHere = focused && (focused == CbUser || CbUser->isAncestorOf(focused));
+        if (chosenHere && EdFindText->isVisible() && EdFindText->isEnabled())
+            EdFindText->setFocus();
+    });
+}
+
+void TFrmQmBillEntry::buildLines()
+{
+    QryCgrkMx = new TQmQuery(this);
+    QryCgrkMx->setObjectName(QStringLiteral("QryCgrkMx"));
+    DsCgrkMx = new TQmDataSource(this);
+    DsCgrkMx->setObjectName(QStringLiteral("DsCgrkMx"));
+    DsCgrkMx->SetDataSet(QryCgrkMx);
+    SgCgrkMx = new TKipGrid(this);
+    SgCgrkMx->setObjectName(QStringLiteral("SgCgrkMx"));
+    SetupListGrid(SgCgrkMx, Entry().lineColumns);
+    SgCgrkMx->setDataSource(DsCgrkMx);
+    SgCgrkMx->OnDblClick = [this](QObject *) {
+        QmGuarded([this] {
+            if (HasLines())
+                LineDoubleClick();
+        });
+    };
+
+    const auto total = [this](const char *name, const QString &caption, QLabel *&value, const char *valueName) {
+        auto *l = new QLabel(caption, this);
+        l->setObjectName(QString::fromLatin1(name));
+        QFont bold = l->font();
+        bold.setBold(true);
+        l->setFont(bold);
+        value = new QLabel(QStringLiteral("0"), this);
+        value->setObjectName(QString::fromLatin1(valueName));
+        value->setMinimumWidth(90);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        return l;
+    };
+    Lbbs = total("Lbbs", QStringLiteral("笔数"), bs, "bs");
+    Lbzsl = total("Lbzsl", QStringLiteral("总数量"), zsl, "zsl");
+    Lbzcb = total("Lbzcb", QStringLiteral("成本额"), zcb, "zcb");
+    Lblje = total("Lblje", QStringLiteral("零售额"), lje, "lje");
+    const std::array<QLabel *, 8> pairs{Lbbs, bs, Lbzsl, zsl, Lbzcb, zcb, Lblje, lje};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i]->setVisible(int(i / 2) < Entry().totalsShown);
+}
+
+QAction *TFrmQmBillEntry::addAction(const char *name, const QString &caption)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void TFrmQmBillEntry::buildToolBar()
+{
+    Actspjk = addAction("Actspjk", QStringLiteral("商品档案(&V)"));
+    ActSpjkRef = addAction("ActSpjkRef", QStringLiteral("刷新档案"));
+    ActGys = addAction("ActGys", QStringLiteral("供应商(&H)"));
+    ActAdd = addAction("ActAdd", QStringLiteral("添加(&A)"));
+    ActMod = addAction("ActMod", QStringLiteral("修改(&M)"));
+    Actdel = addAction("Actdel", QStringLiteral("删除(&D)"));
+    Actsave = addAction("Actsave", QStringLiteral("保存(&S)"));
+    ActPrintDesign = addAction("ActPrintDesign", QStringLiteral("打印设计(&P)"));
+    ActYpqycx = addAction("ActYpqycx", QStringLiteral("缺药情况(&E)"));
+    ActModeCg = addAction("ActModeCg", QStringLiteral("修改草稿(&C)"));
+    ActNewDj = addAction("ActNewDj", QStringLiteral("新单据(&N)"));
+    ActPrintHis = addAction("ActPrintHis", QStringLiteral("单据重打(&H)"));
+    ActCgrkCx = addAction("ActCgrkCx", Entry().reversalCaption);
+    Actexit = addAction("Actexit", QStringLiteral("退出(&X)"));
+
+    QmConnect(Actspjk, &QAction::triggered, this, &TFrmQmBillEntry::ActspjkExecute);
+    QmConnect(ActSpjkRef, &QAction::triggered, this, &TFrmQmBillEntry::ActSpjkRefExecute);
+    QmConnect(ActGys, &QAction::triggered, this, &TFrmQmBillEntry::ActGysExecute);
+    QmConnect(ActAdd, &QAction::triggered, this, &TFrmQmBillEntry::ActAddExecute);
+    QmConnect(ActMod, &QAction::triggered, this, &TFrmQmBillEntry::ActModExecute);
+    QmConnect(Actdel, &QAction::triggered, this, &TFrmQmBillEntry::ActdelExecute);
+    QmConnect(ActPrintDesign, &QAction::triggered, this, &TFrmQmBillEntry::ActPrintDesignExecute);
+    QmConnect(Actsave, &QAction::triggered, this, [this] { ActsaveExecute(); });
+    QmConnect(ActModeCg, &QAction::triggered, this, [this] { ActModeCgExecute(); });
+    QmConnect(ActNewDj, &QAction::triggered, this, [this] { ActNewDjExecute(); });
+    QmConnect(ActPrintHis, &QAction::triggered, this, [this] { ActPrintHisExecute(); });
+    QmConnect(ActCgrkCx, &QAction::triggered, this, [this] { ActCgrkCxExecute(); });
+    connect(Actexit, &QAction::triggered, this, &QWidget::close);
+    QmConnect(Pane, &TQmProductPane::RowTaken, this, [this] { ActAdd->trigger(); });
+
+    // 商品档案 opens the catalogue; its menu also re-reads the pane.
+    auto *spjkMenu = new QMenu(this);
+    spjkMenu->setObjectName(QStringLiteral("PopSpjk"));
+    spjkMenu->addAction(Actspjk);
+    spjkMenu->addSeparator();
+    spjkMenu->addAction(ActSpjkRef);
+    BtnSpjk = new QToolButton(this);
+    BtnSpjk->setObjectName(QStringLiteral("BtnSpjk"));
+    BtnSpjk->setDefaultAction(Actspjk);
+    BtnSpjk->setMenu(spjkMenu);
+    BtnSpjk->setPopupMode(QToolButton::MenuButtonPopup);
+
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+
+    struct SideButton
+    {
+        QAction *action;
+        QPushButton *&button;
+        const char *name;
+    };
+    const std::array<SideButton, 5> sideButtons{{{Actsave, BtnSave, "BtnSave"},
+                                                 {ActMod, BtnMod, "BtnMod"},
+                                                 {Actdel, BtnDel, "BtnDel"},
+                                                 {ActAdd, BtnAdd, "BtnAdd"},
+                                                 {ActNewDj, BtnNewDj, "BtnNewDj"}}};
+    QSet<QAction *> placed{ActSpjkRef};
+    // A button's underlined letter works by itself; an action keeps the
+    // letter of its caption unless a button or an earlier action holds it.
+    QSet<QString> letters;
+    for (const SideButton &s : sideButtons) {
+        s.button = new QPushButton(s.action->text(), this);
+        s.button->setObjectName(QString::fromLatin1(s.name));
+        s.button->setAutoDefault(false);
+        s.button->setMinimumSize(96, 30);
+        s.button->hide();
+        m_sideButtons.emplace_back(s.action, s.button);
+        QmConnect(s.button, &QPushButton::clicked, this, [action = s.action] { action->trigger(); });
+        connect(s.action, &QAction::changed, s.button, [b = s.button, a = s.action] { b->setEnabled(a->isEnabled()); });
+        if (Entry().sideButtons.contains(s.action->objectName())) {
+            placed << s.action;
+            letters << QKeySequence::mnemonic(s.action->text()).toString();
+        }
+    }
+    for (const QString &name : Entry().toolBar) {
+        if (name == QLatin1String("|")) {
+            ToolBar1->addSeparator();
+            continue;
+        }
+        QAction *action = findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+        if (!action)
+            action = Pane->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
+        if (!action)
+            throw EQmError(QStringLiteral("工具栏没有动作 %1").arg(name));
+        if (action == Actspjk)
+            ToolBar1->addWidget(BtnSpjk);
+        else
+            ToolBar1->addAction(action);
+        placed << action;
+        const QString letter = QKeySequence::mnemonic(action->text()).toString();
+        if (!letter.isEmpty() && !letters.contains(letter)) {
+            letters << letter;
+            action->setShortcut(QKeySequence(letter));
+        }
+    }
+    // What the kind does not place does not work either.
+    for (QAction *action : findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (placed.contains(action))
+            QWidget::addAction(action);
+        else
+            action->setEnabled(false);
+    }
+    QWidget::addAction(ActModeShow);
+}
+
+void TFrmQmBillEntry::layOut()
+{
+    // The caption band: the kind's panel caption, the mode hint at its right.
+    auto *band = new QFrame(this);
+    band->setObjectName(QStringLiteral("PnlCaption"));
+    band->setAutoFillBackground(true);
+    band->setBackgroundRole(QPalette::Button);
+    band->setMinimumHeight(26);
+    auto *bandRow = new QHBoxLayout(band);
+    bandRow->setContentsMargins(2, 2, 12, 2);
+    bandRow->addWidget(LbCaption);
+    bandRow->addStretch(1);
+    bandRow->addWidget(Lbhint);
+
+    m_header = new QGridLayout;
+    m_header->setContentsMargins(8, 6, 8, 6);
+    m_header->setHorizontalSpacing(8);
+    m_header->setVerticalSpacing(6);
+    const auto pair = [this](int row, int col, QLabel *label, QWidget *input) {
+        label->setBuddy(input);
+        m_header->addWidget(label, row, col * 2);
+        m_header->addWidget(input, row, col * 2 + 1);
+        m_header->setColumnStretch(col * 2 + 1, 1);
+    };
+    pair(0, 0, LbGhs, EdGhs);
+    pair(0, 1, LbbillNo, EdbillNo);
+    pair(0, 2, LbBillDate, BillDate);
+    pair(1, 0, LbUser, CbUser);
+    pair(1, 1, LbState, EdState);
+    pair(1, 2, Lboper, Edoper);
+
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
+    for (const QString &name : Entry().sideButtons) {
+        for (const auto &[action, button] : m_sideButtons) {
+            if (action->objectName() == name) {
+                button->show();
+                buttons->addWidget(button);
+            }
+        }
+    }
+    buttons->addStretch(1);
+    auto *lines = new QHBoxLayout;
+    lines->setContentsMargins(4, 0, 4, 0);
+    lines->setSpacing(6);
+    lines->addWidget(SgCgrkMx, 1);
+    lines->addLayout(buttons);
+
+    auto *totals = new QHBoxLayout;
+    totals->setContentsMargins(10, 2, 10, 4);
+    totals->setSpacing(8);
+    for (QLabel *l : {Lbbs, bs, Lbzsl, zsl, Lbzcb, zcb, Lblje, lje}) {
+        totals->addWidget(l);
+        if (l == bs || l == zsl || l == zcb)
+            totals->addSpacing(24);
+    }
+    totals->addStretch(1);
+
+    m_bill = new QWidget(this);
+    m_bill->setObjectName(QStringLiteral("PnlBill"));
+    auto *bill = new QVBoxLayout(m_bill);
+    bill->setContentsMargins(0, 0, 0, 0);
+    bill->setSpacing(2);
+    bill->addWidget(band);
+    bill->addLayout(m_header);
+    bill->addLayout(lines, 1);
+    bill->addLayout(totals);
+    Pane->SetUpperWidget(m_bill);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(Pane, 1);
+
+    setTabOrder(EdGhs, BillDate);
+    setTabOrder(BillDate, CbUser);
+    setTabOrder(CbUser, EdFindText);
+}
+
+// ---- preparing, showing, closing ------------------------------------------------
+
+void TFrmQmBillEntry::PrepareShow()
+{
+    NewBill();
+    {
+        QmLoadingGuard loading({}, 300);
+        Pane->Prepare();
+        OpenBillLines();
+        m_lineLayout.OpenGridLayout(SgCgrkMx, Entry().lineLayout);
+        m_lineLayoutOpen = true;
+        m_lineLayout.LoadGridLayout(SgCgrkMx);
+    }
+    const bool pictures = vnBoolPic;
+    ToolBar1->setToolButtonStyle(pictures ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
+    BtnSpjk->setToolButtonStyle(ToolBar1->toolButtonStyle());
+    for (QAction *action : ToolBar1->actions() + QList<QAction *>{Actspjk, ActSpjkRef}) {
+        if (!action->isSeparator() && !action->objectName().isEmpty())
+            action->setIcon(pictures ? ListActionIcon(action->objectName(), style()) : QIcon());
+    }
+    Pane->SetPictures(pictures);
+    applySupplierEntry();
+}
+
+void TFrmQmBillEntry::FormShow()
+{
+    TFrmQmModal::FormShow();
+    QWidget *first = EdGhs->isEnabled() ? static_cast<QWidget *>(EdGhs) : EdFindText;
+    if (first->isVisible() && first->isEnabled())
+        first->setFocus();
+}
+
+void TFrmQmBillEntry::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    QmGuarded([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    TFrmQmModal::closeEvent(event);
+}
+
+void TFrmQmBillEntry::FormClose()
+{
+    if (m_closed || !SaveGridLayouts)
+        return;
+    m_closed = true;
+    RunCloseSave(Entry().closeSaveLogged ? QmCloseFailure::Log : QmCloseFailure::Raise, windowTitle(),
+                 [this] { SaveLayouts(); });
+}
+
+void TFrmQmBillEntry::SaveLayouts()
+{
+    Pane->SaveLayout();
+    if (m_lineLayoutOpen && SaveGridLayouts) {
+        m_lineLayoutOpen = false;
+        m_lineLayout.SaveGridLayout(SgCgrkMx);
+    }
+}
+
+bool TFrmQmBillEntry::FormKeyPress(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (Entry().enterMovesOn && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        QWidget *focused = focusWidget();
+        for (QWidget *field : {static_cast<QWidget *>(EdGhs), static_cast<QWidget *>(BillDate),
+                               static_cast<QWidget *>(CbUser)}) {
+            if (focused && (focused == field || field->isAncestorOf(focused))) {
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return TFrmQmModal::FormKeyPress(event);
+}
+
+bool TFrmQmBillEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdGhs) {
+        if (event->type() == QEvent::MouseButtonDblClick && Entry().supplier == QmSupplierEntry::Typed) {
+            QmGuarded([this] { ActGysExecute(); });
+            return true;
+        }
+        // Only a move to another control of this window leaves the field;
+        // another window coming up or this one closing does not.
+        if (event->type() == QEvent::FocusOut) {
+            QWidget *next = QApplication::focusWidget();
+            if (next && next != EdGhs && next->window() == this)
+                QmGuarded([this] { EdGhsExit(); });
+        }
+    }
+    return TFrmQmModal::eventFilter(watched, event);
+}
+
+// ---- the bill -----------------------------------------------------------------------
+
+void TFrmQmBillEntry::NewBill()
+{
+    Edoper->setText(CurUserName);
+    EdbillNo->setText(NewBillNo(m_kind.billNoTable, QStringLiteral("DJID"), m_kind.prefix));
+    EdGhs->setText(Entry().supplier == QmSupplierEntry::Typed ? QString() : QStringLiteral("无"));
+    EdState->setText(BillStateDraft);
+    CbUser->clear();
+    CbUser->addItems(GetStringList(QStringLiteral("Select FUserName From Qmuser Order by FUserCode")));
+    CbUser->setCurrentIndex(CbUser->count() > 0 ? 0 : -1);
+    if (Entry().personIsOperator)
+        CbUser->setEditText(CurUserName);
+    BillDate->setDate(QmToday());
+    ClearTotals();
+    BillMode = BillModeNew;
+    EdDjfs->setText(m_kind.billText);
+    SetModeHint(HintNewBill);
+}
+
+void TFrmQmBillEntry::applySupplierEntry()
+{
+    if (Entry().supplier == QmSupplierEntry::Typed)
+        return;
+    EdGhs->setText(QStringLiteral("无"));
+    setShownOnly(EdGhs);
+}
+
+void TFrmQmBillEntry::OpenBillLines()
+{
+    OpenQuery(QStringLiteral("Select * from %1 where 1=0").arg(m_kind.lineTable), {}, QryCgrkMx);
+    ApplyListFormats(QryCgrkMx, Entry().lineColumns);
+}
+
+void TFrmQmBillEntry::StartNextBill()
+{
+    NewBill();
+    OpenBillLines();
+}
+
+void TFrmQmBillEntry::OpenProductPane()
+{
+    OpenQuery(Entry().paneSql, {}, QryYp);
+    ShowRecordCount();
+}
+
+void TFrmQmBillEntry::ShowRecordCount()
+{
+    Pane->ShowRecordCount();
+}
+
+void TFrmQmBillEntry::FillClassTree(int Mode)
+{
+    Pane->FillClassTree(Mode);
+}
+
+void TFrmQmBillEntry::SetModeHint(const QString &text, const QColor &color)
+{
+    Lbhint->setText(text);
+    QPalette p = Lbhint->palette();
+    p.setColor(QPalette::WindowText, color);
+    Lbhint->setPalette(p);
+}
+
+void TFrmQmBillEntry::setTotals(const QmBillTotalTexts &texts)
+{
+    bs->setText(texts.bs);
+    zsl->setText(texts.zsl);
+    zcb->setText(texts.zcb);
+    lje->setText(texts.lje);
+}
+
+void TFrmQmBillEntry::ClearTotals()
+{
+    setTotals(QmBillTotalTexts{});
+}
+
+void TFrmQmBillEntry::UpdateTotals()
+{
+    if (!HasLines()) {
+        ClearTotals();
+        return;
+    }
+    setTotals(FormatBillTotals(Entry(), ReadBillSums(m_kind, BillNo())));
+}
+
+// ---- lines --------------------------------------------------------------------------
+
+TFrmQmLineEd *TFrmQmBillEntry::CreateEditor()
+{
+    TFrmQmLineEd *editor = CreateLineEditor(m_kind.id, this);
+    if (!editor)
+        throw EQmError(QStringLiteral("单据类型 %1 没有明细编辑窗口").arg(m_kind.name));
+    return editor;
+}
+
+bool TFrmQmBillEntry::refusesCurrentProduct()
+{
+    switch (Entry().addRule) {
+    case QmAddRule::Any:
+        return false;
+    case QmAddRule::ProductOnce: {
+        if (VnCgYc)
+            return false;
+        // The line table decides, not the grid: a deleted line frees its product.
+        const qint64 spid = QryYp->FieldByName(QStringLiteral("FSPID"))->AsLargeInt();
+        if (!RecordExists(QStringLiteral("Select 1 from %1 Where DjID=? and SPID=?").arg(m_kind.lineTable),
+                          {TextArg(BillNo()), spid}))
+            return false;
+        if (QryCgrkMx->Active())
+            QryCgrkMx->Locate(QStringLiteral("Spid"), spid, loPartialKey);
+        ShowWarning(QStringLiteral("不可重复添加相同编号的采购药品,请修改这种商品的数量！"));
+        return true;
+    }
+    case QmAddRule::StockInHand:
+        if (QryYp->FieldByName(QStringLiteral("KcSL"))->AsFloat() > 0)
+            return false;
+        ShowWarning(QStringLiteral("库存数量不足,不可报损!"));
+        return true;
+    }
+    return false;
+}
+
+void TFrmQmBillEntry::ActAddExecute()
+{
+    if (Pane->HasRows()) {
+        if (refusesCurrentProduct())
+            return;
+        CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
+    }
+    UpdateTotals();
+}
+
+void TFrmQmBillEntry::ActModExecute()
+{
+    if (!HasLines())
+        return;
+    CreateEditor()->EditLine(QStringLiteral("Mod"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
+    UpdateTotals();
+}
+
+void TFrmQmBillEntry::LineDoubleClick()
+{
+    ActMod->trigger();
+}
+
+void TFrmQmBillEntry::ActdelExecute()
+{
+    if (!HasLines())
+        return;
+    try {
+        DeleteLineAndRenumber(m_kind, BillNo(), *QryCgrkMx);
+    } catch (...) {
+        // The lines now show what the table holds; so do the totals.
+        QmGuarded([this] { UpdateTotals(); });
+        throw;
+    }
+    UpdateTotals();
+}
+
+// ---- supplier and the other actions ---------------------------------------------
+
+void TFrmQmBillEntry::ActGysExecute()
+{
+    // Cancelled, the picker answers the field's own text: the field keeps it.
+    const QString picked = ShowFind(SupplierTable, EdGhs->text(), QStringLiteral("GetID"));
+    if (picked.contains(PickedSeparator))
+        EdGhs->setText(SplitAt(picked, PickedSeparator, true));
+}
+
+void TFrmQmBillEntry::EdGhsExit()
+{
+    const QString typed = EdGhs->text().trimmed();
+    if (typed.isEmpty())
+        return;
+    const int kind = FindDictKind(SupplierTable, typed);
+    if (kind >= 1 && kind <= 5)
+        EdGhs->setText(GetDictDesc(SupplierTable, typed, kind));
+    else
+        EdGhs->setText(ShowFind(SupplierTable, EdGhs->text(), QString()));
+}
+
+void TFrmQmBillEntry::ActspjkExecute()
+{
+    ShowYpjk();
+}
+
+void TFrmQmBillEntry::ActSpjkRefExecute()
+{
+    Pane->Requery();
+    ShowRecordCount();
+}
+
+void TFrmQmBillEntry::ActPrintDesignExecute()
+{
+    DesignBillPrint(m_kind);
+}
