@@ -332,10 +332,6 @@ void TFrmQmBillEntry::buildToolBar()
                                                  {Actdel, BtnDel, "BtnDel"},
                                                  {ActAdd, BtnAdd, "BtnAdd"},
                                                  {ActNewDj, BtnNewDj, "BtnNewDj"}}};
-    QSet<QAction *> placed{ActSpjkRef};
-    // A button's underlined letter works by itself; an action keeps the
-    // letter of its caption unless a button or an earlier action holds it.
-    QSet<QString> letters;
     for (const SideButton &s : sideButtons) {
         s.button = new QPushButton(s.action->text(), this);
         s.button->setObjectName(QString::fromLatin1(s.name));
@@ -345,9 +341,25 @@ void TFrmQmBillEntry::buildToolBar()
         m_sideButtons.emplace_back(s.action, s.button);
         QmConnect(s.button, &QPushButton::clicked, this, [action = s.action] { action->trigger(); });
         connect(s.action, &QAction::changed, s.button, [b = s.button, a = s.action] { b->setEnabled(a->isEnabled()); });
-        if (Entry().sideButtons.contains(s.action->objectName())) {
-            placed << s.action;
-            letters << QKeySequence::mnemonic(s.action->text()).toString();
+    }
+}
+
+// Once the window (a derived one included) has made all its actions: the
+// kind's tool bar, the keys of the actions, and what the kind does not place
+// switched off.
+void TFrmQmBillEntry::placeActions()
+{
+    if (m_actionsPlaced)
+        return;
+    m_actionsPlaced = true;
+    QSet<QAction *> placed{ActSpjkRef};
+    // A button's underlined letter works by itself; an action keeps the
+    // letter of its caption unless a button or an earlier action holds it.
+    QSet<QString> letters;
+    for (const auto &[action, button] : m_sideButtons) {
+        if (Entry().sideButtons.contains(action->objectName())) {
+            placed << action;
+            letters << QKeySequence::mnemonic(action->text()).toString();
         }
     }
     for (const QString &name : Entry().toolBar) {
@@ -465,6 +477,7 @@ void TFrmQmBillEntry::layOut()
 
 void TFrmQmBillEntry::PrepareShow()
 {
+    placeActions();
     NewBill();
     {
         QmLoadingGuard loading({}, 300);

@@ -126,9 +126,9 @@ public:
     // The mode hint: black for a new bill, red for a draft or a reversal.
     void SetModeHint(const QString &text, const QColor &color = Qt::black);
 
-    void ActAddExecute();
-    void ActModExecute();
-    void ActdelExecute();
+    virtual void ActAddExecute();
+    virtual void ActModExecute();
+    virtual void ActdelExecute();
     void ActGysExecute();
     void ActspjkExecute();
     void ActSpjkRefExecute();
@@ -168,6 +168,7 @@ private:
     void buildHeader();
     void buildLines();
     void buildToolBar();
+    void placeActions();
     void layOut();
     void applySupplierEntry();
     void setTotals(const QmBillTotalTexts &texts);
@@ -177,6 +178,7 @@ private:
     TQmColumnsWdith m_lineLayout{QmColumnsWdith_d};
     bool m_lineLayoutOpen = false;
     bool m_closed = false;
+    bool m_actionsPlaced = false;
     QGridLayout *m_header = nullptr;
     std::vector<std::pair<QAction *, QPushButton *>> m_sideButtons;
     QWidget *m_bill = nullptr;
