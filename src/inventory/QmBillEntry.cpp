@@ -14,6 +14,7 @@
 #include "QmFind.h"
 #include "QmGuard.h"
 #include "QmLineEd.h"
+#include "QmLYpQyCx.h"
 #include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
@@ -296,6 +297,7 @@ void TFrmQmBillEntry::buildToolBar()
     QmConnect(ActMod, &QAction::triggered, this, &TFrmQmBillEntry::ActModExecute);
     QmConnect(Actdel, &QAction::triggered, this, &TFrmQmBillEntry::ActdelExecute);
     QmConnect(ActPrintDesign, &QAction::triggered, this, &TFrmQmBillEntry::ActPrintDesignExecute);
+    QmConnect(ActYpqycx, &QAction::triggered, this, [] { ShowYpQyCx(); });
     QmConnect(Actsave, &QAction::triggered, this, [this] { ActsaveExecute(); });
     QmConnect(ActModeCg, &QAction::triggered, this, [this] { ActModeCgExecute(); });
     QmConnect(ActNewDj, &QAction::triggered, this, [this] { ActNewDjExecute(); });

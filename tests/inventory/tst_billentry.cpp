@@ -989,7 +989,8 @@ private Q_SLOTS:
         QVERIFY(data.find(k.detailAlias)->fieldIndex("Lse") >= 0);
     }
 
-    // The catalogue opens from the window; the pane re-reads only on 刷新档案.
+    // The catalogue and the shortage list open from the window; the pane
+    // re-reads only on 刷新档案.
     void catalogueAndRefresh()
     {
         Fixture fx;
@@ -1001,6 +1002,16 @@ private Q_SLOTS:
         });
         w->Actspjk->trigger();
         QCOMPARE(opened, QStringLiteral("FrmQmypjk"));
+        // The purchase receipt's 缺药情况 opens the shortage list.
+        {
+            OpenEntry purchase(Cgrk);
+            OnNextModal([&](QDialog *d) {
+                opened = d->objectName() + ' ' + d->windowTitle();
+                d->reject();
+            });
+            purchase->ActYpqycx->trigger();
+            QCOMPARE(opened, QStringLiteral("FrmQmLYpQyCx 药品缺药一览表"));
+        }
         QmExec("INSERT INTO QmSpjk(Fspid, Fszm, Fspmc) VALUES(6, '10006', '藿香正气水')");
         QCOMPARE(w->QryYp->RecordCount(), 5);
         w->ActSpjkRef->trigger();
