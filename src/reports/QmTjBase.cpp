@@ -137,15 +137,22 @@ void TFrmQmTjBase::RefreshData()
     m_first = Billdatest->Value();
     m_last = Billdateed->Value();
     const QmTjWhere where = QmTjPeriodWhere(m_first, m_last);
-    OpenQuery(Statement(where.sql), where.params, qryBill, false);
+    const QString statement = Statement(where.sql);
+    SeriesChosen(pieChosen());
+    OpenQuery(statement, where.params, qryBill, false);
     drawChart();
     Frame->ShowPeriod(m_first, m_last);
 }
 
-void TFrmQmTjBase::drawChart()
+bool TFrmQmTjBase::pieChosen() const
 {
     // rg3 chooses the bar, otherwise rg4 the pie.
-    const bool pie = !rg3->isChecked() && rg4->isChecked();
+    return !rg3->isChecked() && rg4->isChecked();
+}
+
+void TFrmQmTjBase::drawChart()
+{
+    const bool pie = pieChosen();
     DBC->Draw(MakeTjChartData(m_chart, pie, pie ? m_pieBound : m_barBound, qryBill));
 }
 

@@ -47,6 +47,9 @@ public:
 
     // The row of the table; nullptr for a window of another table.
     const QmTjKind *Kind() const { return m_kind; }
+    // The chart's settings as they stand (the rankings change the value
+    // columns and the left axis's title).
+    const QmTjChartSpec &ChartSpec() const { return m_chart; }
     // The period as last refreshed.
     QString FirstDate() const { return m_first; }
     QString LastDate() const { return m_last; }
@@ -65,6 +68,10 @@ protected:
     // The statement around the where-clause over lines "a" and masters "b"
     // (the kind's by default).
     virtual QString Statement(const QString &where) const;
+    // Called by RefreshData once the statement is built, before the list is
+    // read, with the series about to be drawn: a window may change that
+    // series' value column and the axis titles in m_chart.
+    virtual void SeriesChosen(bool pie) { (void)pie; }
     // The options read after the layout is loaded and written at closing,
     // besides modeshow and modetype.
     virtual void LoadOptions() {}
@@ -80,6 +87,7 @@ protected:
 
 private:
     void build(const QmListFrameSpec &spec);
+    bool pieChosen() const;
     void drawChart();
     void setChartPanel(bool shown);
 

@@ -14,11 +14,12 @@ QmTjChartData MakeTjChartData(const QmTjChartSpec &spec, bool pie, bool bound, c
     data.title = spec.title;
     data.bottomTitle = spec.bottomTitle;
     data.leftTitle = spec.leftTitle;
+    data.valueField = pie ? spec.pieValue : spec.barValue;
     if (!bound || !list || !list->Active())
         return data;
     data.series = pie ? QmTjSeries::Pie : QmTjSeries::Bar;
     const TQmField *label = list->FieldByName(spec.labelField);
-    const TQmField *value = list->FieldByName(pie ? spec.pieValue : spec.barValue);
+    const TQmField *value = list->FieldByName(data.valueField);
     const int rows = list->RecordCount();
     for (int recNo = 1; recNo <= rows; ++recNo) {
         const double v = value->IsNullAt(recNo) ? 0.0 : value->ValueAt(recNo).toDouble();

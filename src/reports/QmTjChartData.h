@@ -29,6 +29,7 @@ enum class QmTjSeries { None, Bar, Pie };
 struct QmTjChartData
 {
     QmTjSeries series = QmTjSeries::None;   // None: no point is drawn
+    QString valueField;                      // the drawn series' value column
     QString title;
     QString bottomTitle;
     QString leftTitle;

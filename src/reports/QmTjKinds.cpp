@@ -44,18 +44,9 @@ const std::array<QmTjKind, 10> kinds{{
 }};
 // clang-format on
 
-// What the two families differ in.
-struct FamilyData
-{
-    const char *caption;
-    const char *helpId;
-    const char *lines;     // line table
-    const char *masters;   // master table
-    std::vector<QmListColumn> amounts;
-    QmCloseFailure closeFailure;
-};
+using FamilyData = QmTjFamilyData;
 
-const QString AmountFormat = QStringLiteral("0.00;;#.##");
+const QString AmountFormat = QString::fromLatin1(QmTjAmountFormat);
 
 QmListColumn amount(const char *field, const char *caption)
 {
@@ -125,6 +116,11 @@ std::span<const QmTjKind> QmTjKinds()
 const QmTjKind &QmTjKindOf(QmTjKindId id)
 {
     return kinds[static_cast<std::size_t>(id)];
+}
+
+const QmTjFamilyData &QmTjFamilyOf(QmTjFamily f)
+{
+    return family(f);
 }
 
 QString QmTjCaption(const QmTjKind &kind)

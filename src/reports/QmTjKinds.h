@@ -60,6 +60,22 @@ const QmTjKind &QmTjKindOf(QmTjKindId id);
 // The family's window caption ("采购统计", "零售统计").
 QString QmTjCaption(const QmTjKind &kind);
 
+// What every window over one family's lines shares: the caption, the help id,
+// the line and master tables, the amount columns and the closing rule (the
+// rankings read it too).
+struct QmTjFamilyData
+{
+    const char *caption;
+    const char *helpId;
+    const char *lines;     // line table
+    const char *masters;   // master table
+    std::vector<QmListColumn> amounts;
+    QmCloseFailure closeFailure;
+};
+const QmTjFamilyData &QmTjFamilyOf(QmTjFamily family);
+// The display format of the amounts (a zero shows empty).
+inline constexpr const char *QmTjAmountFormat = "0.00;;#.##";
+
 // The period condition on the master's bill date (text "YYYY.MM.DD"), with
 // the dates bound: one date when first and last are equal, else both bounds.
 // A first date after the last selects nothing.

@@ -1,4 +1,9 @@
-// The Show functions of the ten totals windows.
+// The Show functions of the ten totals windows, the two rankings and the two
+// bill query lists.
+#include "QmCgrkCx_b.h"
+#include "QmLSCkCx_b.h"
+#include "QmCgrktj.h"
+#include "QmLsCktj.h"
 #include "QmCgrktjJx.h"
 #include "QmCgrktjSplb.h"
 #include "QmCgrktjJsfs.h"
@@ -14,7 +19,7 @@
 
 namespace {
 template <class T>
-void showTj()
+void showWindow()
 {
     T *form = TFrmQmModal::Create<T>();
     if (cnFormMax)
@@ -25,50 +30,70 @@ void showTj()
 
 void ShowCgrktjJx()
 {
-    showTj<TFrmQmCgrktjJx>();
+    showWindow<TFrmQmCgrktjJx>();
 }
 
 void ShowCgrktjSplb()
 {
-    showTj<TFrmQmCgrktjSplb>();
+    showWindow<TFrmQmCgrktjSplb>();
 }
 
 void ShowCgrktjJsfs()
 {
-    showTj<TFrmQmCgrktjJsfs>();
+    showWindow<TFrmQmCgrktjJsfs>();
 }
 
 void ShowCgrktjXsy()
 {
-    showTj<TFrmQmCgrktjXsy>();
+    showWindow<TFrmQmCgrktjXsy>();
 }
 
 void ShowLsCktjDjrq()
 {
-    showTj<TFrmQmLsCktjDjrq>();
+    showWindow<TFrmQmLsCktjDjrq>();
 }
 
 void ShowLsCktjJx()
 {
-    showTj<TFrmQmLsCktjJx>();
+    showWindow<TFrmQmLsCktjJx>();
 }
 
 void ShowLsCktjSplb()
 {
-    showTj<TFrmQmLsCktjSplb>();
+    showWindow<TFrmQmLsCktjSplb>();
 }
 
 void ShowLsCktjKhxz()
 {
-    showTj<TFrmQmLsCktkhxz>();
+    showWindow<TFrmQmLsCktkhxz>();
 }
 
 void ShowLsCktjJsfs()
 {
-    showTj<TFrmQmLsCktjJsfs>();
+    showWindow<TFrmQmLsCktjJsfs>();
 }
 
 void ShowLsCktjXsy()
 {
-    showTj<TFrmQmLsCktjXsy>();
+    showWindow<TFrmQmLsCktjXsy>();
+}
+
+void ShowCgrktj()
+{
+    showWindow<TFrmQmCgrktj>();
+}
+
+void ShowLsCktj()
+{
+    showWindow<TFrmQmLsCktj>();
+}
+
+void ShowCgrkCx()
+{
+    showWindow<TFrmQmcgrkCx_b>();
+}
+
+void ShowLsCkCx()
+{
+    showWindow<TFrmQmLSCkCx_b>();
 }

@@ -5,6 +5,8 @@
 #include "QmBillEntry.h"
 #include "QmBillKinds.h"
 #include "QmBillSH.h"
+#include "QmCgrkCx_b.h"
+#include "QmCgrktj.h"
 #include "QmCgrktjJsfs.h"
 #include "QmCgrktjJx.h"
 #include "QmCgrktjSplb.h"
@@ -20,6 +22,8 @@
 #include "QmGuard.h"
 #include "QmHelp.h"
 #include "QmHygl.h"
+#include "QmLSCkCx_b.h"
+#include "QmLsCktj.h"
 #include "QmLsCktjDjrq.h"
 #include "QmLsCktjJsfs.h"
 #include "QmLsCktjJx.h"
@@ -110,10 +114,10 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActYpQtdj), "缺药登记", &TFrmQmMain::ActYpQtdjExecute},
     {QM_ACT(ActYPqycx), "零售缺药一览表", &TFrmQmMain::ActYPqycxExecute},
     {QM_ACT(ActHyGL), "零售会员管理", &TFrmQmMain::ActHyGLExecute},
-    {QM_ACT(ActCgrkCx_b), "采购查询", nullptr},                   // ShowCgrkCx
-    {QM_ACT(ActLSckQry), "零售查询", nullptr},                    // ShowLsCkCx
-    {QM_ACT(ActCgrkTj), "按药品采购排行情况汇总表", nullptr},     // ShowCgrktj
-    {QM_ACT(ActLSCKTj), "零售分析", nullptr},                     // ShowLsCktj
+    {QM_ACT(ActCgrkCx_b), "采购查询", &TFrmQmMain::ActCgrkCx_bExecute},
+    {QM_ACT(ActLSckQry), "零售查询", &TFrmQmMain::ActLSckQryExecute},
+    {QM_ACT(ActCgrkTj), "按药品采购排行情况汇总表", &TFrmQmMain::ActCgrkTjExecute},
+    {QM_ACT(ActLSCKTj), "零售分析", &TFrmQmMain::ActLSCKTjExecute},
     {QM_ACT(ActCgrkTjXsy), "按采购员采购情况汇总表", &TFrmQmMain::ActCgrkTjXsyExecute},
     {QM_ACT(ActCgrktjjsfs), "按供应商采购情况汇总表", &TFrmQmMain::ActCgrktjjsfsExecute},
     {QM_ACT(ActCgrktjSplb), "按商品类别采购情况汇总表", &TFrmQmMain::ActCgrktjSplbExecute},
@@ -607,6 +611,26 @@ void TFrmQmMain::ActYpQtdjExecute()
 void TFrmQmMain::ActYPqycxExecute()
 {
     ShowYpQyCx();
+}
+
+void TFrmQmMain::ActCgrkCx_bExecute()
+{
+    ShowCgrkCx();
+}
+
+void TFrmQmMain::ActLSckQryExecute()
+{
+    ShowLsCkCx();
+}
+
+void TFrmQmMain::ActCgrkTjExecute()
+{
+    ShowCgrktj();
+}
+
+void TFrmQmMain::ActLSCKTjExecute()
+{
+    ShowLsCktj();
 }
 
 void TFrmQmMain::ActCgrkTjXsyExecute()

@@ -421,6 +421,10 @@ private Q_SLOTS:
         QTest::newRow("retail by category") << "ActLSckTjSplb" << "FrmQmLsCktjSplb" << "零售统计";
         QTest::newRow("retail by dosage form") << "ActLSckTjJx" << "FrmQmLsCktjJx" << "零售统计";
         QTest::newRow("retail by bill date") << "ActLSckTjDjrq" << "FrmQmLsCktjDjrq" << "零售统计";
+        QTest::newRow("purchase ranking") << "ActCgrkTj" << "FrmQmCgrktj" << "采购统计";
+        QTest::newRow("retail ranking") << "ActLSCKTj" << "FrmQmLsCktj" << "零售统计";
+        QTest::newRow("purchase bill query") << "ActCgrkCx_b" << "FrmQmcgrkCx_b" << "采购单据查询";
+        QTest::newRow("retail bill query") << "ActLSckQry" << "FrmQmLSCkCx_b" << "零售单据查询";
     }
     void actionsOpenTheirWindows()
     {
