@@ -4,11 +4,17 @@
 #include <QBarSet>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+
+namespace {
+// A slice under this share of the whole is labelled in the legend.
+constexpr double ThinSlice = 0.04;
+}
 
 TQmTjChartView::TQmTjChartView(QWidget *parent)
     : QChartView(parent)
@@ -18,6 +24,7 @@ TQmTjChartView::TQmTjChartView(QWidget *parent)
     QChart *c = chart();
     c->setAnimationOptions(QChart::NoAnimation);
     c->legend()->setVisible(false);
+    c->legend()->setAlignment(Qt::AlignRight);
     c->setMargins(QMargins(8, 4, 8, 4));
     QFont titleFont = c->titleFont();
     titleFont.setPixelSize(16);
@@ -76,15 +83,31 @@ void TQmTjChartView::Draw(const QmTjChartData &data)
     Series2->clear();
     m_data = data;
     c->setTitle(data.title);
+    c->legend()->setVisible(false);
 
     const int n = int(data.values.size());
     if (data.series == QmTjSeries::Pie) {
+        double total = 0;
+        for (double v : data.values)
+            total += v;
         for (int i = 0; i < n; ++i) {
             QPieSlice *slice = Series2->append(data.labels[i] + QStringLiteral("  ") + data.marks[i], data.values[i]);
             slice->setColor(PointColour(i));
-            slice->setLabelVisible(true);
         }
         c->addSeries(Series2);
+        // Thin slices side by side would write their labels over each other:
+        // theirs stand in the legend at the right instead.
+        const QList<QLegendMarker *> markers = c->legend()->markers(Series2);
+        bool anyThin = false;
+        for (int i = 0; i < n; ++i) {
+            QPieSlice *slice = Series2->slices().at(i);
+            const bool thin = total > 0 && data.values[i] / total < ThinSlice;
+            slice->setLabelVisible(!thin);
+            anyThin = anyThin || thin;
+            if (i < markers.size())
+                markers[i]->setVisible(thin);
+        }
+        c->legend()->setVisible(anyThin);
         return;
     }
     if (data.series != QmTjSeries::Bar)

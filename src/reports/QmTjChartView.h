@@ -2,7 +2,7 @@
 // The chart of the statistics windows (`DBC`): a bar series `Series1` and a pie
 // series `Series2`, of which the active one draws the points it is given.
 // Bars carry their marks above them (below for a negative value); slices carry
-// the name and the mark.
+// the name and the mark, beside the slice or, for a thin one, in the legend.
 #include "QmTjChartData.h"
 
 #include <QChartView>

@@ -1,0 +1,456 @@
+// The two product rankings: what they list for a period and in which order
+// (by quantity or by amount, net of reversals, drafts counted, a product gone
+// from the catalogue kept), which series the chart draws from which column
+// under which axis title, the sort kept in the layout file, print and design
+// through the grid report, and pictures.
+#include "KipEdits.h"
+#include "KipGrid.h"
+#include "QmCgrktj.h"
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmLsCktj.h"
+#include "QmModalProbe.h"
+#include "QmPrint.h"
+#include "QmPrintMode.h"
+#include "QmReportPreview.h"
+#include "QmShot.h"
+#include "QmTestFixture.h"
+#include "QmTestRows.h"
+#include "QmTjChartView.h"
+#include "QmTjFixture.h"
+#include "QmXml.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPieSeries>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QmTjRankId)
+Q_DECLARE_METATYPE(QmTjSeries)
+
+namespace {
+
+// The month of tj::fill with a reversal that takes product 4's purchase back
+// to nothing, a draft of product 2, and two more small sales, so that no two
+// products tie.
+void fillRanking()
+{
+    tj::fill();
+    tj::purchase("CG2024061902", "2024.06.19", tj::Hr, "王强", "登帐", "采购冲红");
+    tj::purchaseLine("CG2024061902", 4, -3, 0, -10.5);
+    tj::purchase("CG2024061903", "2024.06.19", tj::Jzt, "李芳", "草稿");
+    tj::purchaseLine("CG2024061903", 2, 1.5, 88, 120);
+    tj::sale("LS2024061902", "2024.06.19", "现金", "王丽", "零散客户");
+    tj::saleLine("LS2024061902", 5, 0.5, 5, 7.5, 7.5);
+    tj::saleLine("LS2024061902", 9, 0.25, 2.5, 3.75, 3.75);
+}
+
+// A ranking with its preparation and period bar open to the tests.
+template <class T>
+class Prepared : public T
+{
+public:
+    using T::PeriodBar;
+    using T::PrepareShow;
+};
+
+// Shown as its Show function does it, but not modally; closed (options and
+// widths saved) and freed at the end of the scope unless the test did it.
+struct OpenRank
+{
+    TFrmQmTjRank *w = nullptr;
+    QHBoxLayout *periodBar = nullptr;
+    explicit OpenRank(QmTjRankId id)
+    {
+        vnAnimateForm = false;
+        if (id == QmTjRankId::Cgrktj)
+            open(TFrmQmModal::Create<Prepared<TFrmQmCgrktj>>());
+        else
+            open(TFrmQmModal::Create<Prepared<TFrmQmLsCktj>>());
+    }
+    template <class T>
+    void open(Prepared<T> *window)
+    {
+        w = window;
+        periodBar = window->PeriodBar;
+        window->PrepareShow();
+        w->resize(1280, 800);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("the ranking was not shown");
+        QCoreApplication::processEvents();
+    }
+    ~OpenRank() { close(); }
+    void close()
+    {
+        if (!w)
+            return;
+        w->close();
+        delete w;
+        w = nullptr;
+    }
+    TFrmQmTjRank *operator->() const { return w; }
+};
+
+QString layoutPath(QmTjRankId id)
+{
+    return XmlPath + u'/' + QString::fromLatin1(QmTjRankKindOf(id).layoutFile);
+}
+
+QString layoutOption(QmTjRankId id, const QString &name)
+{
+    QmXmlFunc xml;
+    xml.SetXmlFile(layoutPath(id));
+    xml.OpenXmlFile();
+    xml.SelectXmlNode(0);
+    return xml.CurrentNode().attribute(name, QStringLiteral("<none>"));
+}
+
+// Every row as "SPid|name|quantity|amounts...", as shown.
+QStringList shownRows(const TFrmQmTjRank *w)
+{
+    QStringList fields{"SPid", "Fspmc", "sl", "Gje", "Lse"};
+    if (w->RankKind().family == QmTjFamily::Retail)
+        fields << "Yhe" << "zke" << "lle";
+    QStringList rows;
+    for (int recNo = 1; recNo <= w->qryBill->RecordCount(); ++recNo) {
+        QStringList cells;
+        for (const QString &f : fields)
+            cells << w->qryBill->FieldByName(f)->DisplayTextAt(recNo);
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+} // namespace
+
+class TstRankings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        tj::fixToday();
+        TFrmQmPrint::SetPrinterLookup({});
+    }
+    void cleanup() { SetQmClock({}); }
+
+    // June up to today by quantity and by amount: a reversal nets a product
+    // to an empty row, drafts count, product 9 (gone from the catalogue)
+    // keeps its totals without a name, the line without a master never
+    // counts.
+    void rankingOfAPeriod_data()
+    {
+        QTest::addColumn<QmTjRankId>("kind");
+        QTest::addColumn<bool>("byAmount");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QStringList>("rows");
+        using enum QmTjRankId;
+        const QString jun1 = "2024.06.01";
+        QTest::newRow("purchase by quantity") << Cgrktj << false << jun1
+            << QStringList{"3|板蓝根颗粒|4.00|46.40|67.60", "1|阿莫西林胶囊|3.00|25.50|38.40",
+                           "5|藿香正气水|2.00|20.00|30.00", "2|复方甘草片|1.50|88.00|120.00", "9||1.00|10.00|15.00",
+                           "4|维生素C片|||"};
+        QTest::newRow("purchase by amount") << Cgrktj << true << jun1
+            << QStringList{"2|复方甘草片|1.50|88.00|120.00", "3|板蓝根颗粒|4.00|46.40|67.60",
+                           "1|阿莫西林胶囊|3.00|25.50|38.40", "5|藿香正气水|2.00|20.00|30.00", "9||1.00|10.00|15.00",
+                           "4|维生素C片|||"};
+        QTest::newRow("purchase, two months, by quantity") << Cgrktj << false << "2024.05.01"
+            << QStringList{"2|复方甘草片|21.50|152.00|230.00", "1|阿莫西林胶囊|13.00|110.50|166.40",
+                           "3|板蓝根颗粒|4.00|46.40|67.60", "5|藿香正气水|2.00|20.00|30.00", "9||1.00|10.00|15.00",
+                           "4|维生素C片|||"};
+        QTest::newRow("retail by quantity") << LsCktj << false << jun1
+            << QStringList{"4|维生素C片|3.00|6.30|10.50|10.50||4.20", "3|板蓝根颗粒|2.00|23.20|33.80|30.42|3.38|7.22",
+                           "5|藿香正气水|1.50|15.00|22.50|21.00|1.50|6.00", "9||1.25|12.50|18.75|18.75||6.25",
+                           "2|复方甘草片|1.00|3.20|5.50||5.50|-3.20"};
+        QTest::newRow("retail by received amount") << LsCktj << true << jun1
+            << QStringList{"3|板蓝根颗粒|2.00|23.20|33.80|30.42|3.38|7.22", "5|藿香正气水|1.50|15.00|22.50|21.00|1.50|6.00",
+                           "9||1.25|12.50|18.75|18.75||6.25", "4|维生素C片|3.00|6.30|10.50|10.50||4.20",
+                           "2|复方甘草片|1.00|3.20|5.50||5.50|-3.20"};
+        QTest::newRow("retail, first date after the last") << LsCktj << false << "2024.06.21" << QStringList{};
+    }
+    void rankingOfAPeriod()
+    {
+        QFETCH(QmTjRankId, kind);
+        QFETCH(bool, byAmount);
+        QFETCH(QString, first);
+        QFETCH(QStringList, rows);
+        QmTestFixture fx;
+        fillRanking();
+        OpenRank w(kind);
+        w->Billdatest->SetValue(first);
+        (byAmount ? w->Rg2 : w->Rg1)->click();
+        QVERIFY(w->qryBill->Active());
+        QCOMPARE(shownRows(w.w), rows);
+        QCOMPARE(w->Frame->lbDatest_ed->text(), "查询期间：" + first + " 至 2024.06.20");
+        QVERIFY(!w->qryBill->SQL().contains(first));
+        QCOMPARE(w->qryBill->FieldByName("SPid")->Kind(), TQmFieldKind::Integer);
+        QCOMPARE(w->qryBill->FieldByName("sl")->Kind(), TQmFieldKind::Currency);
+        // Read for the templates, shown by no column.
+        QVERIFY(w->qryBill->FindField("Fspdw"));
+        QVERIFY(w->Sgbill->IndexOfFieldName("Fspdw") < 0);
+    }
+
+    void columnsAndTexts_data()
+    {
+        QTest::addColumn<QmTjRankId>("kind");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QStringList>("texts");   // caption, title, chart title, report, alias, help title
+        QTest::addColumn<bool>("history");
+        QTest::newRow("purchase") << QmTjRankId::Cgrktj
+            << QStringList{"商品ID", "商品名称", "规格", "商品类别", "剂型", "数量", "购进额", "预售额", "产地",
+                           "拼音码", "五笔码"}
+            << QStringList{"采购统计", "按药品采购排行情况汇总表", "按药品采购排行情况对比图", "902",
+                           "采购药品排行汇总表", "103", "按药品采购排行情况汇总表"}
+            << true;
+        QTest::newRow("retail") << QmTjRankId::LsCktj
+            << QStringList{"商品ID", "商品名称", "规格", "商品类别", "剂型", "数量", "成本额", "应收额", "实收额",
+                           "优惠额", "利润额", "产地", "拼音码", "五笔码"}
+            << QStringList{"零售统计", "按药品销售排行情况汇总表", "按药品销售排行情况对比图", "8021",
+                           "零售药品排行汇总表", "110", "按药品销售排行情况汇总表"}
+            << false;
+    }
+    void columnsAndTexts()
+    {
+        QFETCH(QmTjRankId, kind);
+        QFETCH(QStringList, captions);
+        QFETCH(QStringList, texts);
+        QFETCH(bool, history);
+        QmTestFixture fx;
+        fillRanking();
+        OpenRank w(kind);
+        QStringList shown;
+        for (int i = 0; i < w->Sgbill->Columns()->Count(); ++i)
+            shown << w->Sgbill->Columns()->Items(i)->Caption();
+        QCOMPARE(shown, captions);
+        const QmListFrameSpec &spec = w->Frame->Spec();
+        QCOMPARE((QStringList{w->windowTitle(), w->Ptitle->text(), w->DBC->Shown().title, spec.print.reportId,
+                              spec.print.alias, spec.helpId, spec.helpTitle}),
+                 texts);
+        QVERIFY(spec.print.gridReport);
+        QCOMPARE(spec.closeFailure, history ? QmCloseFailure::Log : QmCloseFailure::Swallow);
+        // The sort buttons stand before the chart box; the history button,
+        // where there is one, between 打印预览 and 退出.
+        QHBoxLayout *bar = w.periodBar;
+        QVERIFY(bar->indexOf(w->Rg1->parentWidget()) < bar->indexOf(static_cast<QWidget *>(w->CbMode)));
+        QCOMPARE(w->ActYpGjls != nullptr, history);
+        QList<QAction *> tools = w->Frame->ToolBar->actions();
+        if (history) {
+            QCOMPARE(w->ActYpGjls->text(), QString("购进历史"));
+            QCOMPARE(tools.indexOf(w->ActYpGjls), tools.indexOf(w->Frame->ActShowPrint) + 1);
+            QCOMPARE(tools.indexOf(w->Frame->ActExit), tools.indexOf(w->ActYpGjls) + 1);
+        }
+    }
+
+    // Which series draws, from which column, under which axis title, after
+    // a run of clicks from the window as opened (bar, by quantity); the
+    // series not drawn keeps the column it had.
+    void chartFollowsTheSort_data()
+    {
+        QTest::addColumn<QmTjRankId>("kind");
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QmTjSeries>("series");
+        QTest::addColumn<QString>("bar");
+        QTest::addColumn<QString>("pie");
+        QTest::addColumn<QString>("axis");
+        QTest::addColumn<QString>("firstMark");
+        using enum QmTjRankId;
+        using enum QmTjSeries;
+        QTest::newRow("as opened") << Cgrktj << QStringList{} << Bar << "sl" << "sl" << "数量" << "4.00";
+        QTest::newRow("bar by amount") << Cgrktj << QStringList{"Rg2"} << Bar << "Gje" << "sl" << "金额" << "88.00";
+        QTest::newRow("pie by quantity") << Cgrktj << QStringList{"rg4"} << Pie << "sl" << "sl" << "数量" << "4.00";
+        QTest::newRow("by amount, then pie") << Cgrktj << QStringList{"Rg2", "rg4"} << Pie << "Gje" << "Gje" << "金额"
+                                             << "88.00";
+        QTest::newRow("pie by amount, back to quantity")
+            << Cgrktj << QStringList{"rg4", "Rg2", "Rg1"} << Pie << "sl" << "sl" << "数量" << "4.00";
+        QTest::newRow("bar keeps amount while the pie shows quantity")
+            << Cgrktj << QStringList{"Rg2", "rg4", "Rg1"} << Pie << "Gje" << "sl" << "数量" << "4.00";
+        QTest::newRow("and the bar shows it again") << Cgrktj << QStringList{"Rg2", "rg4", "Rg1", "rg3"} << Bar << "sl"
+                                                    << "sl" << "数量" << "4.00";
+        QTest::newRow("retail pie by received amount")
+            << LsCktj << QStringList{"rg4", "Rg2"} << Pie << "sl" << "Yhe" << "金额" << "30.42";
+    }
+    void chartFollowsTheSort()
+    {
+        QFETCH(QmTjRankId, kind);
+        QFETCH(QStringList, clicks);
+        QFETCH(QmTjSeries, series);
+        QFETCH(QString, bar);
+        QFETCH(QString, pie);
+        QFETCH(QString, axis);
+        QFETCH(QString, firstMark);
+        QmTestFixture fx;
+        fillRanking();
+        QFile::remove(layoutPath(kind));
+        OpenRank w(kind);
+        for (const QString &name : clicks)
+            w->findChild<QRadioButton *>(name)->click();
+        const QmTjChartData &shown = w->DBC->Shown();
+        QCOMPARE(shown.series, series);
+        QCOMPARE(w->ChartSpec().barValue, bar);
+        QCOMPARE(w->ChartSpec().pieValue, pie);
+        QCOMPARE(shown.valueField, series == QmTjSeries::Bar ? bar : pie);
+        QCOMPARE(shown.leftTitle, axis);
+        QCOMPARE(shown.bottomTitle, QString("品名"));
+        QCOMPARE(shown.marks.value(0), firstMark);
+        // The list is ordered by what the chart shows.
+        QCOMPARE(w->qryBill->FieldByName(shown.valueField)->DisplayTextAt(1), firstMark);
+    }
+
+    // A new layout file opens by quantity with the bar; the sort chosen is
+    // kept at closing and chosen again (listing by amount) at the next
+    // opening.
+    void sortOutlivesTheWindow()
+    {
+        QmTestFixture fx;
+        fillRanking();
+        const QmTjRankId id = QmTjRankId::LsCktj;
+        QFile::remove(layoutPath(id));
+        {
+            OpenRank w(id);
+            QVERIFY(w->Rg1->isChecked());
+            QVERIFY(w->rg3->isChecked());
+            QVERIFY(w->CbMode->isChecked());
+            QCOMPARE(w->DBC->Shown().series, QmTjSeries::Bar);
+            QCOMPARE(w->DBC->Shown().leftTitle, QString("数量"));
+            w->Rg2->click();
+        }
+        QCOMPARE(layoutOption(id, "modesort"), QString("1"));
+        QCOMPARE(layoutOption(id, "modetype"), QString("0"));
+        {
+            OpenRank w(id);
+            QVERIFY(w->Rg2->isChecked());
+            QCOMPARE(w->qryBill->FieldByName("SPid")->DisplayTextAt(1), QString("3"));
+            QCOMPARE(w->DBC->Shown().valueField, QString("Yhe"));
+            QCOMPARE(w->DBC->Shown().leftTitle, QString("金额"));
+            QCOMPARE(w->DBC->Shown().title, QString("按药品销售排行情况对比图"));
+            w->Rg1->click();
+            w->rg4->click();
+        }
+        QCOMPARE(layoutOption(id, "modesort"), QString("0"));
+        QCOMPARE(layoutOption(id, "modetype"), QString("1"));
+        OpenRank w(id);
+        QVERIFY(w->Rg1->isChecked());
+        QCOMPARE(w->DBC->Shown().series, QmTjSeries::Pie);
+        QCOMPARE(w->DBC->Shown().valueField, QString("sl"));
+        QCOMPARE(w->qryBill->FieldByName("SPid")->DisplayTextAt(1), QString("4"));
+    }
+
+    // Preview hands the list, as listed, to the grid report under the alias.
+    void previewGoesThroughTheGridReport()
+    {
+        QmTestFixture fx;
+        fillRanking();
+        TFrmQmPrint host;
+        OpenRank w(QmTjRankId::Cgrktj);
+        w->qryBill->SetRecNo(2);
+        QString pageText;
+        OnNextModal(w.w, [&](QDialog *d) {
+            if (auto *preview = qobject_cast<TFrmQmReportPreview *>(d))
+                for (const QmReportPage &page : preview->Document().pages)
+                    pageText += page.plainText();
+        });
+        w->Frame->ActShowPrint->trigger();
+        for (const char *text : {"按药品采购排行情况汇总表", "板蓝根颗粒", "阿莫西林胶囊", "46.40"})
+            QVERIFY2(pageText.contains(QString::fromUtf8(text)), text);
+        const QmReportDataSet *list = host.GridReportData().find("采购药品排行汇总表");
+        QVERIFY(list);
+        QCOMPARE(list->rowCount(), 6);
+        QCOMPARE(w->qryBill->RecNo(), 2);
+        QVERIFY(!w->qryBill->ControlsDisabled());
+    }
+
+    void designOpensTheGridTemplates_data()
+    {
+        QTest::addColumn<QmTjRankId>("kind");
+        QTest::addColumn<QString>("printId");
+        QTest::addColumn<QString>("alias");
+        QTest::newRow("purchase") << QmTjRankId::Cgrktj << "902" << "采购药品排行汇总表";
+        QTest::newRow("retail") << QmTjRankId::LsCktj << "8021" << "零售药品排行汇总表";
+    }
+    void designOpensTheGridTemplates()
+    {
+        QFETCH(QmTjRankId, kind);
+        QFETCH(QString, printId);
+        QFETCH(QString, alias);
+        QmTestFixture fx;
+        fillRanking();
+        TFrmQmPrint host;
+        OpenRank w(kind);
+        QString shownId;
+        bool grid = false;
+        OnNextModal(w.w, [&](QDialog *d) {
+            if (auto *modes = qobject_cast<TFrmQmPrintMode *>(d)) {
+                shownId = modes->List().PrintID();
+                grid = modes->List().IsGrid();
+            }
+        });
+        w->Frame->ActPrintDesign->trigger();
+        QCOMPARE(shownId, printId);
+        QVERIFY(grid);
+        const QmReportDataSet *list = host.GridReportData().find(alias);
+        QVERIFY(list);
+        QCOMPARE(list->rowCount(), w->qryBill->RecordCount());
+    }
+
+    // 购进历史 on an empty list opens nothing.
+    void historyOnAnEmptyList()
+    {
+        QmTestFixture fx;
+        OpenRank w(QmTjRankId::Cgrktj);
+        QCOMPARE(w->qryBill->RecordCount(), 0);
+        bool opened = false;
+        OnNextModal(w.w, [&](QDialog *) { opened = true; }, 20);
+        w->ActYpGjls->trigger();
+        QTest::qWait(300);
+        QVERIFY(!opened);
+        QVERIFY(fx.errors.isEmpty());
+    }
+
+    // Pictures (with QM_SHOT_DIR): bars by quantity, a pie by amount.
+    void pictures_data()
+    {
+        QTest::addColumn<QmTjRankId>("kind");
+        QTest::addColumn<bool>("pieByAmount");
+        QTest::newRow("TFrmQmCgrktj") << QmTjRankId::Cgrktj << false;
+        QTest::newRow("TFrmQmLsCktj") << QmTjRankId::LsCktj << true;
+        QTest::newRow("TFrmQmCgrktj-pie") << QmTjRankId::Cgrktj << true;
+        QTest::newRow("TFrmQmLsCktj-bar") << QmTjRankId::LsCktj << false;
+    }
+    void pictures()
+    {
+        QFETCH(QmTjRankId, kind);
+        QFETCH(bool, pieByAmount);
+        QmTestFixture fx;
+        fillRanking();
+        static const char *const names[] = {"阿莫西林胶囊", "复方甘草片", "板蓝根颗粒", "维生素C片", "藿香正气水",
+                                            "头孢克肟分散片", "布洛芬缓释胶囊", "蒙脱石散", "连花清瘟胶囊",
+                                            "氯雷他定片", "奥美拉唑肠溶胶囊", "健胃消食片"};
+        for (int p = 6; p <= 12; ++p)
+            QmExec("INSERT INTO QmSpjk (Fspid, Fspmc, Fspgg, Fjx, FSplb, Fspcd, Fpym) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                   {p, QString::fromUtf8(names[p - 1]), "10粒*2板", "片剂", "西药", "广州白云山制药", "TBKW"});
+        tj::purchase("CG2024062001", "2024.06.20", tj::Gk, "张明", "登帐");
+        tj::sale("LS2024062001", "2024.06.20", "现金", "王丽", "零散客户");
+        for (int p = 6; p <= 12; ++p) {
+            tj::purchaseLine("CG2024062001", p, 3 * p, 7.5 * p * 3, 11.0 * p * 3);
+            tj::saleLine("LS2024062001", p, 20 - p, 6.0 * (20 - p), 9.5 * (20 - p), 9.0 * (20 - p));
+        }
+        CurUserCode = "1001";
+        CurUserName = "管理员";
+        OpenRank w(kind);
+        if (pieByAmount) {
+            w->Rg2->click();
+            w->rg4->click();
+        }
+        QVERIFY(w->qryBill->RecordCount() > 6);
+        SaveShot(w.w, QTest::currentDataTag());
+    }
+};
+
+QTEST_MAIN(TstRankings)
+#include "tst_rankings.moc"
