@@ -59,30 +59,37 @@ TFrmQmBillCxCond::TFrmQmBillCxCond(QmBillCxId id, QWidget *parent)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    const auto to = [this] { return new QLabel(QStringLiteral("至"), this); };
+    // "a 至 b" on one line, left-aligned under the other fields.
+    const auto pair = [this](QWidget *first, QWidget *last) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(first);
+        row->addWidget(new QLabel(QStringLiteral("至"), this));
+        row->addWidget(last);
+        row->addStretch(1);
+        return row;
+    };
+    for (TKipNumEdit *amount : {edfndpayst, edfndpayed})
+        amount->setFixedWidth(110);
+    for (QComboBox *box : {CbCgy, cbCzy, CBKhxz})
+        box->setMinimumWidth(160);
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
-    grid->setColumnMinimumWidth(1, 130);
-    grid->setColumnMinimumWidth(3, 130);
     grid->addWidget(label(m_kind->dateLabel), 0, 0);
-    grid->addWidget(eddatest, 0, 1);
-    grid->addWidget(to(), 0, 2);
-    grid->addWidget(eddateed, 0, 3);
+    grid->addLayout(pair(eddatest, eddateed), 0, 1);
     grid->addWidget(label(m_kind->billLabel), 1, 0);
-    grid->addWidget(edhospcode_a, 1, 1, 1, 3);
+    grid->addWidget(edhospcode_a, 1, 1);
     grid->addWidget(label("至"), 2, 0);
-    grid->addWidget(edhospcode_b, 2, 1, 1, 3);
+    grid->addWidget(edhospcode_b, 2, 1);
     grid->addWidget(label(m_kind->personLabel), 3, 0);
-    grid->addWidget(CbCgy, 3, 1);
+    grid->addWidget(CbCgy, 3, 1, Qt::AlignLeft);
     grid->addWidget(label(m_kind->amountLabel), 4, 0);
-    grid->addWidget(edfndpayst, 4, 1);
-    grid->addWidget(to(), 4, 2);
-    grid->addWidget(edfndpayed, 4, 3);
+    grid->addLayout(pair(edfndpayst, edfndpayed), 4, 1);
     grid->addWidget(label("操作员:"), 5, 0);
-    grid->addWidget(cbCzy, 5, 1);
+    grid->addWidget(cbCzy, 5, 1, Qt::AlignLeft);
     grid->addWidget(label(m_kind->kindLabel), 6, 0);
-    grid->addWidget(CBKhxz, 6, 1);
+    grid->addWidget(CBKhxz, 6, 1, Qt::AlignLeft);
 
     BtnOk = named(new QPushButton(QStringLiteral("确认"), this), "BtnOk");
     BtnCancel = named(new QPushButton(QStringLiteral("取消"), this), "BtnCancel");
@@ -101,7 +108,7 @@ TFrmQmBillCxCond::TFrmQmBillCxCond(QmBillCxId id, QWidget *parent)
     layout->setSpacing(16);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+    setFixedSize(sizeHint().expandedTo(QSize(400, 0)));
 }
 
 TFrmQmBillCxCond::~TFrmQmBillCxCond() = default;
