@@ -151,20 +151,7 @@ std::vector<QmListColumn> QmTjColumns(const QmTjKind &kind)
 
 QmListFrameSpec QmTjFrameSpec(const QmTjKind &kind)
 {
-    const FamilyData &f = family(kind.family);
-    QmListFrameSpec spec;
-    spec.objectName = QString::fromLatin1(kind.objectName);
-    spec.caption = QString::fromUtf8(f.caption);
-    spec.title = QString::fromUtf8(kind.title);
-    spec.helpId = QString::fromLatin1(f.helpId);
-    spec.helpTitle = QString::fromUtf8(kind.helpTitle);
-    spec.print = {QString::fromLatin1(kind.reportId), QString::fromUtf8(kind.alias), false};
-    spec.layoutFile = QString::fromLatin1(kind.layoutFile);
-    spec.closeFailure = f.closeFailure;
-    spec.columns = QmTjColumns(kind);
-    for (const QmListColumn &c : spec.columns)
-        if (c.format == AmountFormat)
-            spec.fieldKinds.emplace_back(c.field, TQmFieldKind::Currency);
+    QmListFrameSpec spec = QmTjFamilyFrameSpec(kind, QmTjColumns(kind), false);
     // The quantity of the attribute totals is read, for the templates, but not shown.
     if (kind.shape == ProductAttribute)
         spec.fieldKinds.emplace_back(QStringLiteral("sl"), TQmFieldKind::Float);

@@ -99,3 +99,27 @@ std::vector<QmListColumn> QmTjColumns(const QmTjKind &kind);
 // Everything the shared list frame needs: captions, ids, columns, the banded
 // report, the family's closing rule.
 QmListFrameSpec QmTjFrameSpec(const QmTjKind &kind);
+
+// The frame of any window over a family's lines (a row of this table or of
+// the rankings' table): the family's caption, help id and closing rule, the
+// row's texts, ids and layout file, and columns whose amounts read as money
+// whatever their values.
+template <class Kind>
+QmListFrameSpec QmTjFamilyFrameSpec(const Kind &kind, std::vector<QmListColumn> columns, bool gridReport)
+{
+    const QmTjFamilyData &f = QmTjFamilyOf(kind.family);
+    QmListFrameSpec spec;
+    spec.objectName = QString::fromLatin1(kind.objectName);
+    spec.caption = QString::fromUtf8(f.caption);
+    spec.title = QString::fromUtf8(kind.title);
+    spec.helpId = QString::fromLatin1(f.helpId);
+    spec.helpTitle = QString::fromUtf8(kind.helpTitle);
+    spec.print = {QString::fromLatin1(kind.reportId), QString::fromUtf8(kind.alias), gridReport};
+    spec.layoutFile = QString::fromLatin1(kind.layoutFile);
+    spec.closeFailure = f.closeFailure;
+    spec.columns = std::move(columns);
+    for (const QmListColumn &c : spec.columns)
+        if (c.format == QLatin1StringView(QmTjAmountFormat))
+            spec.fieldKinds.emplace_back(c.field, TQmFieldKind::Currency);
+    return spec;
+}

@@ -75,21 +75,8 @@ std::vector<QmListColumn> QmTjRankColumns(const QmTjRankKind &kind)
 
 QmListFrameSpec QmTjRankFrameSpec(const QmTjRankKind &kind)
 {
-    const QmTjFamilyData &f = QmTjFamilyOf(kind.family);
-    QmListFrameSpec spec;
-    spec.objectName = QString::fromLatin1(kind.objectName);
-    spec.caption = QString::fromUtf8(f.caption);
-    spec.title = QString::fromUtf8(kind.title);
-    spec.helpId = QString::fromLatin1(f.helpId);
-    spec.helpTitle = QString::fromUtf8(kind.helpTitle);
-    spec.print = {QString::fromLatin1(kind.reportId), QString::fromUtf8(kind.alias), true};
-    spec.layoutFile = QString::fromLatin1(kind.layoutFile);
-    spec.closeFailure = f.closeFailure;
-    spec.columns = QmTjRankColumns(kind);
+    QmListFrameSpec spec = QmTjFamilyFrameSpec(kind, QmTjRankColumns(kind), true);
     spec.fieldKinds.emplace_back(QStringLiteral("SPid"), TQmFieldKind::Integer);
-    for (const QmListColumn &c : spec.columns)
-        if (c.format == QString::fromLatin1(QmTjAmountFormat))
-            spec.fieldKinds.emplace_back(c.field, TQmFieldKind::Currency);
     return spec;
 }
 

@@ -11,6 +11,7 @@
 #include "QmHelp.h"
 #include "QmLSCkCx_b.h"
 #include "QmModalProbe.h"
+#include "QmOpenWindow.h"
 #include "QmPrint.h"
 #include "QmPrintMode.h"
 #include "QmReportPreview.h"
@@ -19,7 +20,6 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
-#include "QmXml.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -125,47 +125,15 @@ QmBillCxConditions conditions(QmBillCxId id, const QStringList &changes)
     return c;
 }
 
-template <class T>
-class Prepared : public T
+struct OpenList : QmOpenWindow<TFrmQmBillCx>
 {
-public:
-    using T::PrepareShow;
-};
-
-// Prepared and shown as its Show function does it, but not modally; closed
-// and freed at the end of the scope unless the test did it.
-struct OpenList
-{
-    TFrmQmBillCx *w = nullptr;
     explicit OpenList(QmBillCxId id)
     {
-        vnAnimateForm = false;
         if (id == QmBillCxId::Cgrk)
-            open(TFrmQmModal::Create<Prepared<TFrmQmcgrkCx_b>>());
+            open<TFrmQmcgrkCx_b>();
         else
-            open(TFrmQmModal::Create<Prepared<TFrmQmLSCkCx_b>>());
+            open<TFrmQmLSCkCx_b>();
     }
-    template <class T>
-    void open(Prepared<T> *window)
-    {
-        w = window;
-        window->PrepareShow();
-        w->resize(1280, 800);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            qWarning("the list was not shown");
-        QCoreApplication::processEvents();
-    }
-    ~OpenList() { close(); }
-    void close()
-    {
-        if (!w)
-            return;
-        w->close();
-        delete w;
-        w = nullptr;
-    }
-    TFrmQmBillCx *operator->() const { return w; }
 };
 
 // The total row as "count|SlSum|GjeSum|LseSum|Yhe" and each bill as
@@ -626,17 +594,9 @@ private Q_SLOTS:
         QCOMPARE(w->qryBill->RecNo(), 3);
         QVERIFY(!w->qryBill->ControlsDisabled());
 
-        QString shownId;
-        bool grid = false;
-        OnNextModal(w.w, [&](QDialog *d) {
-            if (auto *modes = qobject_cast<TFrmQmPrintMode *>(d)) {
-                shownId = modes->List().PrintID();
-                grid = modes->List().IsGrid();
-            }
-        });
-        w->Frame->ActPrintDesign->trigger();
-        QCOMPARE(shownId, printId);
-        QVERIFY(grid);
+        const QmShownPrintMode modes = PrintModeOpenedBy(w.w, w->Frame->ActPrintDesign);
+        QCOMPARE(modes.printId, printId);
+        QVERIFY(modes.grid);
     }
 
     // Column widths come back at the next opening.
@@ -667,13 +627,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QmTestFixture fx;
         OpenList w(kind);
-        QString page;
-        OnNextModal(w.w, [&](QDialog *d) {
-            if (auto *help = qobject_cast<TFrmQmHelp *>(d))
-                page = help->WebHelp->toPlainText();
-        });
-        w->Sgbill->setFocus();
-        QTest::keyClick(w->Sgbill, Qt::Key_F1);
+        const QString page = HelpPageOfF1(w->Sgbill);
         QVERIFY2(page.contains(title), qPrintable(page));
         QCOMPARE(row("select count(*) from QmHelp where FCode=? and FType=?", {helpId, title}), QVariantList{1});
     }
@@ -723,7 +677,7 @@ private Q_SLOTS:
                 d->edhospcode_a->setText(kind == QmBillCxId::Cgrk ? "CG2024060" : "LS2024060");
                 d->edfndpayst->SetValue(100);
                 d->show();
-                QTest::qWaitForWindowExposed(d);
+                QVERIFY(QTest::qWaitForWindowExposed(d));
                 SaveShot(d, QString(QmBillCxKindOf(kind).dialogName).mid(3).prepend("TFrm"));
             },
             false);

@@ -10,6 +10,7 @@
 #include "QmDefine.h"
 #include "QmLsCktj.h"
 #include "QmModalProbe.h"
+#include "QmOpenWindow.h"
 #include "QmPrint.h"
 #include "QmPrintMode.h"
 #include "QmReportPreview.h"
@@ -18,7 +19,6 @@
 #include "QmTestRows.h"
 #include "QmTjChartView.h"
 #include "QmTjFixture.h"
-#include "QmXml.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,51 +50,15 @@ void fillRanking()
     tj::saleLine("LS2024061902", 9, 0.25, 2.5, 3.75, 3.75);
 }
 
-// A ranking with its preparation and period bar open to the tests.
-template <class T>
-class Prepared : public T
+struct OpenRank : QmOpenWindow<TFrmQmTjRank>
 {
-public:
-    using T::PeriodBar;
-    using T::PrepareShow;
-};
-
-// Shown as its Show function does it, but not modally; closed (options and
-// widths saved) and freed at the end of the scope unless the test did it.
-struct OpenRank
-{
-    TFrmQmTjRank *w = nullptr;
-    QHBoxLayout *periodBar = nullptr;
     explicit OpenRank(QmTjRankId id)
     {
-        vnAnimateForm = false;
         if (id == QmTjRankId::Cgrktj)
-            open(TFrmQmModal::Create<Prepared<TFrmQmCgrktj>>());
+            open<TFrmQmCgrktj>();
         else
-            open(TFrmQmModal::Create<Prepared<TFrmQmLsCktj>>());
+            open<TFrmQmLsCktj>();
     }
-    template <class T>
-    void open(Prepared<T> *window)
-    {
-        w = window;
-        periodBar = window->PeriodBar;
-        window->PrepareShow();
-        w->resize(1280, 800);
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w))
-            qWarning("the ranking was not shown");
-        QCoreApplication::processEvents();
-    }
-    ~OpenRank() { close(); }
-    void close()
-    {
-        if (!w)
-            return;
-        w->close();
-        delete w;
-        w = nullptr;
-    }
-    TFrmQmTjRank *operator->() const { return w; }
 };
 
 QString layoutPath(QmTjRankId id)
@@ -104,11 +68,7 @@ QString layoutPath(QmTjRankId id)
 
 QString layoutOption(QmTjRankId id, const QString &name)
 {
-    QmXmlFunc xml;
-    xml.SetXmlFile(layoutPath(id));
-    xml.OpenXmlFile();
-    xml.SelectXmlNode(0);
-    return xml.CurrentNode().attribute(name, QStringLiteral("<none>"));
+    return LayoutFileOption(QString::fromLatin1(QmTjRankKindOf(id).layoutFile), name);
 }
 
 // Every row as "SPid|name|quantity|amounts...", as shown.
@@ -236,7 +196,8 @@ private Q_SLOTS:
         QCOMPARE(spec.closeFailure, history ? QmCloseFailure::Log : QmCloseFailure::Swallow);
         // The sort buttons stand before the chart box; the history button,
         // where there is one, between 打印预览 and 退出.
-        QHBoxLayout *bar = w.periodBar;
+        auto *bar = qobject_cast<QHBoxLayout *>(w->Rg1->parentWidget()->parentWidget()->layout());
+        QVERIFY(bar);
         QVERIFY(bar->indexOf(w->Rg1->parentWidget()) < bar->indexOf(static_cast<QWidget *>(w->CbMode)));
         QCOMPARE(w->ActYpGjls != nullptr, history);
         QList<QAction *> tools = w->Frame->ToolBar->actions();
@@ -382,17 +343,9 @@ private Q_SLOTS:
         fillRanking();
         TFrmQmPrint host;
         OpenRank w(kind);
-        QString shownId;
-        bool grid = false;
-        OnNextModal(w.w, [&](QDialog *d) {
-            if (auto *modes = qobject_cast<TFrmQmPrintMode *>(d)) {
-                shownId = modes->List().PrintID();
-                grid = modes->List().IsGrid();
-            }
-        });
-        w->Frame->ActPrintDesign->trigger();
-        QCOMPARE(shownId, printId);
-        QVERIFY(grid);
+        const QmShownPrintMode modes = PrintModeOpenedBy(w.w, w->Frame->ActPrintDesign);
+        QCOMPARE(modes.printId, printId);
+        QVERIFY(modes.grid);
         const QmReportDataSet *list = host.GridReportData().find(alias);
         QVERIFY(list);
         QCOMPARE(list->rowCount(), w->qryBill->RecordCount());

@@ -20,6 +20,7 @@
 #include "QmLsCktjXsy.h"
 #include "QmLsCktkhxz.h"
 #include "QmModalProbe.h"
+#include "QmOpenWindow.h"
 #include "QmPrint.h"
 #include "QmPrintMode.h"
 #include "QmReportPreview.h"
@@ -104,11 +105,7 @@ QString layoutPath(QmTjKindId id)
 
 QString layoutOption(QmTjKindId id, const QString &name)
 {
-    QmXmlFunc xml;
-    xml.SetXmlFile(layoutPath(id));
-    xml.OpenXmlFile();
-    xml.SelectXmlNode(0);
-    return xml.CurrentNode().attribute(name, QStringLiteral("<none>"));
+    return LayoutFileOption(QString::fromLatin1(QmTjKindOf(id).layoutFile), name);
 }
 
 QByteArray fileBytes(const QString &path)
@@ -378,17 +375,9 @@ private Q_SLOTS:
         tj::fill();
         TFrmQmPrint host;
         OpenTj w(QmTjKindId::CgrktjJx);
-        QString printId;
-        bool grid = true;
-        OnNextModal(w.w, [&](QDialog *d) {
-            auto *modes = qobject_cast<TFrmQmPrintMode *>(d);
-            QVERIFY(modes);
-            printId = modes->List().PrintID();
-            grid = modes->List().IsGrid();
-        });
-        w->Frame->ActPrintDesign->trigger();
-        QCOMPARE(printId, QString("9023"));
-        QVERIFY(!grid);
+        const QmShownPrintMode modes = PrintModeOpenedBy(w.w, w->Frame->ActPrintDesign);
+        QCOMPARE(modes.printId, QString("9023"));
+        QVERIFY(!modes.grid);
         const QmReportDataSet *list = host.ReportData().find("按剂型采购情况汇总表");
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 4);
@@ -439,13 +428,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QmTestFixture fx;
         OpenTj w(kind);
-        QString page;
-        OnNextModal(w.w, [&](QDialog *d) {
-            if (auto *help = qobject_cast<TFrmQmHelp *>(d))
-                page = help->WebHelp->toPlainText();
-        });
-        w->Sgbill->setFocus();
-        QTest::keyClick(w->Sgbill, Qt::Key_F1);
+        const QString page = HelpPageOfF1(w->Sgbill);
         QVERIFY2(page.contains(title), qPrintable(page));
         QCOMPARE(row("select count(*) from QmHelp where FCode=? and FType=?", {helpId, title}), QVariantList{1});
     }
