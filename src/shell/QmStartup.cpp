@@ -10,6 +10,9 @@
 #include "QmShowWait.h"
 
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPointer>
 #include <memory>
 
@@ -62,6 +65,13 @@ int QmRunProgram(int &argc, char **argv, const QmStartupOptions &options)
     // The application title is what the default error box shows as its caption;
     // it is not set as Qt's display name, which X11 would append to every caption.
     QApplication::setApplicationName(QStringLiteral("Hengyu"));
+    // Qt's own texts (standard buttons, the print and page-setup dialogs, the
+    // preview's tool tips) in Chinese like the rest of the program. A missing
+    // translation leaves them in English; nothing else depends on it.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     return QmStartup(options);
 }
 
