@@ -1,7 +1,7 @@
 -- The shipped database Qmdb.dtd: every table the program reads or writes.
 -- The program never creates or alters tables; this file is the whole data contract.
 --
--- Conventions, so that the file behaves as the original Access database did:
+-- Conventions, so that every statement meets the data rules the program relies on:
 --  * declared types are INTEGER, REAL, DOUBLE or TEXT only (the Qt SQLite driver types a
 --    column from its declared name): money REAL, quantities and points DOUBLE, both with
 --    floating-point affinity so that integral values never fall into integer arithmetic;

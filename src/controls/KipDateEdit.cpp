@@ -30,9 +30,8 @@ QString trimRight(const QString &s)
 // Whether text is a whole number within lo..hi.
 bool isNumberIn(const QString &text, int lo, int hi)
 {
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    return ok && InRange(v, lo, hi);
+    const std::optional<int> v = TextToInt(text);
+    return v && InRange(*v, lo, hi);
 }
 
 // Character cells of each part in the shown text: "YYYY.MM.DD".

@@ -49,13 +49,6 @@ QString toQtFormat(const QString &format)
     return out;
 }
 
-bool isAllDigits(const QString &s)
-{
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-}
-
 } // namespace
 
 QString DateToStr(const QDate &date)
@@ -71,7 +64,7 @@ QString TimeToStr(const QTime &time)
 bool TryStrToDate(const QString &text, QDate *date)
 {
     const QStringList parts = text.trimmed().split(DateSeparator);
-    if (parts.size() != 3 || !std::all_of(parts.begin(), parts.end(), isAllDigits))
+    if (parts.size() != 3 || !std::all_of(parts.begin(), parts.end(), IsDigits))
         return false;
     // The order of year, month and day follows the first letter of each in the format.
     const QString upper = ShortDateFormat.toUpper();
@@ -81,7 +74,7 @@ bool TryStrToDate(const QString &text, QDate *date)
     std::sort(order.begin(), order.end());
     int y = 0, m = 0, d = 0;
     for (int i = 0; i < 3; ++i) {
-        const int v = parts[i].toInt();
+        const int v = TextToInt(parts[i]).value_or(0);
         switch (order[i].second.unicode()) {
         case 'Y':
             y = parts[i].size() <= 2 ? QmToday().year() / 100 * 100 + v : v;
@@ -246,9 +239,7 @@ bool IsDateText(const QString &s)
 
 int StrToIntDef(const QString &s, int def)
 {
-    bool ok = false;
-    const int v = s.toInt(&ok);
-    return ok ? v : def;
+    return TextToInt(s).value_or(def);
 }
 
 int Clamp(int v, int lo, int hi)

@@ -36,11 +36,6 @@ QChar KipKeyChar(const QKeyEvent *event)
 
 namespace {
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 bool drop(QChar &key)
 {
     key = QChar();
@@ -82,7 +77,7 @@ bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec)
         caret = 0;
         return true;
     }
-    if (isAsciiDigit(key)) {
+    if (IsAsciiDigit(key)) {
         if (caret == 0 && text.startsWith(u'-'))
             caret = 1;
         if (sep >= 0 && caret > sep && text.size() - sep - 1 >= qsizetype(dec))
@@ -114,7 +109,7 @@ QString CleanPastedNumber(const QString &clip, int maxLength, unsigned dec)
     for (QChar c : clip) {
         if (maxLength >= 1 && out.size() >= maxLength)
             break;
-        if (isAsciiDigit(c)) {
+        if (IsAsciiDigit(c)) {
             out += c;
             if (sepTaken && ++decimals >= dec)
                 break;

@@ -51,7 +51,7 @@ struct TKipCellRange
     int Bottom = 0;
 };
 
-// The grid's scroll bars in the platform's terms: thumb positions run from Min
+// A scroll bar's range as the grid works it out: thumb positions run from Min
 // to Max - Page + 1 (to Max when Page is 0).
 struct TKipScrollInfo
 {

@@ -7,6 +7,7 @@
 #include "QmFilter.h"
 #include "QmLog.h"
 #include "QmMessages.h"
+#include "QmText.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -52,11 +53,10 @@ QString fileSystemType(const QString &folder)
 int intAttr(const QDomElement &node, const QString &name)
 {
     const QString text = node.attribute(name);
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!node.hasAttribute(name) || !ok)
+    const std::optional<int> value = TextToInt(text.trimmed());
+    if (!node.hasAttribute(name) || !value)
         throw EConvertError(QStringLiteral("节点 %1 的属性 %2 不是有效的整数：'%3'").arg(node.tagName(), name, text));
-    return value;
+    return *value;
 }
 
 TKipColumn *column(TKipGrid *grid, int index)
@@ -248,7 +248,7 @@ void TQmColumnsWdith::SaveGridLayout(TKipGrid *Grid)
     });
 }
 
-void TQmColumnsWdith::FillFieldCombo(TKipGrid *Grid, QComboBox *Combo)
+void TQmColumnsWdith::FillFieldCombo(TKipGrid * /*Grid*/, QComboBox *Combo)
 {
     run(m_kind->fillCombo, "FillFieldCombo", [&] {
         const QSignalBlocker quiet(Combo);
@@ -310,9 +310,8 @@ void TQmColumnsWdith::FilterOrLocate(int Index, const QString &Text, TQmDataSet 
 
 int FilterFieldIndex(const QString &filterField, int itemCount)
 {
-    bool ok = false;
-    const int index = filterField.trimmed().toInt(&ok);
-    return ok && index >= 0 && index < itemCount ? index : 0;
+    const int index = TextToInt(filterField.trimmed()).value_or(0);
+    return index >= 0 && index < itemCount ? index : 0;
 }
 
 void SetFileSystemProbe(TQmFileSystemProbe p)

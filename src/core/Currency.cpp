@@ -1,6 +1,7 @@
 #include "Currency.h"
 
 #include "QmErrors.h"
+#include "QmText.h"
 
 #include <cmath>
 #include <limits>
@@ -39,11 +40,6 @@ std::int64_t divRoundEven(__int128 num, __int128 den)
     return inRange(q);
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 // Digits of a decimal number without sign: the value is 0.digits x 10^point.
 struct DecimalDigits
 {
@@ -56,12 +52,12 @@ bool readDecimal(QStringView t, DecimalDigits *out)
 {
     qsizetype i = 0;
     bool any = false;
-    for (; i < t.size() && isAsciiDigit(t[i]); ++i, any = true) {
+    for (; i < t.size() && IsAsciiDigit(t[i]); ++i, any = true) {
         out->digits += t[i];
         ++out->point;
     }
     if (i < t.size() && t[i] == u'.')
-        for (++i; i < t.size() && isAsciiDigit(t[i]); ++i, any = true)
+        for (++i; i < t.size() && IsAsciiDigit(t[i]); ++i, any = true)
             out->digits += t[i];
     if (!any)
         return false;
@@ -72,7 +68,7 @@ bool readDecimal(QStringView t, DecimalDigits *out)
             minus = t[i++] == u'-';
         int exponent = 0;
         bool anyExponent = false;
-        for (; i < t.size() && isAsciiDigit(t[i]); ++i, anyExponent = true) {
+        for (; i < t.size() && IsAsciiDigit(t[i]); ++i, anyExponent = true) {
             exponent = exponent * 10 + (t[i].unicode() - u'0');
             // Beyond this the value is far out of range or rounds to zero anyway.
             if (exponent > 100)

@@ -529,7 +529,8 @@ void TQmDataSet::BeginLoad(const std::vector<ColumnInfo> &columns)
             calc.push_back(std::move(f));
 
     for (const ColumnInfo &c : columns) {
-        // Two columns of one name: the second is Name_1, as the original did.
+        // Two columns of one name: the second is Name_1, the third Name_2, so
+        // every column keeps a field of its own.
         QString name = c.name;
         for (int n = 1; d->byName.contains(name.toLower()); ++n)
             name = c.name + u'_' + QString::number(n);

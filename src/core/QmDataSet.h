@@ -75,8 +75,8 @@ public:
     TQmField *AddCalcField(const QString &name, TQmFieldKind kind);
 
     // --- navigation --------------------------------------------------------
-    // As the original platform: First sets Bof, Last sets Eof, Next on the last
-    // record sets Eof without moving; an empty dataset is both.
+    // First sets Bof, Last sets Eof, Next on the last record sets Eof without
+    // moving; an empty dataset is both. The windows' loops rely on it.
     void First();
     void Last();
     void Next();
@@ -91,8 +91,7 @@ public:
     void SetRecNo(int recNo);      // clipped to 1..RecordCount
 
     // --- editing -------------------------------------------------------------
-    // The rules of the original platform: Edit on an empty dataset inserts;
-    // moving, filtering, sorting or requerying while editing posts a modified
+    // Edit on an empty dataset inserts; moving, filtering, sorting or requerying while editing posts a modified
     // record and cancels an unmodified one (an unmodified insert disappears).
     void Edit();
     void Insert();                 // a new record before the current one
@@ -306,13 +305,13 @@ public:
 protected:
     // The dataset was opened or closed (also: the data source now points
     // at another dataset).
-    virtual void activeChanged(bool active) {}
+    virtual void activeChanged(bool /*active*/) {}
     // Records were added, removed, re-read, filtered or sorted.
     virtual void dataSetChanged() {}
     // The current record moved by distance records (positive: towards the end).
-    virtual void dataSetScrolled(int distance) {}
+    virtual void dataSetScrolled(int /*distance*/) {}
     // A field of the current record changed (nullptr: the whole record).
-    virtual void recordChanged(TQmField *field) {}
+    virtual void recordChanged(TQmField * /*field*/) {}
     // The state went between browse, edit and insert.
     virtual void editingChanged() {}
     // The fields changed (reopened with other columns, properties changed).

@@ -77,9 +77,9 @@ QVariant dictValue(int kind, const QString &text)
         return TextArg(text);
     // The number column compares with the number the digits make, as the bare
     // number in SQL text did ("012" finds 12).
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    return ok ? QVariant(n) : QVariant(text.toDouble());
+    if (const std::optional<qint64> n = TextToInt64(text))
+        return QVariant(*n);
+    return QVariant(text.toDouble());
 }
 
 } // namespace

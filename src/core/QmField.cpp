@@ -3,6 +3,7 @@
 #include "QmDataSetPrivate.h"
 #include "QmDisplayFormat.h"
 #include "QmErrors.h"
+#include "QmText.h"
 
 #include <cmath>
 
@@ -31,11 +32,10 @@ double currencyRounded(double value)
 
 qint64 parseInteger(const QString &text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> v = TextToInt64(text);
+    if (!v)
         throw EConvertError(QStringLiteral("'%1' 不是有效的整数值").arg(text));
-    return v;
+    return *v;
 }
 
 double parseFloat(const QString &text)
@@ -138,9 +138,9 @@ bool TQmField::CanModify() const
 
 bool TQmField::IsValidChar(QChar c) const
 {
-    // Only '0'-'9': an input method's full-width or other script's digits
-    // would pass here and then fail the conversion.
-    const bool digit = c >= u'0' && c <= u'9';
+    // An input method's full-width or other script's digits would pass a
+    // wider test and then fail the conversion.
+    const bool digit = IsAsciiDigit(c);
     switch (m_kind) {
     case TQmFieldKind::Integer:
         return digit || c == u'+' || c == u'-';

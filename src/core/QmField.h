@@ -34,10 +34,9 @@ public:
     int Index() const { return m_index; }          // position among the dataset's fields
     TQmFieldKind Kind() const { return m_kind; }
     bool IsNumeric() const;
-    // The class name the field had on the original platform ("TStringField",
-    // "TWideStringField", "TIntegerField", "TSmallintField", "TFloatField",
-    // "TBCDField", "TBooleanField", "TBlobField"); the filter dialog chooses its
-    // page by it.
+    // The field's class name ("TStringField", "TWideStringField",
+    // "TIntegerField", "TSmallintField", "TFloatField", "TBCDField",
+    // "TBooleanField", "TBlobField"): the filter dialog chooses its page by it.
     const QString &ClassName() const { return m_className; }
     int Size() const { return m_size; }            // VARCHAR(n) length, 0 when not declared
     bool Calculated() const { return m_calculated; }

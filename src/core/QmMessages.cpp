@@ -14,7 +14,7 @@ struct ButtonInfo
     const char *text;
 };
 
-// The captions of the platform's own boxes on a Chinese system.
+// The buttons' captions: those a Chinese desktop gives its own message boxes.
 constexpr ButtonInfo kButtons[] = {
     {QMessageBox::Ok, IdOk, "确定"},
     {QMessageBox::Cancel, IdCancel, "取消"},

@@ -1,5 +1,7 @@
 #include "QmPassword.h"
 
+#include "QmText.h"
+
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -53,9 +55,8 @@ bool VerifyPassword(const QString &plain, const QString &stored)
     const QStringList fields = stored.split(u'$');
     if (fields.size() != 4 || fields[0] != Scheme)
         return false;
-    bool ok = false;
-    const int iterations = fields[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > MaxIterations)
+    const int iterations = IsDigits(fields[1]) ? TextToInt(fields[1]).value_or(0) : 0;
+    if (iterations < 1 || iterations > MaxIterations)
         return false;
     const std::optional<QByteArray> salt = fromBase64(fields[2]);
     const std::optional<QByteArray> hash = fromBase64(fields[3]);

@@ -13,24 +13,26 @@
 
 namespace {
 
+// The table names joined into these statements are checked where they are
+// joined: only a table of the shipped database gets into the SQL text.
 QString selectSql(const QString &table)
 {
-    return QStringLiteral("Select FValue from ") + table + QStringLiteral(" where FCode=? and FType=? ");
+    return QStringLiteral("Select FValue from ") + CheckTableName(table) + QStringLiteral(" where FCode=? and FType=? ");
 }
 
 QString insertSql(const QString &table)
 {
-    return QStringLiteral("Insert into ") + table + QStringLiteral(" (FCode,FType,FValue) Values(?,?,?) ");
+    return QStringLiteral("Insert into ") + CheckTableName(table) + QStringLiteral(" (FCode,FType,FValue) Values(?,?,?) ");
 }
 
 QString insertWithoutValueSql(const QString &table)
 {
-    return QStringLiteral("Insert into ") + table + QStringLiteral("(FCode,FType) Values(?,?) ");
+    return QStringLiteral("Insert into ") + CheckTableName(table) + QStringLiteral("(FCode,FType) Values(?,?) ");
 }
 
 QString updateSql(const QString &table)
 {
-    return QStringLiteral("Update ") + table + QStringLiteral(" set FValue=? where FCode=? and FType=? ");
+    return QStringLiteral("Update ") + CheckTableName(table) + QStringLiteral(" set FValue=? where FCode=? and FType=? ");
 }
 
 // The key's two texts as bound values (FCode, FType).
@@ -41,7 +43,7 @@ QVariantList keyArgs(const QString &type, const QString &code)
 
 bool keyExists(const QString &table, const QString &type, const QString &code)
 {
-    return RecordExists(selectSql(CheckTableName(table)), keyArgs(type, code));
+    return RecordExists(selectSql(table), keyArgs(type, code));
 }
 
 // True when the key's row exists; otherwise stores it with value (a null value:
@@ -155,7 +157,7 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
         // The counter is of another day: the day starts after the highest number
         // of today already in the bill table, or at 0001. Longer serials are
         // higher ("...10000" after "...9999"), which a text maximum misses.
-        const QString highest = GetFieldStr(QStringLiteral("Select Djid from ") + table
+        const QString highest = GetFieldStr(QStringLiteral("Select Djid from ") + CheckTableName(table)
                                                 + QStringLiteral(" where Djid like ? "
                                                                  "order by length(Djid) desc, Djid desc limit 1"),
                                             {QString(day + u'%')});

@@ -2,6 +2,7 @@
 
 #include "QmDmMain.h"
 #include "QmErrors.h"
+#include "QmText.h"
 #include "QmRowStore.h"
 
 #include <memory>
@@ -243,11 +244,10 @@ qint64 QmSqliteStatement::requiredInt64(int column, const QString &what) const
     case SQLITE_NULL:
         throw EConvertError(what);
     default: {
-        bool ok = false;
-        const qint64 v = text(column).trimmed().toLongLong(&ok);
-        if (!ok)
+        const std::optional<qint64> v = TextToInt64(text(column));
+        if (!v)
             throw EConvertError(QStringLiteral("%1：“%2”不是有效的整数").arg(what, text(column)));
-        return v;
+        return *v;
     }
     }
 }

@@ -15,14 +15,9 @@ qsizetype findSep(const QString &text, const QString &sep)
     return sep.isEmpty() ? -1 : text.indexOf(sep);
 }
 
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 int hexValue(QChar c)
 {
-    if (isAsciiDigit(c))
+    if (IsAsciiDigit(c))
         return c.unicode() - '0';
     const char16_t l = QChar::toLower(c.unicode());
     return (l >= u'a' && l <= u'f') ? l - u'a' + 10 : -1;
@@ -90,7 +85,12 @@ QString Between(const QString &text, const QString &left, const QString &right)
 
 bool IsDigits(const QString &s)
 {
-    return !s.isEmpty() && std::all_of(s.begin(), s.end(), isAsciiDigit);
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), IsAsciiDigit);
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
 }
 
 std::optional<int> TextToInt(const QString &s)
@@ -110,7 +110,7 @@ std::optional<int> TextToInt(const QString &s)
     const qint64 limit = hex ? 0xFFFFFFFFLL : (negative ? 2147483648LL : 2147483647LL);
     qint64 value = 0;
     for (; i < s.size(); ++i) {
-        const int digit = hex ? hexValue(s[i]) : (isAsciiDigit(s[i]) ? s[i].unicode() - '0' : -1);
+        const int digit = hex ? hexValue(s[i]) : (IsAsciiDigit(s[i]) ? s[i].unicode() - '0' : -1);
         if (digit < 0)
             return std::nullopt;
         value = value * (hex ? 16 : 10) + digit;
@@ -119,6 +119,28 @@ std::optional<int> TextToInt(const QString &s)
     }
     const quint32 bits = quint32(negative ? -value : value);
     return int(qint32(bits));
+}
+
+std::optional<qint64> TextToInt64(const QString &s)
+{
+    const QStringView t = QStringView(s).trimmed();
+    qsizetype i = 0;
+    const bool negative = !t.isEmpty() && t[0] == u'-';
+    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+'))
+        ++i;
+    if (i == t.size())
+        return std::nullopt;
+    // Accumulated negatively, so the smallest value fits too.
+    qint64 value = 0;
+    for (; i < t.size(); ++i) {
+        if (!IsAsciiDigit(t[i]))
+            return std::nullopt;
+        if (__builtin_mul_overflow(value, 10, &value) || __builtin_sub_overflow(value, t[i].unicode() - u'0', &value))
+            return std::nullopt;
+    }
+    if (!negative && __builtin_mul_overflow(value, -1, &value))
+        return std::nullopt;
+    return value;
 }
 
 bool IsInteger(const QString &s, bool allowNegative)

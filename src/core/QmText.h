@@ -22,12 +22,17 @@ QString GetPart(const QString &text, const QString &sep, int n);
 // absent; the rest of the text when no right follows).
 QString Between(const QString &text, const QString &left, const QString &right);
 
+// One of the ASCII digits 0-9 (not a full-width or other script's digit).
+bool IsAsciiDigit(QChar c);
 // Not empty and only the ASCII digits 0-9.
 bool IsDigits(const QString &s);
 // The classic integer conversion: leading blanks, an optional sign, then
 // decimal digits or "$" and hexadecimal digits, nothing after; 32-bit range
 // (a hexadecimal number may use all 32 bits and then reads as negative).
 std::optional<int> TextToInt(const QString &s);
+// A whole number as the database and the fields hold it: blanks around, an
+// optional sign, decimal digits, 64-bit range.
+std::optional<qint64> TextToInt64(const QString &s);
 // s converts by TextToInt and, unless allowNegative, is not negative.
 bool IsInteger(const QString &s, bool allowNegative);
 // The next code of an alphanumeric counter, see QmText.cpp.

@@ -1,6 +1,6 @@
 // The shipped database against its data contract: every table and column with its
 // declared type, keys and defaults, and the three ways SQLite would part from the
-// original database if the declarations slipped: integer arithmetic on integral money
+// data rules if the declarations slipped: integer arithmetic on integral money
 // and quantities, NULL arithmetic on counters without a default, and case-sensitive
 // comparison of text keys.
 #include "QmDmMain.h"

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <limits>
+
 class TstText : public QObject
 {
     Q_OBJECT
@@ -183,6 +185,32 @@ private Q_SLOTS:
         QFETCH(QString, s);
         QFETCH(int, value);
         QCOMPARE(TextToInt(s), std::optional<int>(value));
+    }
+
+    // Whole numbers as the database and the fields hold them.
+    void textToInt64_data()
+    {
+        QTest::addColumn<QString>("s");
+        QTest::addColumn<QVariant>("value");   // invalid: refused
+        QTest::newRow("blanks around") << " 42 " << QVariant(qint64(42));
+        QTest::newRow("plus") << "+7" << QVariant(qint64(7));
+        QTest::newRow("largest") << "9223372036854775807" << QVariant(std::numeric_limits<qint64>::max());
+        QTest::newRow("smallest") << "-9223372036854775808" << QVariant(std::numeric_limits<qint64>::min());
+        QTest::newRow("one beyond") << "9223372036854775808" << QVariant();
+        QTest::newRow("hex is not a database number") << "$1F" << QVariant();
+        QTest::newRow("decimal") << "1.0" << QVariant();
+        QTest::newRow("full-width") << "１２" << QVariant();
+        QTest::newRow("sign only") << " - " << QVariant();
+        QTest::newRow("empty") << "" << QVariant();
+    }
+    void textToInt64()
+    {
+        QFETCH(QString, s);
+        QFETCH(QVariant, value);
+        const std::optional<qint64> got = TextToInt64(s);
+        QCOMPARE(got.has_value(), value.isValid());
+        if (got)
+            QCOMPARE(*got, value.toLongLong());
     }
 
     void incCode_data()
