@@ -46,8 +46,8 @@ function(qm_tests folder)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} qm_testsupport Qt6::Test)
     add_test(NAME ${folder}/${name} COMMAND ${name})
     set_tests_properties(${folder}/${name} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_SHIPPED_APP=${QM_SHIPPED_DIR}"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QM_SHIPPED_APP=${QM_SHIPPED_DIR};${QM_SANITIZE_ENV}"
+      TIMEOUT ${QM_TEST_TIMEOUT})
   endforeach()
 endfunction()
 

@@ -319,7 +319,8 @@ private Q_SLOTS:
         for (const QmBillKind &k : BillKinds()) {
             if (!k.auditList.exists())
                 continue;
-            const char *c = qPrintable(k.auditClass);
+            const QByteArray name = k.auditClass.toLatin1();   // alive for the rows below
+            const char *c = name.constData();
             QTest::addRow("%s draft", c) << k.id << "草稿" << "1100011";
             QTest::addRow("%s marked", c) << k.id << "待核" << "0011111";
             QTest::addRow("%s posted", c) << k.id << "登帐" << "0000010";

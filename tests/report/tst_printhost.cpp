@@ -40,7 +40,8 @@ QStringList aliases(const QmReportData &data)
 
 QString baseValue(const QString &field)
 {
-    const QmReportDataSet *base = FrmQmPrint->GridReportData().find(QStringLiteral("基础数据"));
+    const QmReportData data = FrmQmPrint->GridReportData();   // the data set found lives in it
+    const QmReportDataSet *base = data.find(QStringLiteral("基础数据"));
     return base ? base->text(0, base->fieldIndex(field)) : QStringLiteral("<none>");
 }
 
@@ -213,7 +214,8 @@ private slots:
 
         m_host->SetGridReportData(2, QStringLiteral("商品档案"), &list, {});
         QCOMPARE(list.Bookmark(), current);
-        const QmReportDataSet *copy = m_host->GridReportData().find(QStringLiteral("商品档案"));
+        const QmReportData data = m_host->GridReportData();   // the data set found lives in it
+        const QmReportDataSet *copy = data.find(QStringLiteral("商品档案"));
         QVERIFY(copy);
         QStringList names, prices, twice;
         for (int r = 0; r < copy->rowCount(); ++r) {
