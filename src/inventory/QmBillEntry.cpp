@@ -4,6 +4,8 @@
 #include "KipListColumns.h"
 #include "KipListToolBar.h"
 #include "QmBillLine.h"
+#include "QmBillModal.h"
+#include "QmBillPrint.h"
 #include "QmCgrk.h"
 #include "QmClock.h"
 #include "QmCzd.h"
@@ -20,6 +22,7 @@
 #include "QmPrint.h"
 #include "QmPrintMode.h"
 #include "QmProductPane.h"
+#include "QmSave.h"
 #include "QmSettings.h"
 #include "QmSql.h"
 #include "QmText.h"
@@ -86,6 +89,7 @@ namespace {
 
 const QString SupplierTable = QStringLiteral("QmGys");
 const QString PickedSeparator = QStringLiteral("&*&");
+const QString BillDateFormat = QStringLiteral("yyyy.MM.dd");
 
 // A field the window fills and the user only reads: disabled, in the
 // button-face colour.
@@ -119,6 +123,49 @@ std::vector<TQmProductPaneColumn> paneColumns(const std::vector<QmListColumn> &c
 
 } // namespace
 
+// The window as the bill's life sees it: its controls and the real dialogs.
+class TFrmQmBillEntry::LifeWindow : public QmBillWindow
+{
+public:
+    explicit LifeWindow(TFrmQmBillEntry &w) : m_w(w) {}
+
+    QString caption() const override { return m_w.windowTitle(); }
+    QString billMode() const override { return m_w.BillMode; }
+    void setBillMode(const QString &mode, const QString &hint, bool alert) override
+    {
+        m_w.BillMode = mode;
+        m_w.SetModeHint(hint, alert ? QColor(Qt::red) : QColor(Qt::black));
+    }
+    QmBillHeader header() const override { return m_w.BillHeader(); }
+    void showHeader(const QmBillHeader &header, bool withCost) override { m_w.ShowBillHeader(header, withCost); }
+    void setKindText(const QString &djfs) override { m_w.EdDjfs->setText(djfs); }
+    bool hasLines() const override { return m_w.HasLines(); }
+    void openLines() override { m_w.OpenStoredLines(); }
+    void updateTotals() override { m_w.UpdateTotals(); }
+    void startNextBill() override { m_w.StartNextBill(); }
+    void pickSupplier() override { m_w.ActGys->trigger(); }
+    int chooseSave(int defaultChoice) override
+    {
+        auto *dialog = TFrmQmModal::Create<TFrmQmSave>(&m_w);
+        dialog->SetDefaultChoice(defaultChoice);
+        return dialog->ShowAndFree();
+    }
+    QString pickBill(const QString &mode) override { return m_w.PickBill(mode); }
+    void printBill(const QString &billNo, const QString &file, bool preview) override
+    {
+        PrintBill(m_w.Kind(), billNo, file, preview, m_w.Kind().picker.reportLinesSql);
+    }
+    void showLoading(const QString &text) override { ShowLoading(text); }
+    void hideLoading() override { HideLoading(); }
+    bool askYesNo(const QString &text) override { return AskYesNo(text); }
+    int askYesNoCancel(const QString &text) override { return AskYesNoCancel(text); }
+    void showInfo(const QString &text) override { ShowInfo(text); }
+    void showWarning(const QString &text) override { ShowWarning(text); }
+
+private:
+    TFrmQmBillEntry &m_w;
+};
+
 TFrmQmBillEntry::TFrmQmBillEntry(QmBillKindId kind, QWidget *parent)
     : TFrmQmModal(parent)
     , m_kind(BillKind(kind))
@@ -150,6 +197,8 @@ TFrmQmBillEntry::TFrmQmBillEntry(QmBillKindId kind, QWidget *parent)
     buildToolBar();
     layOut();
     resize(1180, 720);
+    m_lifeWindow = std::make_unique<LifeWindow>(*this);
+    m_life = std::make_unique<QmBillLife>(m_kind, *m_lifeWindow);
 }
 
 TFrmQmBillEntry::~TFrmQmBillEntry() = default;
@@ -196,7 +245,7 @@ void TFrmQmBillEntry::buildHeader()
     setShownOnly(EdbillNo);
     BillDate = new QDateEdit(this);
     BillDate->setObjectName(QStringLiteral("BillDate"));
-    BillDate->setDisplayFormat(QStringLiteral("yyyy.MM.dd"));
+    BillDate->setDisplayFormat(BillDateFormat);
     BillDate->setCalendarPopup(true);
     CbUser = new QComboBox(this);
     CbUser->setObjectName(QStringLiteral("CbUser"));
@@ -767,4 +816,74 @@ void TFrmQmBillEntry::ActSpjkRefExecute()
 void TFrmQmBillEntry::ActPrintDesignExecute()
 {
     DesignBillPrint(m_kind);
+}
+
+// ---- the life of the bill ------------------------------------------------------------
+
+void TFrmQmBillEntry::ActsaveExecute()
+{
+    Life().Save();
+}
+
+void TFrmQmBillEntry::ActNewDjExecute()
+{
+    Life().Abandon();
+}
+
+void TFrmQmBillEntry::ActModeCgExecute()
+{
+    Life().EditDraft();
+}
+
+void TFrmQmBillEntry::ActPrintHisExecute()
+{
+    Life().Reprint();
+}
+
+void TFrmQmBillEntry::ActCgrkCxExecute()
+{
+    Life().Reverse();
+}
+
+bool TFrmQmBillEntry::FormCloseQuery()
+{
+    return Life().CloseQuery();
+}
+
+QString TFrmQmBillEntry::PickBill(const QString &mode)
+{
+    return ShowBillModal(m_kind.id, mode);
+}
+
+QmBillHeader TFrmQmBillEntry::BillHeader() const
+{
+    return QmBillHeader{EdbillNo->text(), BillDate->date().toString(BillDateFormat), EdDjfs->text(),
+                        EdGhs->text(),    bs->text(),                                zsl->text(),
+                        zcb->text(),      lje->text(),                               CbUser->currentText(),
+                        Edoper->text(),   EdState->text()};
+}
+
+void TFrmQmBillEntry::ShowBillHeader(const QmBillHeader &header, bool withCost)
+{
+    EdbillNo->setText(header.billNo);
+    const QDate date = QDate::fromString(header.date, BillDateFormat);
+    if (date.isValid())
+        BillDate->setDate(date);
+    EdDjfs->setText(header.djfs);
+    EdGhs->setText(header.vender);
+    CbUser->setEditText(header.cgy);
+    Edoper->setText(header.czy);
+    EdState->setText(header.state);
+    // The stored totals stay until a line changes.
+    bs->setText(header.penNum);
+    zsl->setText(header.slSum);
+    if (withCost)
+        zcb->setText(header.gjeSum);
+    lje->setText(header.lseSum);
+}
+
+void TFrmQmBillEntry::OpenStoredLines()
+{
+    OpenQuery(QStringLiteral("Select * from %1 where Djid=?").arg(m_kind.lineTable), {TextArg(BillNo())}, QryCgrkMx);
+    ApplyListFormats(QryCgrkMx, Entry().lineColumns);
 }

@@ -9,10 +9,12 @@
 //
 // The life of the bill as a whole (saving, abandoning, editing a draft,
 // reversing a posted bill, reprinting and the question when the window closes
-// with lines) runs through the virtual handlers of the last section; the
-// frame places their actions and does nothing there itself. A kind that has
-// no drafts or no reversal simply lists no such action in its tool bar, and
-// BillMode then stays "0".
+// with lines) is QmBillLife's: the virtual handlers of the last section hand
+// it on, and the window answers it with its own controls and the real
+// dialogs (save dialog, the kind's picker, questions, print host). A window
+// built on this frame may take a handler over. A kind that has no drafts or
+// no reversal simply lists no such action in its tool bar, and BillMode then
+// stays "0".
 #include "QmBillKinds.h"
 #include "QmBillLife.h"
 #include "QmBillTotals.h"
@@ -22,6 +24,7 @@
 #include "QmProductPane.h"
 
 #include <QColor>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -137,16 +140,26 @@ public:
     void EdGhsExit();
 
     // ---- the life of the bill ----
-    virtual void ActsaveExecute() {}
-    virtual void ActNewDjExecute() {}
-    virtual void ActModeCgExecute() {}
-    virtual void ActPrintHisExecute() {}
-    virtual void ActCgrkCxExecute() {}
+    virtual void ActsaveExecute();
+    virtual void ActNewDjExecute();
+    virtual void ActModeCgExecute();
+    virtual void ActPrintHisExecute();
+    virtual void ActCgrkCxExecute();
+    // The header as its controls hold it, the totals as their labels show them.
+    QmBillHeader BillHeader() const;
+    // A stored master row into the header and the totals; 成本额 only
+    // withCost, otherwise it keeps what it shows.
+    void ShowBillHeader(const QmBillHeader &header, bool withCost);
+    // The lines stored under the current number.
+    void OpenStoredLines();
+    // The kind's bill picker in mode ("1", "2", "3"): the number chosen or "".
+    virtual QString PickBill(const QString &mode);
 
 protected:
     // Answers whether the window may close now (Esc, 退出 and the close box
     // all ask); a failure keeps it open.
-    virtual bool FormCloseQuery() { return true; }
+    virtual bool FormCloseQuery();
+    QmBillLife &Life() const { return *m_life; }
     // The kind's line editor, owned by the window.
     virtual TFrmQmLineEd *CreateEditor();
     // A double click on a line.
@@ -164,6 +177,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    class LifeWindow;
     QAction *addAction(const char *name, const QString &caption);
     void buildHeader();
     void buildLines();
@@ -182,6 +196,8 @@ private:
     QGridLayout *m_header = nullptr;
     std::vector<std::pair<QAction *, QPushButton *>> m_sideButtons;
     QWidget *m_bill = nullptr;
+    std::unique_ptr<QmBillWindow> m_lifeWindow;
+    std::unique_ptr<QmBillLife> m_life;
 };
 
 template <class T>

@@ -52,6 +52,22 @@ void ShowYpDjModal(const QString &Mode, QString &BillNo)
     BillNo = TFrmBillModal::ShowPicker<TFrmYpDjModal>(Mode);
 }
 
+QString ShowBillModal(QmBillKindId kind, const QString &Mode)
+{
+    using ShowFunction = void (*)(const QString &, QString &);
+    static const std::pair<QmBillKindId, ShowFunction> pickers[] = {
+        {QmBillKindId::Cgrk, &ShowCgrkdModal}, {QmBillKindId::Czd, &ShowCzdModal},
+        {QmBillKindId::YpBs, &ShowYpbsModal},  {QmBillKindId::YpPd, &ShowYppdModal},
+        {QmBillKindId::YpDj, &ShowYpDjModal},
+    };
+    QString billNo;
+    for (const auto &[id, show] : pickers) {
+        if (id == kind)
+            show(Mode, billNo);
+    }
+    return billNo;
+}
+
 namespace {
 
 // What a mode lists and what confirming does.

@@ -26,6 +26,9 @@ void ShowCzdModal(const QString &Mode, QString &BillNo);
 void ShowYpbsModal(const QString &Mode, QString &BillNo);
 void ShowYppdModal(const QString &Mode, QString &BillNo);
 void ShowYpDjModal(const QString &Mode, QString &BillNo);
+// The picker of kind through its entry above: the number chosen, or "" (also
+// for a kind without a picker).
+QString ShowBillModal(QmBillKindId kind, const QString &Mode);
 
 class TFrmBillModal : public TFrmQmModal
 {

@@ -1,0 +1,492 @@
+// The life of a bill in the entry windows with the real dialogs: the save
+// dialog's buttons per kind, the close question, a reversal and a loaded draft
+// through the kind's picker, saving with a preview, a refused supplier, a
+// failed master write, reprinting, and pictures of a loaded draft and a
+// reversal.
+#include "KipGrid.h"
+#include "QmBillEntryTestKit.h"
+#include "QmBillModal.h"
+#include "QmFiles.h"
+#include "QmFind.h"
+#include "QmPrint.h"
+#include "QmReportPreview.h"
+#include "QmSave.h"
+#include "QmShot.h"
+#include "QmTestRows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QPushButton>
+
+Q_DECLARE_METATYPE(QmBillKindId)
+
+namespace {
+
+const QString CloseQuestion = QStringLiteral("数据已修改，是否保存？");
+const QString Supplier = QStringLiteral("九州通医药集团股份有限公司");
+
+// Stores a bill of kind dated two days before Today with three lines, as the
+// entry window and the audit list leave it: quantities 3, 5 and 4.34.
+void storeBill(QmBillKindId kind, const QString &billNo, const QString &state)
+{
+    const QmBillKind &k = BillKind(kind);
+    struct Line
+    {
+        int spid;
+        const char *name, *spec, *batch;
+        double sl, gjj, lsj;
+    };
+    static const Line lines[] = {{1, "阿莫西林胶囊", "0.25g*24粒", "B240301", 3, 8.5, 12.8},
+                                 {2, "复方甘草片", "100片", "G2405", 5, 3.2, 5.5},
+                                 {3, "板蓝根颗粒", "10g*20袋", "K2311", 4.34, 11.6, 16.9}};
+    double sl = 0, gje = 0, lse = 0;
+    int xh = 0;
+    for (const Line &l : lines) {
+        QmExec(QStringLiteral("INSERT INTO %1(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText, ZLQK, "
+                              "Jybgs) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2026.03.31', '合格', '有')")
+                   .arg(k.lineTable),
+               {billNo, ++xh, l.spid, QString::fromUtf8(l.name), QString::fromUtf8(l.spec), l.sl, l.gjj, l.sl * l.gjj,
+                l.lsj, l.sl * l.lsj, QString::fromUtf8(l.batch)});
+        sl += l.sl;
+        gje += l.sl * l.gjj;
+        lse += l.sl * l.lsj;
+    }
+    QmExec(QStringLiteral("INSERT INTO %1(DjID, Djrq, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, czy, State) "
+                          "VALUES(?, ?, ?, '华润医药商业集团有限公司', 3, ?, ?, ?, '张明', '李芳', ?)")
+               .arg(k.masterTable),
+           {billNo, Today.addDays(-2).toString("yyyy.MM.dd"), k.billText, sl, gje, lse, state});
+}
+
+QString storedNo(QmBillKindId kind)
+{
+    return BillKind(kind).prefix + Today.addDays(-2).toString("yyyyMMdd") + QStringLiteral("0001");
+}
+
+// The master row of a bill as "State|Djfs|Vender|PenNum", "" when none.
+QString masterOf(QmBillKindId kind, const QString &billNo)
+{
+    const QVariantList r = row(
+        QStringLiteral("SELECT State, Djfs, Vender, PenNum FROM %1 WHERE DjID=?").arg(BillKind(kind).masterTable),
+        {billNo});
+    QStringList values;
+    for (const QVariant &v : r)
+        values << VariantToText(v);
+    return values.join(u'|');
+}
+
+// The save dialog as the next modal: which of its buttons Enter presses, then
+// the button named ("B0".."B3") clicked, or "esc".
+struct SaveDialog
+{
+    QObject context;   // a dialog that never opened is no longer looked for after the scope
+    QString defaultButton;
+    bool shown = false;
+    explicit SaveDialog(const QString &answer, std::function<void()> then = {})
+    {
+        OnNextModal(&context, [this, answer, then](QDialog *d) {
+            auto *save = qobject_cast<TFrmQmSave *>(d);
+            QVERIFY(save);
+            shown = true;
+            for (QPushButton *b : {save->B0, save->B1, save->B2, save->B3}) {
+                if (b->isDefault())
+                    defaultButton = b->objectName();
+            }
+            if (answer == u"esc")
+                QTest::keyClick(save->focusWidget() ? save->focusWidget() : save, Qt::Key_Escape);
+            else
+                save->findChild<QPushButton *>(answer)->click();
+            if (then)
+                then();
+        });
+    }
+};
+
+// The kind's picker as the next modal: its mode's caption noted, then billNo
+// confirmed (nothing chosen when empty).
+struct Picker
+{
+    QObject context;
+    QString caption;
+    explicit Picker(const QString &billNo)
+    {
+        OnNextModal(&context, [this, billNo](QDialog *d) {
+            auto *picker = qobject_cast<TFrmBillModal *>(d);
+            QVERIFY(picker);
+            caption = picker->windowTitle();
+            if (billNo.isEmpty())
+                return;
+            QVERIFY(picker->QryCgrkd->Locate("DjID", billNo));
+            picker->B5->click();
+        });
+    }
+};
+
+QColor hintColour(TFrmQmBillEntry *w)
+{
+    return w->Lbhint->palette().color(QPalette::WindowText);
+}
+
+// A new bill of kind with two lines, its supplier named where it is typed.
+void fillBill(TFrmQmBillEntry *w, QmBillKindId kind)
+{
+    if (BillKind(kind).entryWindow.supplier == QmSupplierEntry::Typed)
+        w->EdGhs->setText(Supplier);
+    QVERIFY(addLine(w, "阿莫西林胶囊", "B240301", 6));
+    QVERIFY(addLine(w, "板蓝根颗粒", "K2311", 4));
+    QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+}
+
+} // namespace
+
+class TstBillEntryLife : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // ---- saving ---------------------------------------------------------------------
+
+    // The save dialog opens on the kind's button; a save shows the next bill,
+    // which Esc then closes without a question. 返回并继续 and Esc keep the
+    // bill as it was.
+    void saveThenEscape_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("defaultButton");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("purchase receipt, 保存不打印") << Cgrk << "B1" << "B0" << true;
+        QTest::newRow("initial stock, 保存不打印") << Czd << "B1" << "B1" << true;
+        QTest::newRow("loss report, 保存不打印") << YpBs << "B1" << "B1" << true;
+        QTest::newRow("stock count, 保存不打印") << YpPd << "B1" << "B1" << true;
+        QTest::newRow("price change, 保存不打印") << YpDj << "B1" << "B1" << true;
+        QTest::newRow("purchase receipt, 返回并继续") << Cgrk << "B3" << "B0" << false;
+        QTest::newRow("stock count, Esc") << YpPd << "esc" << "B1" << false;
+    }
+    void saveThenEscape()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, defaultButton);
+        QFETCH(bool, saved);
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(kind);
+        fillBill(w.w, kind);
+        const QString bill = w->BillNo();
+        const QString vender = w->EdGhs->text();
+        SaveDialog save(answer);
+        w->Actsave->trigger();
+        QVERIFY(save.shown);
+        QCOMPARE(save.defaultButton, defaultButton);
+        QCOMPARE(masterOf(kind, bill), saved ? "草稿|" + BillKind(kind).billText + '|' + vender + "|2" : QString());
+        if (!saved) {
+            QCOMPARE(w->BillNo(), bill);
+            QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+            QCOMPARE(storedLines(kind, bill).size(), 2);
+            return;
+        }
+        QCOMPARE(w->BillNo(), billNoOf(kind, 2));
+        QVERIFY(!w->HasLines());
+        QCOMPARE(w->bs->text(), QStringLiteral("0"));
+        QCOMPARE(w->Lbhint->text(), QStringLiteral("[新单据]"));
+        QCOMPARE(hintColour(w.w), QColor(Qt::black));
+        QTest::keyClick(w->EdFindText, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    // 保存并预览 previews the saved bill from the database while the window
+    // already shows the next one; without a default template the bill is
+    // saved all the same and the information follows.
+    void saveWithPreview_data()
+    {
+        QTest::addColumn<bool>("withTemplate");
+        QTest::newRow("default template") << true;
+        QTest::newRow("no default template") << false;
+    }
+    void saveWithPreview()
+    {
+        QFETCH(bool, withTemplate);
+        Fixture fx;
+        TFrmQmPrint print;
+        QmScriptedMessages messages;
+        if (!withTemplate)
+            QmExec("UPDATE QmPrintMode SET Flag='N' WHERE PrintID='901'");
+        OpenEntry w(Cgrk);
+        fillBill(w.w, Cgrk);
+        const QString bill = w->BillNo();
+        QStringList previewed;
+        SaveDialog save("B2", [&] {
+            OnNextModal([&](QDialog *d) {
+                QVERIFY(qobject_cast<TFrmQmReportPreview *>(d));
+                const QmReportData data = print.GridReportData();
+                const QmReportDataSet *master = data.find(QStringLiteral("采购入库单主表"));
+                const QmReportDataSet *lines = data.find(QStringLiteral("采购入库单从表"));
+                QVERIFY(master && lines);
+                previewed << master->text(0, master->fieldIndex("DjID")) << QString::number(lines->rowCount())
+                          << w->BillNo();
+                QVERIFY(!LoadingPanel() || !LoadingPanel()->isVisible());
+            });
+        });
+        w->Actsave->trigger();
+        QTRY_VERIFY(!withTemplate || !previewed.isEmpty());
+        const QStringList expected = withTemplate ? QStringList{bill, "2", billNoOf(Cgrk, 2)} : QStringList();
+        QCOMPARE(previewed, expected);
+        QCOMPARE(messages.texts(),
+                 withTemplate ? QStringList() : QStringList{QStringLiteral("没有默认的打印样式，不可预览")});
+        QCOMPARE(masterOf(Cgrk, bill).section(u'|', 0, 0), QStringLiteral("草稿"));
+        QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+    }
+
+    // Without a supplier the purchase receipt is not saved: the information,
+    // then the supplier picker instead of the save dialog.
+    void supplierRefused()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(Cgrk);
+        fillBill(w.w, Cgrk);
+        w->EdGhs->setText("  ");
+        QString opened;
+        OnNextModal([&](QDialog *d) { opened = d->metaObject()->className(); });
+        w->Actsave->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("没有选择供应商，或者供应商档案不完善！")});
+        QCOMPARE(opened, QStringLiteral("TFrmQmFind"));
+        QCOMPARE(masterOf(Cgrk, w->BillNo()), QString());
+    }
+
+    // A master row the database refuses: the warning, and the bill stays on
+    // screen with its number, header and lines.
+    void failedSaveKeepsTheBill()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        QmExec("CREATE TRIGGER refuse BEFORE INSERT ON T2_Cgrkd BEGIN SELECT RAISE(ABORT, '磁盘已满'); END");
+        OpenEntry w(Cgrk);
+        fillBill(w.w, Cgrk);
+        const QString bill = w->BillNo();
+        SaveDialog save("B1");
+        w->Actsave->trigger();
+        const QStringList warned = messages.texts(QmMsgKind::Warning);
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned[0].startsWith("操作不成功,存在原因：\n") && warned[0].contains("磁盘已满"), qPrintable(warned[0]));
+        QCOMPARE(w->BillNo(), bill);
+        QCOMPARE(w->EdGhs->text(), Supplier);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+        QCOMPARE(w->bs->text(), QStringLiteral("2"));
+        QVERIFY(!LoadingPanel() || !LoadingPanel()->isVisible());
+        QmExec("DROP TRIGGER refuse");
+    }
+
+    // ---- closing ----------------------------------------------------------------------
+
+    // A new bill with lines asks: 是 opens the save dialog and stays on the
+    // next bill, 否 drops the lines and closes, 取消 stays as it was.
+    void closeQuestion_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<int>("linesLeft");
+        QTest::newRow("是") << IdYes << false << true << 2;
+        QTest::newRow("否") << IdNo << true << false << 0;
+        QTest::newRow("取消") << IdCancel << false << false << 2;
+    }
+    void closeQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(bool, saved);
+        QFETCH(int, linesLeft);
+        Fixture fx;
+        QmScriptedMessages messages;
+        messages.answer(answer);
+        OpenEntry w(Cgrk);
+        fillBill(w.w, Cgrk);
+        const QString bill = w->BillNo();
+        SaveDialog save("B1");
+        w->Actexit->trigger();
+        QCOMPARE(messages.texts(), QStringList{CloseQuestion});
+        QCOMPARE(save.shown, saved);
+        QCOMPARE(w->isVisible(), !closes);
+        QCOMPARE(storedLines(Cgrk, bill).size(), linesLeft);
+        QCOMPARE(masterOf(Cgrk, bill).isEmpty(), !saved);
+        QCOMPARE(w->BillNo(), saved ? billNoOf(Cgrk, 2) : bill);
+    }
+
+    // ---- a reversal ---------------------------------------------------------------------
+
+    // The posted bill picked in mode "3": the current bill is abandoned after
+    // its question, the posted lines come back negated under the next number
+    // with the kind's hint and text, switching is refused, and the save
+    // writes the reversal text.
+    void reversal_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("djfs");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("zsl");
+        QTest::newRow("purchase receipt")
+            << Cgrk << "[采购退回]" << "采购退回单" << "存在采购退回单据处理事件,不可切换！" << "-12.3";
+        QTest::newRow("initial stock")
+            << Czd << "[初装撤销]" << "初装撤销单" << "存在初装撤销单据处理事件,不可切换！" << "-12.34";
+        QTest::newRow("loss report")
+            << YpBs << "[报损退回]" << "报损退回单" << "存在报损退回单据处理事件,不可切换！" << "-12.34";
+    }
+    void reversal()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(QString, hint);
+        QFETCH(QString, djfs);
+        QFETCH(QString, refusal);
+        QFETCH(QString, zsl);
+        Fixture fx;
+        QmScriptedMessages messages;
+        const QString posted = storedNo(kind);
+        storeBill(kind, posted, BillStatePosted);
+        OpenEntry w(kind);
+        fillBill(w.w, kind);
+        const QString abandoned = w->BillNo();
+        messages.answer(IdYes);
+        Picker picker(posted);
+        w->ActCgrkCx->trigger();
+        QCOMPARE(picker.caption, QStringLiteral("单据撤销"));
+        QCOMPARE(messages.texts(), QStringList{"你要放弃当前单据吗？"});
+        QCOMPARE(storedLines(kind, abandoned), QStringList());
+
+        const QString reversal = billNoOf(kind, 2);
+        QCOMPARE(w->BillNo(), reversal);
+        QCOMPARE(w->BillMode, BillModeReversal);
+        QCOMPARE(w->Lbhint->text(), hint);
+        QCOMPARE(hintColour(w.w), QColor(Qt::red));
+        QCOMPARE(w->EdDjfs->text(), djfs);
+        QCOMPARE(shownLines(w.w), (QStringList{"1 阿莫西林胶囊", "2 复方甘草片", "3 板蓝根颗粒"}));
+        const QString lineTable = BillKind(kind).lineTable;
+        for (const char *column : {"SL", "Gje", "Lse"}) {
+            const QString sql = QStringLiteral("SELECT group_concat(a.%1 + b.%1) FROM %2 a JOIN %2 b ON a.xh=b.xh "
+                                               "WHERE a.DjID=? AND b.DjID=?")
+                                    .arg(QLatin1String(column), lineTable);
+            QCOMPARE(row(sql, {reversal, posted}).value(0).toString(), QStringLiteral("0.0,0.0,0.0"));
+        }
+        QCOMPARE(row(QStringLiteral("SELECT group_concat(Gjj || '/' || Lsj) FROM %1 WHERE DjID=?").arg(lineTable),
+                     {reversal}),
+                 row(QStringLiteral("SELECT group_concat(Gjj || '/' || Lsj) FROM %1 WHERE DjID=?").arg(lineTable),
+                     {posted}));
+        QCOMPARE(w->zsl->text(), zsl);
+
+        {
+            Picker none({});
+            w->ActModeCg->trigger();
+            QVERIFY(none.caption.isEmpty());
+            QCOMPARE(messages.texts().last(), refusal);
+        }
+
+        // The reversal is a bill of its own: its supplier is named again.
+        if (BillKind(kind).entryWindow.supplier == QmSupplierEntry::Typed)
+            w->EdGhs->setText(Supplier);
+        SaveDialog save("B1");
+        w->Actsave->trigger();
+        QCOMPARE(masterOf(kind, reversal).section(u'|', 0, 1), QStringLiteral("草稿|") + djfs);
+        QCOMPARE(VariantToText(row(QStringLiteral("SELECT SlSum FROM %1 WHERE DjID=?").arg(BillKind(kind).masterTable),
+                                   {reversal})
+                                   .value(0)),
+                 zsl);
+        QCOMPARE(w->BillMode, BillModeNew);
+        QCOMPARE(w->Lbhint->text(), QStringLiteral("[新单据]"));
+        QCOMPARE(w->EdDjfs->text(), BillKind(kind).billText);
+    }
+
+    // ---- a loaded draft --------------------------------------------------------------
+
+    // A bill marked for posting, loaded through the picker in mode "1": the
+    // new bill's lines go without a question, the header and the totals are
+    // the stored ones, a reversal is refused, and closing writes the changed
+    // header back without asking, the state kept.
+    void loadedDraft()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        const QString draft = storedNo(Cgrk);
+        storeBill(Cgrk, draft, BillStateMarked);
+        OpenEntry w(Cgrk);
+        fillBill(w.w, Cgrk);
+        const QString dropped = w->BillNo();
+        Picker picker(draft);
+        w->ActModeCg->trigger();
+        QCOMPARE(picker.caption, QStringLiteral("修改草稿"));
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(storedLines(Cgrk, dropped), QStringList());
+
+        QCOMPARE(w->BillMode, BillModeDraft);
+        QCOMPARE(w->Lbhint->text(), QStringLiteral("[修改草稿]"));
+        QCOMPARE(hintColour(w.w), QColor(Qt::red));
+        QCOMPARE(w->BillNo(), draft);
+        QCOMPARE(w->EdGhs->text(), QStringLiteral("华润医药商业集团有限公司"));
+        QCOMPARE(w->CbUser->currentText(), QStringLiteral("张明"));
+        QCOMPARE(w->Edoper->text(), QStringLiteral("李芳"));
+        QCOMPARE(w->BillDate->date(), Today.addDays(-2));
+        QCOMPARE(w->EdState->text(), BillStateMarked);
+        QCOMPARE(totals(w.w), (QStringList{"3", "12.34", "91.844", "139.246"}));
+        QCOMPARE(shownLines(w.w).size(), 3);
+
+        {
+            Picker none({});
+            w->ActCgrkCx->trigger();
+            QVERIFY(none.caption.isEmpty());
+            QCOMPARE(messages.texts(), QStringList{"存在草稿单据处理事件,不可切换！"});
+        }
+
+        w->EdGhs->setText(Supplier);
+        w->BillDate->setDate(Today);
+        w->Actexit->trigger();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(masterOf(Cgrk, draft), "待核|采购入库单|" + Supplier + "|3");
+        QCOMPARE(row("SELECT Djrq, SlSum FROM T2_Cgrkd WHERE DjID=?", {draft}),
+                 (QVariantList{Today.toString("yyyy.MM.dd"), 12.34}));
+    }
+
+    // 单据重打 opens the picker in mode "2" and leaves the bill as it is.
+    void reprintLeavesTheBill()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(YpDj);
+        fillBill(w.w, YpDj);
+        const QString bill = w->BillNo();
+        Picker picker({});
+        w->ActPrintHis->trigger();
+        QCOMPARE(picker.caption, QStringLiteral("单据重打"));
+        QCOMPARE(w->BillNo(), bill);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+        QCOMPARE(w->BillMode, BillModeNew);
+    }
+
+    // ---- pictures --------------------------------------------------------------------------
+
+    void pictures()
+    {
+        if (qEnvironmentVariable("QM_SHOT_DIR").isEmpty())
+            QSKIP("QM_SHOT_DIR is not set");
+        Fixture fx;
+        QmScriptedMessages messages;
+        vnBoolPic = true;
+        storeBill(Cgrk, storedNo(Cgrk), BillStateDraft);
+        {
+            OpenEntry w(Cgrk);
+            Picker picker(storedNo(Cgrk));
+            w->ActModeCg->trigger();
+            SaveShot(w.w, QStringLiteral("entry-cgrk-draft"));
+        }
+        QmExec("UPDATE T2_Cgrkd SET State='登帐'");
+        OpenEntry w(Cgrk);
+        messages.answer(IdYes);
+        Picker picker(storedNo(Cgrk));
+        w->ActCgrkCx->trigger();
+        SaveShot(w.w, QStringLiteral("entry-cgrk-reversal"));
+    }
+};
+
+QTEST_MAIN(TstBillEntryLife)
+#include "tst_billentrylife.moc"
