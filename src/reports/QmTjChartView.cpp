@@ -133,9 +133,11 @@ void TQmTjChartView::Draw(const QmTjChartData &data)
     m_axisX->clear();
     m_axisX->append(data.labels);
     m_axisX->setTitleText(data.bottomTitle);
-    // Many names stand slanted, so that each stays readable.
+    // Many names stand slanted, so that more of each stays readable; a name
+    // longer than the room under the plot is shortened rather than written
+    // over the axis title.
     m_axisX->setLabelsAngle(n > 8 ? -45 : 0);
-    m_axisX->setTruncateLabels(n <= 8);
+    m_axisX->setTruncateLabels(true);
     double low = 0, high = 0;
     for (double v : data.values) {
         low = std::min(low, v);
