@@ -172,6 +172,7 @@ QmLineEditorKind ypLsCkEditor()
         .amounts = QmLineAmounts::ThreeDecimals,
         .requiredInput = QStringLiteral("Sl"),
         .refusalFocus = QStringLiteral("Sl"),
+        .tabOrder = {QStringLiteral("Sl"), QStringLiteral("Ysj"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel")},
         .helpPage = QStringLiteral("110"),
         .helpTitle = QStringLiteral("前台零售明细添加修改"),
         .insertFailureModule = QStringLiteral("前台零售添加模块"),
@@ -408,6 +409,28 @@ QmBillPickerKind ypDjPicker()
                   hiding(oldPricesFirst(pickerLines(false)), {"XqText", "ZLQK", "Jybgs"}));
 }
 
+// The counter sale's reprint picker: its settlement method sits in the
+// supplier column; the lines carry no cost, quality or report.
+QmBillPickerKind ypLsCkPicker()
+{
+    const Columns bills{column("DjID", QStringLiteral("单据编号")),   column("Djrq", QStringLiteral("日期")),
+                        column("Djfs", QStringLiteral("单据类型")),   column("Vender", QStringLiteral("供货商")),
+                        column("PenNum", QStringLiteral("笔数")),     column("SlSum", QStringLiteral("销售数量")),
+                        column("LseSum", QStringLiteral("零售额")),   column("GjeSum", QStringLiteral("应收额")),
+                        column("CGY", QStringLiteral("销售员")),      column("czy", QStringLiteral("操作员")),
+                        column("State", QStringLiteral("单据状态"))};
+    QmBillPickerKind p = picker("YpLSCKModal.xml", hiding(bills, {"State"}),
+                                hiding(pickerLines(false), {"Gjj", "Gje", "XqText", "ZLQK", "Jybgs"}));
+    columnOf(p.lineColumns, "Lsj").caption = QStringLiteral("零售价");
+    columnOf(p.lineColumns, "Lse").caption = QStringLiteral("零售额");
+    p.helpPage = QStringLiteral("110");
+    p.helpTitle = QStringLiteral("前台零售单据重打");
+    p.closeSaveLogged = true;
+    p.reportLinesSql = QStringLiteral("Select a.*,b.Fspcd,b.Fpzwh,b.Fspdw from (Select * from T2_YpLSCKMx where Djid=?) a "
+                                      "left join QmSpjk b on a.Spid=b.FSpid");
+    return p;
+}
+
 // ---- entry windows -------------------------------------------------------------
 
 QmListColumn paneColumn(const char *field, const char *caption, int width, bool visible = true)
@@ -589,6 +612,47 @@ QmEntryWindowKind ypDjEntry()
     return e;
 }
 
+// The counter sale: the pane lists stock batches with their prices (only those
+// in stock under VnYczero, chosen when the window opens), the lines carry the
+// member prices, and only the quantity and the price are typed in the grid.
+QmEntryWindowKind ypLsCkEntry()
+{
+    QmEntryWindowKind e = entryWindow("前台零售", "零售信息", "YpLSCK", "110", "前台零售");
+    e.lineLayout = QStringLiteral("YpLsck.xml");
+    e.supplierLabel = QStringLiteral("结算方式");
+    e.dateLabel = QStringLiteral("销售日期");
+    e.personLabel = QStringLiteral("销 售 员");
+    e.paneSql = BatchPricePaneSql;
+    e.treeOverStock = true;
+    Columns pane = catalogueColumns();
+    const QmListColumn shelf = pane[8], internalCode = pane[9];
+    pane.resize(8);
+    pane = withProductId(pane);
+    pane.insert(pane.end(), {paneColumn("Kcsl", "库存数量", 70), paneColumn("NewCbj", "成本价", 64),
+                             paneColumn("NewLsj", "零售价", 64), paneColumn("Ph", "批号", 84), shelf, internalCode});
+    e.paneColumns = pane;
+    const char *money = "0.###;;0";
+    e.lineColumns = {column("xh", QStringLiteral("序号")),       column("spid", QStringLiteral("商品ID")),
+                     column("Fspmc", QStringLiteral("商品名称")), column("FSpGG", QStringLiteral("商品规格")),
+                     column("SL", QStringLiteral("数量")),        column("Lsj", QStringLiteral("零售价"), money),
+                     column("Lse", QStringLiteral("零售额"), money), column("Yhj", QStringLiteral("优惠价"), money),
+                     column("Yhe", QStringLiteral("优惠额"), money), column("PH", QStringLiteral("批号")),
+                     column("DjID", QStringLiteral("单据编号")),  column("Gje", QStringLiteral("成本额")),
+                     column("Gjj", QStringLiteral("成本价")),     column("XqText", QStringLiteral("有效期")),
+                     column("ZLQK", QStringLiteral("质量情况")),  column("Jybgs", QStringLiteral("检验报告"))};
+    e.lineColumns = hiding(e.lineColumns, {"DjID", "Gje", "Gjj", "XqText", "ZLQK", "Jybgs"});
+    for (const auto &[field, width] : std::initializer_list<std::pair<const char *, int>>{
+             {"xh", 44}, {"spid", 64}, {"Fspmc", 170}, {"FSpGG", 110}, {"PH", 90}})
+        columnOf(e.lineColumns, field).width = width;
+    e.totalsFormat = TotalsOneDecimal;
+    e.toolBar = toolBar({"ActMode", "Actspjk", "|", "ActPrintDesign", "|", "ActPrintHis", "|", "ActhyXz",
+                         "ActYpHyDj", "ActYpQyDj", "|", "Actexit"});
+    e.sideButtons << QStringLiteral("ActNewDj");
+    e.filterCaption = QStringLiteral("过滤模式(&Q)");
+    e.closeSaveLogged = true;
+    return e;
+}
+
 // ---- the table ------------------------------------------------------------------
 
 const std::array<QmBillKind, 7> &kindTable()
@@ -641,7 +705,7 @@ const std::array<QmBillKind, 7> &kindTable()
          BillStatePosted, QmPostRule::CounterSale, QStringLiteral("801"), QStringLiteral("零售出库单主表"),
          QStringLiteral("零售出库单从表"), QStringLiteral("销售员"), true, false, QStringLiteral("TFrmQmYpLsCk"),
          QStringLiteral("TFrmqmYpLSckEd"), QStringLiteral("TFrmYpLSCKModal"), QString(),
-         ypLsCkEditor(), {}, {}, {}, {}},
+         ypLsCkEditor(), {}, PlainLife, ypLsCkPicker(), ypLsCkEntry()},
     }};
     return kinds;
 }

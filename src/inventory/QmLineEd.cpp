@@ -463,8 +463,12 @@ bool TFrmQmLineEd::FormKeyPress(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (qobject_cast<QAbstractButton *>(focusWidget()))
-            return false;
+        // A focused button is pressed (its own Enter needs autoDefault, which
+        // the buttons leave off so Enter in an input never confirms).
+        if (auto *button = qobject_cast<QAbstractButton *>(focusWidget())) {
+            button->click();
+            return true;
+        }
         focusNextChild();
         return true;
     case Qt::Key_F3:

@@ -139,6 +139,8 @@ public:
     QString ClassTreeField() const;
     TQmColumnsWdith &Layout() { return m_layout; }
     const TQmProductPaneSetup &Setup() const { return m_setup; }
+    // The query Prepare runs, where a setting of the window chooses it.
+    void SetSql(const QString &sql) { m_setup.sql = sql; }
 
     TQmQuery *QryYp;
     TQmDataSource *DsYp;

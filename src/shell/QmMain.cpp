@@ -46,6 +46,8 @@
 #include "QmUserCreate.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
+#include "QmYpLSCKModal.h"
+#include "QmYpLsCk.h"
 #include "QmYpjk.h"
 #include "QmYwSet.h"
 #include "QmypQtDj.h"
@@ -103,8 +105,8 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActYpCl), "库存拆零单", nullptr},                     // ShowYpCl
     {QM_ACT(ActYpClCheck), "库存拆零审核", nullptr},              // ShowYpClSH, no mode
     {QM_ACT(ActYpClCx), "库存拆零查询", nullptr},                 // ShowYpClSH "QryMode" (ActYpclCxExecute)
-    {QM_ACT(ActYpLSCk), "前台零售", nullptr},                     // ShowYpLsCk
-    {QM_ACT(ActYpLsPrint), "零售销售单重打", nullptr},            // ShowYpLsCkModal "2"
+    {QM_ACT(ActYpLSCk), "前台零售", &TFrmQmMain::ActYpLSCkExecute},
+    {QM_ACT(ActYpLsPrint), "零售销售单重打", &TFrmQmMain::ActYpLsPrintExecute},
     {QM_ACT(ActCgrkPrint), "重新打印采购入库单", &TFrmQmMain::ActCgrkPrintExecute},
     {QM_ACT(ActCgrkPrintDes), "采购入库单打印设计", &TFrmQmMain::ActCgrkPrintDesExecute},
     {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", &TFrmQmMain::ActYpLsPrintDesExecute},
@@ -690,6 +692,17 @@ void TFrmQmMain::ActHyGLExecute()
 
 // ---- print design ------------------------------------------------------------------
 
+
+void TFrmQmMain::ActYpLSCkExecute()
+{
+    ShowYpLsCk();
+}
+
+void TFrmQmMain::ActYpLsPrintExecute()
+{
+    QString billNo;
+    ShowYpLsCkModal(QStringLiteral("2"), billNo);   // reprints by itself
+}
 
 void TFrmQmMain::ActCgrkPrintExecute()
 {

@@ -411,6 +411,8 @@ private Q_SLOTS:
         QTest::newRow("purchase print design") << "ActCgrkPrintDes" << "FrmQmPrintMode" << "打印方案";
         QTest::newRow("purchase reprint") << "ActCgrkPrint" << "FrmCgrkdModal" << "单据重打";
         QTest::newRow("sale print design") << "ActYpLsPrintDes" << "FrmQmPrintMode" << "打印方案";
+        QTest::newRow("counter sale") << "ActYpLSCk" << "FrmQmYpLsCk" << "前台零售";
+        QTest::newRow("sale reprint") << "ActYpLsPrint" << "FrmYpLSCKModal" << "单据重打";
         QTest::newRow("purchase by buyer") << "ActCgrkTjXsy" << "FrmQmCgrktjXsy" << "采购统计";
         QTest::newRow("purchase by supplier") << "ActCgrktjjsfs" << "FrmQmCgrktjJsfs" << "采购统计";
         QTest::newRow("purchase by category") << "ActCgrktjSplb" << "FrmQmCgrktjSplb" << "采购统计";

@@ -1,0 +1,27 @@
+#pragma once
+// The counter sale's line editor 零售出库单: the quantity and the price of one
+// line, its retail amount to three decimals, and the member prices written
+// with it by the customer kind of the sale.
+#include "Currency.h"
+#include "QmLineEd.h"
+
+// The customer kind of the sale being entered, set by the counter sale before
+// it opens the editor.
+extern QString SaleCustomerKind;
+
+// amount × percent / 100, rounded once to four decimals, halves to even: what
+// a member pays for a price or an amount.
+Currency MemberPrice(Currency amount, int percent);
+// quantity × price × percent / 100, rounded once the same way.
+Currency MemberAmount(Currency quantity, Currency price, int percent);
+
+class TFrmqmYpLSckEd : public TFrmQmLineEd
+{
+    Q_OBJECT
+public:
+    static constexpr QmBillKindId Kind = QmBillKindId::YpLsCk;
+    explicit TFrmqmYpLSckEd(QWidget *parent = nullptr);
+
+protected:
+    QmBillLine LineFromControls() override;
+};

@@ -1,0 +1,550 @@
+#include "QmYpLsCk.h"
+
+#include "KipColumns.h"
+#include "KipGrid.h"
+#include "QmBillPrint.h"
+#include "QmClock.h"
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
+#include "QmDefine.h"
+#include "QmFiles.h"
+#include "QmGuard.h"
+#include "QmHyXz.h"
+#include "QmHygl.h"
+#include "QmLineEd.h"
+#include "QmMember.h"
+#include "QmMessages.h"
+#include "QmPrint.h"
+#include "QmSaveXs.h"
+#include "QmSettings.h"
+#include "QmSql.h"
+#include "QmYpLSCKModal.h"
+#include "QmYpLSckEd.h"
+#include "QmYpQyDjEd.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyle>
+
+void ShowYpLsCk()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmYpLsCk>();
+}
+
+namespace {
+
+// The product pane: every stock batch, or under VnYczero only those in stock.
+const QString InStockPaneSql = QStringLiteral(
+    "Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from (Select * from T3_Spk where KCsl>0) a left join QmSpjk b on "
+    "a.spid = b.Fspid ");
+const QString AllBatchesPaneSql =
+    QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ");
+
+const QString SaleLinesSql = QStringLiteral("Select * from T2_YpLsCkMx where 1=0");
+const QString DeleteSaleLinesSql = QStringLiteral("Delete from T2_YpLsCkMx where Djid=?");
+
+// The only cells the cashier types into.
+bool editableLineField(const QString &field)
+{
+    return field.compare(u"SL", Qt::CaseInsensitive) == 0 || field.compare(u"Lsj", Qt::CaseInsensitive) == 0;
+}
+
+QLabel *headerLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+void reloadCombo(QComboBox *combo, const QString &sql)
+{
+    combo->clear();
+    combo->addItems(GetStringList(sql));
+    combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+} // namespace
+
+TFrmQmYpLsCk::TFrmQmYpLsCk(QWidget *parent)
+    : TFrmQmBillEntry(QmBillKindId::YpLsCk, parent)
+{
+    Pane->SetSql(VnYczero ? InStockPaneSql : AllBatchesPaneSql);
+    buildSaleHeader();
+
+    const auto action = [this](const char *name, const QString &caption) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    ActhyXz = action("ActhyXz", QStringLiteral("选择会员"));
+    ActYpHyDj = action("ActYpHyDj", QStringLiteral("会员登记"));
+    ActYpQyDj = action("ActYpQyDj", QStringLiteral("缺药登记"));
+    QmConnect(ActhyXz, &QAction::triggered, this, &TFrmQmYpLsCk::ActhyXzExecute);
+    QmConnect(ActYpHyDj, &QAction::triggered, this, [] { ShowHyGl(); });
+    QmConnect(ActYpQyDj, &QAction::triggered, this, &TFrmQmYpLsCk::ActYpQyDjExecute);
+
+    // Enter in the find box or the pane and a double click add by vnEditCk;
+    // only 添加 always opens the editor.
+    disconnect(Pane, &TQmProductPane::RowTaken, this, nullptr);
+    QmConnect(Pane, &TQmProductPane::RowTaken, this, [this] { addCurrentProduct(vnEditCk); });
+
+    // The quantity and the price are typed into the lines themselves.
+    SgCgrkMx->setOptions(goTitles | goColResize | goEditing | goAlwaysShowSelection);
+    SgCgrkMx->setReadOnly(false);
+    TKipColumns *columns = SgCgrkMx->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        columns->Items(i)->setReadOnly(!editableLineField(columns->Items(i)->FieldName()));
+    SgCgrkMx->AfterExitEdit = [this](QObject *) { QmGuarded([this] { SgCgrkMxAfterExitEdit(); }); };
+
+    // 应收额 is what the customer pays: the largest figure of the window.
+    Lbzcb->setText(QStringLiteral("应收额"));
+    Lblje->setText(QStringLiteral("零售额"));
+    for (QLabel *l : {Lbbs, bs, Lbzsl, zsl, Lbzcb, zcb, Lblje, lje}) {
+        QFont f = l->font();
+        f.setPointSize(f.pointSize() + 5);
+        f.setBold(true);
+        l->setFont(f);
+    }
+    QPalette due = zcb->palette();
+    due.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    zcb->setPalette(due);
+}
+
+void TFrmQmYpLsCk::buildSaleHeader()
+{
+    // The sale names a settlement method instead of a supplier, and shows its
+    // customer kind where the stock bills show their state.
+    QGridLayout *header = HeaderLayout();
+    for (QWidget *w : {static_cast<QWidget *>(LbGhs), static_cast<QWidget *>(EdGhs), static_cast<QWidget *>(LbState),
+                       static_cast<QWidget *>(EdState)}) {
+        header->removeWidget(w);
+        w->hide();
+    }
+    Lbhint->clear();
+
+    EdGhS = new QComboBox(this);
+    EdGhS->setObjectName(QStringLiteral("EdGhS"));
+    edKhXz = new QComboBox(this);
+    edKhXz->setObjectName(QStringLiteral("edKhXz"));
+    edKhXz->addItems({CustomerWalkIn, CustomerMember});
+    EdHyBh = new QLineEdit(this);
+    EdHyBh->setObjectName(QStringLiteral("EdHyBh"));
+    EdHyBh->setMaxLength(20);
+    Img = new TQmClickImage(this);
+    Img->setObjectName(QStringLiteral("Img"));
+    Img->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(18, 18));
+    Img->setCursor(Qt::PointingHandCursor);
+    Img->setToolTip(QStringLiteral("选择会员"));
+    Lbhint1 = new QLabel(this);
+    Lbhint1->setObjectName(QStringLiteral("Lbhint1"));
+    Lbhint1->setMinimumWidth(90);
+
+    LbGhS = headerLabel(this, "LbGhS", QStringLiteral("结算方式"));
+    LbKhXz = headerLabel(this, "LbKhXz", QStringLiteral("客户性质"));
+    LbHyBh = headerLabel(this, "LbHyBh", QStringLiteral("会员编号"));
+    LbGhS->setBuddy(EdGhS);
+    LbKhXz->setBuddy(edKhXz);
+    LbHyBh->setBuddy(EdHyBh);
+
+    auto *member = new QWidget(this);
+    member->setObjectName(QStringLiteral("PnlHy"));
+    auto *memberRow = new QHBoxLayout(member);
+    memberRow->setContentsMargins(0, 0, 0, 0);
+    memberRow->setSpacing(4);
+    memberRow->addWidget(EdHyBh, 1);
+    memberRow->addWidget(Img);
+    memberRow->addWidget(Lbhint1, 1);
+
+    header->addWidget(LbGhS, 0, 0);
+    header->addWidget(EdGhS, 0, 1);
+    header->addWidget(LbKhXz, 1, 2);
+    header->addWidget(edKhXz, 1, 3);
+    header->addWidget(LbHyBh, 0, 6);
+    header->addWidget(member, 0, 7);
+    header->setColumnStretch(7, 2);
+
+    setTabOrder(EdGhS, BillDate);
+    setTabOrder(BillDate, CbUser);
+    setTabOrder(CbUser, edKhXz);
+    setTabOrder(edKhXz, EdHyBh);
+    setTabOrder(EdHyBh, CbField);
+    setTabOrder(CbField, EdFindText);
+
+    QmConnect(edKhXz, &QComboBox::currentIndexChanged, this, &TFrmQmYpLsCk::edKhXzChange);
+    QmConnect(EdHyBh, &QLineEdit::textChanged, this, &TFrmQmYpLsCk::EdHyBhChange);
+    QmConnect(Img, &TQmClickImage::clicked, this, &TFrmQmYpLsCk::ActhyXzExecute);
+    for (QWidget *w : {static_cast<QWidget *>(LbHyBh), static_cast<QWidget *>(member)})
+        w->setVisible(false);
+    m_memberPanel = member;
+}
+
+// ---- the sale -------------------------------------------------------------------
+
+QString TFrmQmYpLsCk::CustomerKind() const
+{
+    return edKhXz->currentText();
+}
+
+bool TFrmQmYpLsCk::IsMemberSale() const
+{
+    return edKhXz->currentIndex() == 1;
+}
+
+void TFrmQmYpLsCk::NewSale()
+{
+    EdHyBh->clear();
+    Edoper->setText(CurUserName);
+    EdbillNo->setText(NewBillNo(Kind().billNoTable, QStringLiteral("DJLS"), Kind().prefix));
+    EdState->setText(Kind().savedState);
+    reloadCombo(CbUser, QStringLiteral("Select FUserName From Qmuser Order by FUserCode"));
+    reloadCombo(EdGhS, QStringLiteral("Select FDesc From Qmjsfs Order by FCode"));
+    BillDate->setDate(QmToday());
+    ClearTotals();
+    EdDjfs->setText(Kind().billText);
+}
+
+void TFrmQmYpLsCk::OpenSaleLines()
+{
+    OpenQuery(SaleLinesSql, {}, QryCgrkMx);
+    ApplyListFormats(QryCgrkMx, Entry().lineColumns);
+}
+
+void TFrmQmYpLsCk::StartNextSale()
+{
+    NewSale();
+    OpenSaleLines();
+}
+
+void TFrmQmYpLsCk::UpdateTotals()
+{
+    const QmSaleTotals t = ::UpdateTotals(BillNo(), CustomerKind(), VnHykhBl);
+    bs->setText(t.bs);
+    zsl->setText(t.zsl);
+    lje->setText(t.lje);
+    zcb->setText(t.zcb);
+}
+
+QmSaleInput TFrmQmYpLsCk::SaleInput() const
+{
+    QmSaleInput in;
+    in.billNo = BillNo();
+    in.saleDate = BillDate->date();
+    in.settlement = EdGhS->currentText();
+    in.salesperson = CbUser->currentText();
+    in.operatorName = Edoper->text();
+    in.customerKind = CustomerKind();
+    in.memberNo = EdHyBh->text();
+    in.discountPercent = VnHykhBl;
+    return in;
+}
+
+// ---- lines ---------------------------------------------------------------------------
+
+TFrmQmLineEd *TFrmQmYpLsCk::CreateEditor()
+{
+    return TFrmQmModal::Create<TFrmqmYpLSckEd>(this);
+}
+
+bool TFrmQmYpLsCk::refusesSameBatch()
+{
+    if (VnQmYc)
+        return false;
+    const qint64 spid = QryYp->FieldByName(QStringLiteral("SPID"))->AsLargeInt();
+    const QString ph = QryYp->FieldByName(QStringLiteral("Ph"))->AsString();
+    if (!RecordExists(QStringLiteral("Select 1 from T2_YpLsCkMx Where DjID=? and SPID=? and ph=?"),
+                      {TextArg(BillNo()), spid, TextArg(ph)}))
+        return false;
+    if (QryCgrkMx->Active())
+        QryCgrkMx->Locate(QStringLiteral("Spid"), spid, loPartialKey);
+    ShowWarning(QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！"));
+    return true;
+}
+
+void TFrmQmYpLsCk::addCurrentProduct(bool withEditor)
+{
+    if (!Pane->HasRows() || refusesSameBatch())
+        return;
+    if (!withEditor) {
+        AddProductLine();
+        return;
+    }
+    SaleCustomerKind = CustomerKind();
+    int lastXh = 0;
+    if (HasLines()) {
+        QryCgrkMx->Last();
+        lastXh = QryCgrkMx->FieldByName(QStringLiteral("xh"))->AsInteger();
+    }
+    CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, lastXh, BillNo(), QryYp);
+    UpdateTotals();
+}
+
+void TFrmQmYpLsCk::ActAddExecute()
+{
+    addCurrentProduct(true);
+}
+
+void TFrmQmYpLsCk::AddProductLine()
+{
+    int lastXh = 0;
+    if (HasLines()) {
+        QryCgrkMx->Last();
+        lastXh = QryCgrkMx->FieldByName(QStringLiteral("xh"))->AsInteger();
+    }
+    const TQmDataSet &p = *QryYp;
+    const Currency cost = p.FieldByName(QStringLiteral("NewCbj"))->AsCurrency();
+    const Currency price = p.FieldByName(QStringLiteral("NewLsj"))->AsCurrency();
+    const Currency memberPrice = IsMemberSale() ? MemberPrice(price, VnHykhBl) : price;
+    TQmDataSet &lines = *QryCgrkMx;
+    PostInTransaction(lines, true, [&] {
+        const auto set = [&lines](const char *field, const QVariant &value) {
+            lines.FieldByName(QString::fromLatin1(field))->SetAsVariant(value);
+        };
+        set("DjID", TextArg(BillNo()));
+        set("xh", lastXh + 1);
+        set("spid", p.FieldByName(QStringLiteral("SPID"))->AsVariant());
+        set("Fspmc", TextArg(p.FieldByName(QStringLiteral("Fspmc"))->AsString()));
+        set("FSpGG", TextArg(p.FieldByName(QStringLiteral("Fspgg"))->AsString()));
+        set("SL", 1.0);
+        lines.FieldByName(QStringLiteral("Gjj"))->SetAsCurrency(cost);
+        lines.FieldByName(QStringLiteral("Gje"))->SetAsCurrency(cost);
+        lines.FieldByName(QStringLiteral("Lsj"))->SetAsCurrency(price);
+        lines.FieldByName(QStringLiteral("Lse"))->SetAsCurrency(price);
+        lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(memberPrice);
+        lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(memberPrice);
+        set("PH", TextArg(p.FieldByName(QStringLiteral("Ph"))->AsString()));
+    });
+    UpdateTotals();
+}
+
+void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
+{
+    TQmDataSet &lines = *QryCgrkMx;
+    if (!lines.Active() || lines.State() != dsEdit)
+        return;
+    PostInTransaction(lines, false, [&] {
+        const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
+        const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
+        const Currency cost = lines.FieldByName(QStringLiteral("Gjj"))->AsCurrency();
+        const Currency amount = price * quantity;
+        lines.FieldByName(QStringLiteral("Lse"))->SetAsCurrency(amount);
+        lines.FieldByName(QStringLiteral("Gje"))->SetAsCurrency(cost * quantity);
+        const bool member = IsMemberSale();
+        lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(member ? MemberPrice(price, VnHykhBl) : price);
+        lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(member ? MemberPrice(amount, VnHykhBl) : amount);
+    });
+    UpdateTotals();
+}
+
+void TFrmQmYpLsCk::RepriceLines()
+{
+    if (!HasLines())
+        return;
+    TQmDataSet &lines = *QryCgrkMx;
+    const int current = lines.RecNo();
+    const bool member = CustomerKind() != CustomerWalkIn;
+    lines.DisableControls();
+    const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
+    try {
+        // Every line or none: a sale never holds lines priced for both kinds.
+        QmTransaction tx;
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
+            const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
+            lines.Edit();
+            lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(member ? MemberPrice(price, VnHykhBl) : price);
+            lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(member ? MemberAmount(quantity, price, VnHykhBl)
+                                                                            : price * quantity);
+            lines.Post();
+        }
+        tx.commit();
+    } catch (...) {
+        // The lines show again what the table holds.
+        if (lines.State() == dsEdit)
+            lines.Cancel();
+        OpenQuery(QStringLiteral("Select * from T2_YpLsCkMx where DjID=?"), {TextArg(BillNo())}, QryCgrkMx);
+        ApplyListFormats(QryCgrkMx, Entry().lineColumns);
+        QmGuarded([this] { UpdateTotals(); });
+        throw;
+    }
+    lines.SetRecNo(current);
+    UpdateTotals();
+}
+
+void TFrmQmYpLsCk::finishLineEdit(QWidget *focusTo)
+{
+    if (focusTo && focusTo->isVisible() && focusTo->isEnabled())
+        focusTo->setFocus();
+    if (SgCgrkMx->EditMode())
+        SgCgrkMx->SetEditMode(false);
+    if (QryCgrkMx->Active() && QryCgrkMx->State() == dsEdit)
+        SgCgrkMxAfterExitEdit();
+}
+
+void TFrmQmYpLsCk::ActModExecute()
+{
+    finishLineEdit(BtnDel);
+    if (!HasLines())
+        return;
+    SaleCustomerKind = CustomerKind();
+    CreateEditor()->EditLine(QStringLiteral("Mod"), QryCgrkMx, 0, BillNo(), QryYp);
+    UpdateTotals();
+}
+
+void TFrmQmYpLsCk::ActdelExecute()
+{
+    finishLineEdit(nullptr);
+    if (!HasLines())
+        return;
+    try {
+        DeleteInTransaction(*QryCgrkMx, [] {});
+    } catch (...) {
+        QmGuarded([this] { UpdateTotals(); });
+        throw;
+    }
+    UpdateTotals();
+}
+
+// ---- customer and member ---------------------------------------------------------
+
+void TFrmQmYpLsCk::edKhXzChange()
+{
+    const bool member = IsMemberSale();
+    LbHyBh->setVisible(member);
+    m_memberPanel->setVisible(member);
+    if (!member)
+        Lbhint1->clear();
+    UpdateTotals();
+    RepriceLines();
+}
+
+void TFrmQmYpLsCk::EdHyBhChange()
+{
+    const QString number = EdHyBh->text();
+    if (number.size() != 4) {
+        Lbhint1->clear();
+        return;
+    }
+    const QString name = GetFieldStr(QStringLiteral("Select Fname from T2_YphyGl where FHybh=?"), {TextArg(number)});
+    Lbhint1->setText(u'(' + name + u')');
+}
+
+void TFrmQmYpLsCk::ActhyXzExecute()
+{
+    // A cancelled pick leaves the number as it was.
+    if (IsMemberSale())
+        PickedMemberNo = EdHyBh->text();
+    ShowHyXz();
+    EdHyBh->setText(PickedMemberNo);
+}
+
+void TFrmQmYpLsCk::ActYpQyDjExecute()
+{
+    // The shortage is the product's, whichever batch the pane shows.
+    if (Pane->HasRows())
+        ShowYpQyDjEd(QryYp->FieldByName(QStringLiteral("FSPID"))->AsString());
+}
+
+// ---- saving, abandoning, closing -------------------------------------------------
+
+void TFrmQmYpLsCk::ActsaveExecute()
+{
+    finishLineEdit(BtnSave);
+    if (!HasLines())
+        return;
+    if (IsMemberSale() && EdHyBh->text().trimmed().isEmpty()
+        && AskYesNo(QStringLiteral("您选择了会员销售，没有指定会员姓名，是否指定会员?")))
+        ActhyXzExecute();
+    SaleDueText = zcb->text();
+    const int choice = TFrmQmModal::Create<TFrmQmSaveXs>(this)->ShowAndFree();
+    if (choice == SaveAndPrint || choice == SaveNoPrint || choice == SaveAndPreview)
+        saveAndPrint(choice);
+}
+
+void TFrmQmYpLsCk::saveAndPrint(int choice)
+{
+    const QString billNo = BillNo();
+    const bool printing = choice != SaveNoPrint;
+    const QString file = printing ? GetPrintFile(Kind().reportId) : QString();
+    QmLoadingGuard loading(printing ? QStringLiteral("正在加载页面,请稍候...") : QStringLiteral("正在保存数据,请稍候..."),
+                           300);
+    // A failed save has been reported; the sale stays on screen to be saved
+    // again or abandoned, and nothing prints.
+    if (!SaveSale(SaleInput()).ok)
+        return;
+    StartNextSale();
+    // The stock the sale took shows at once.
+    Pane->Requery();
+    ShowRecordCount();
+    if (!printing)
+        return;
+    if (file.isEmpty()) {
+        loading.hide();
+        ShowInfo(NoDefaultPrintMessage);
+        return;
+    }
+    PrintBill(Kind(), billNo, file, choice == SaveAndPreview, Kind().picker.reportLinesSql);
+}
+
+void TFrmQmYpLsCk::ActNewDjExecute()
+{
+    if (!AskYesNo(QStringLiteral("你要放弃当前单据吗？")))
+        return;
+    RunSQL(DeleteSaleLinesSql, {TextArg(BillNo())});
+    NewSale();
+    OpenSaleLines();
+}
+
+void TFrmQmYpLsCk::ActPrintHisExecute()
+{
+    QString billNo;
+    ShowYpLsCkModal(QStringLiteral("2"), billNo);
+}
+
+bool TFrmQmYpLsCk::FormCloseQuery()
+{
+    if (!HasLines())
+        return true;
+    switch (AskYesNoCancel(QStringLiteral("数据已修改，是否保存？"), true)) {
+    case IdYes:
+        ActsaveExecute();
+        return false;
+    case IdNo:
+        RunSQL(DeleteSaleLinesSql, {TextArg(BillNo())});
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- showing and keys --------------------------------------------------------------
+
+void TFrmQmYpLsCk::PrepareShow()
+{
+    TFrmQmBillEntry::PrepareShow();
+    const int cost = SgYp->IndexOfFieldName(QStringLiteral("NewCbj"));
+    if (cost >= 0)
+        SgYp->Columns()->Items(cost)->setVisible(VnShowCbj);
+    Lbhint->clear();
+}
+
+bool TFrmQmYpLsCk::FormKeyPress(QKeyEvent *event)
+{
+    const bool used = TFrmQmBillEntry::FormKeyPress(event);
+    // "(" moves the pane on from wherever the cashier types, and is typed too.
+    if (!used && event->text() == QLatin1String("(")) {
+        QmGuarded([this] {
+            if (Pane->HasRows() && QryYp->RecNo() < QryYp->RecordCount())
+                QryYp->Next();
+        });
+    }
+    return used;
+}

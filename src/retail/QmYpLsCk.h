@@ -1,0 +1,85 @@
+#pragma once
+// The counter sale 前台零售: the till. The cashier finds a stock batch in the
+// product pane and adds it (Enter, a double click or 添加), each line written
+// into T2_YpLsCkMx at once; chooses the settlement method, the salesperson and
+// the customer kind (a member pays VnHykhBl percent); and saves through the
+// payment dialog, which shows the change. A saved sale is posted at once
+// (QmSaleSave) and may be printed or previewed; the next sale starts with a
+// new number. It is a bill entry window without drafts or reversal.
+#include "QmBillEntry.h"
+#include "QmSaleSave.h"
+
+class QComboBox;
+class TQmClickImage;
+
+// Opens the counter sale (maximised under cnFormMax); returns when it closes.
+void ShowYpLsCk();
+
+class TFrmQmYpLsCk : public TFrmQmBillEntry
+{
+    Q_OBJECT
+public:
+    explicit TFrmQmYpLsCk(QWidget *parent = nullptr);
+
+    // ---- header of the sale ----
+    QComboBox *EdGhS;      // 结算方式
+    QComboBox *edKhXz;     // 客户性质: 零散客户, 会员客户; kept from one sale to the next
+    QLineEdit *EdHyBh;     // member number (member sales only)
+    TQmClickImage *Img;    // picks a member
+    QLabel *Lbhint1;       // "(" + the member's name + ")"
+    QLabel *LbGhS, *LbKhXz, *LbHyBh;
+
+    QAction *ActhyXz;      // 选择会员
+    QAction *ActYpHyDj;    // 会员登记: the member list
+    QAction *ActYpQyDj;    // 缺药登记 of the current batch's product
+
+    QString CustomerKind() const;
+    bool IsMemberSale() const;
+
+    // A new sale: number, header and totals; the customer kind stays.
+    void NewSale();
+    // The lines query, open and empty.
+    void OpenSaleLines();
+    void StartNextSale();
+    // The current pane row as a new line of quantity 1 at its retail price.
+    void AddProductLine();
+    // The member prices of every line, for the customer kind now chosen.
+    void RepriceLines();
+    // What the save writes, from the header as it stands.
+    QmSaleInput SaleInput() const;
+
+    void NewBill() override { NewSale(); }
+    void OpenBillLines() override { OpenSaleLines(); }
+    void UpdateTotals() override;
+    void ActAddExecute() override;
+    void ActModExecute() override;
+    void ActdelExecute() override;
+    void ActsaveExecute() override;
+    void ActNewDjExecute() override;
+    void ActPrintHisExecute() override;
+    void ActhyXzExecute();
+    void ActYpQyDjExecute();
+    void edKhXzChange();
+    void EdHyBhChange();
+    // The quantity or the price typed in the grid: the line's amounts again.
+    void SgCgrkMxAfterExitEdit();
+
+protected:
+    bool FormCloseQuery() override;
+    TFrmQmLineEd *CreateEditor() override;
+    void PrepareShow() override;
+    bool FormKeyPress(QKeyEvent *event) override;
+
+private:
+    void buildSaleHeader();
+    // Adds the current pane row: through the editor (always for 添加, else
+    // under vnEditCk) or at once.
+    void addCurrentProduct(bool withEditor);
+    // A batch already among the lines (unless VnQmYc): shown and refused.
+    bool refusesSameBatch();
+    // Ends an edit in the lines grid and posts a line left in edit.
+    void finishLineEdit(QWidget *focusTo);
+    void saveAndPrint(int choice);
+
+    QWidget *m_memberPanel = nullptr;   // EdHyBh, Img and Lbhint1
+};

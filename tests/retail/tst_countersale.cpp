@@ -1,0 +1,1246 @@
+// The counter sale driven through its widgets over a small pharmacy: what the
+// pane offers, adding lines (at once, through the editor, twice the same
+// batch), the money of a line typed in the grid, the customer kind and the
+// member, the payment dialog and every answer of it, abandoning and closing,
+// failures that keep the sale, a whole sale with keys only, the shortage
+// registration, the reprint picker and the main window's two actions.
+#include "KipColumns.h"
+#include "KipEdits.h"
+#include "KipGrid.h"
+#include "QmClock.h"
+#include "QmDataSet.h"
+#include "QmDefine.h"
+#include "QmFiles.h"
+#include "QmGuard.h"
+#include "QmHyXz.h"
+#include "QmLineEd.h"
+#include "QmModalProbe.h"
+#include "QmPdfPrinter.h"
+#include "QmPrint.h"
+#include "QmProductPane.h"
+#include "QmReportPreview.h"
+#include "QmSaveXs.h"
+#include "QmScriptedMessages.h"
+#include "QmShot.h"
+#include "QmSql.h"
+#include "QmTestFixture.h"
+#include "QmTestRows.h"
+#include "QmYpLSCKModal.h"
+#include "QmYpLSckEd.h"
+#include "QmYpLsCk.h"
+#include "QmYpQyDjEd.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QDate Today(2024, 5, 20);
+
+// A small pharmacy: six products in seven batches (one empty, one below
+// zero, one whose batch number reads like SQL), three settlement methods,
+// three users and two members.
+struct Fixture : QmTestFixture
+{
+    Fixture()
+    {
+        vnAnimateForm = false;
+        SetQmClock([] { return QDateTime(Today, QTime(9, 30)); });
+        CurUserName = QStringLiteral("王强");
+        VnHykhBl = 95;
+        vnEditCk = false;
+        VnQmYc = false;
+        VnYczero = true;
+        VnShowCbj = true;
+        QmExec("INSERT INTO QmSpjk(Fspid, Fszm, Fpym, Fwbm, Fspmc, Fspgg, Fspcd, FSplb, Fspdw, Fjx, Fhw, FYllb, Fspnm) VALUES"
+               "(1, '10001', 'AMXLJN', 'BAIT', '阿莫西林胶囊', '0.25g*24粒', '珠海联邦制药股份有限公司', '西药', '盒', "
+               "'胶囊剂', 'A-01', '抗生素', '6901234500011'),"
+               "(2, '10002', 'FFGCP', 'TYAT', '复方甘草片', '100片', '北京同仁堂股份有限公司', '西药', '瓶', '片剂', "
+               "'A-02', '镇咳药', '6901234500028'),"
+               "(3, '10003', 'BLGKL', 'SAST', '板蓝根颗粒', '10g*20袋', '广州白云山制药总厂', '中成药', '袋', '颗粒剂', "
+               "'B-01', '清热解毒', '6901234500035'),"
+               "(4, '10004', 'WSSCP', 'XWTC', '维生素C片', '0.1g*100片', '华中药业股份有限公司', '保健品', '瓶', '片剂', "
+               "'C-01', '维生素', '6901234500042'),"
+               "(5, '10005', 'GMLKL', 'DMVK', '感冒灵颗粒', '10g*9袋', '华润三九医药股份有限公司', '中成药', '盒', "
+               "'颗粒剂', 'B-02', '解表药', '6901234500059'),"
+               "(6, '10006', 'MSJ', 'IYS', '医用棉签', '10cm*50支', '稳健医疗用品股份有限公司', '器械', '包', '其他', "
+               "'D-01', '卫生用品', '6901234500066')");
+        QmExec("INSERT INTO T3_Spk(SPID, PH, Cbj, Lsj, Kcsl) VALUES"
+               "(1, 'B240301', 8.5, 12.8, 120), (1, 'B240415', 8.6, 12.8, 0), (2, 'G2405', 3.2, 5.5, -1),"
+               "(3, 'K2311', 11.6, 16.9, 45), (4, 'V2402', 2.1, 3.5, 5), (5, 'x'') or (''1''=''1', 9.8, 14.5, 30),"
+               "(6, 'M2401', 0.2, 0.333, 200)");
+        QmExec("INSERT INTO QmJsfs(FCode, FDesc) VALUES(1, '现金'), (2, '医保卡'), (3, '银行卡')");
+        QmExec("INSERT INTO QmUser(FUserCode, FUserName) VALUES('1002', '李芳'), ('1001', '张明'), ('1003', '王强')");
+        QmExec("INSERT INTO T2_YphyGl(FHybh, Fname, FJe, Fjf) VALUES('0001', '张三', 100, 100), ('0002', '李四', 0, 0)");
+    }
+    ~Fixture() { SetQmClock({}); }
+
+    TFrmQmPrint print;         // the print host the sale hands its report to
+    QmScriptedMessages boxes;  // no box of a test that expects none may block it
+};
+
+QString billNo(int serial = 1)
+{
+    return QStringLiteral("LS") + Today.toString("yyyyMMdd") + QString("%1").arg(serial, 4, 10, QChar('0'));
+}
+
+class TestSale : public TFrmQmYpLsCk
+{
+public:
+    using TFrmQmYpLsCk::PrepareShow;
+};
+
+class TestPicker : public TFrmYpLSCKModal
+{
+public:
+    TestPicker() : TFrmYpLSCKModal(QStringLiteral("2")) {}
+    using TFrmYpLSCKModal::PrepareShow;
+};
+
+// Prepared and shown as ShowYpLsCk does, but not modally; its lines are
+// abandoned and it is closed and freed at the end of the scope.
+struct OpenSale
+{
+    // The window frees itself once closed (the tests that close it see that).
+    QPointer<TestSale> w;
+    OpenSale()
+    {
+        w = TFrmQmModal::Create<TestSale>();
+        w->PrepareShow();
+        w->resize(1280, 800);
+        w->show();
+        if (!ActivateWindow(w))
+            qWarning("the counter sale did not become active");
+    }
+    ~OpenSale()
+    {
+        if (!w)
+            return;
+        QmGuarded([this] { w->OpenSaleLines(); });
+        w->close();
+        delete w.data();
+    }
+    TestSale *operator->() const { return w; }
+};
+
+bool gotoBatch(TFrmQmYpLsCk *w, const QString &name, const QString &batch = {})
+{
+    TQmDataSet *q = w->QryYp;
+    for (int r = 1; r <= q->RecordCount(); ++r) {
+        q->SetRecNo(r);
+        if (q->FieldByName("Fspmc")->AsString() == name && (batch.isEmpty() || q->FieldByName("Ph")->AsString() == batch))
+            return true;
+    }
+    return false;
+}
+
+// Adds the batch at once (Enter in the find box, vnEditCk off).
+bool addBatch(TFrmQmYpLsCk *w, const QString &name, const QString &batch = {})
+{
+    if (!gotoBatch(w, name, batch))
+        return false;
+    w->EdFindText->setFocus();
+    QTest::keyClick(w->EdFindText, Qt::Key_Return);
+    return true;
+}
+
+// "name SL Lsj Lse Yhj Yhe" of the sale's stored lines.
+QStringList storedLines(const QString &bill = billNo())
+{
+    QStringList out;
+    QSqlQuery q = QmExec("SELECT Fspmc, SL, Lsj, Lse, Yhj, Yhe FROM T2_YpLsCkMx WHERE DjID=? ORDER BY xh", {bill});
+    while (q.next()) {
+        QStringList l;
+        for (int i = 0; i < 6; ++i)
+            l << q.value(i).toString();
+        out << l.join(' ');
+    }
+    return out;
+}
+
+QStringList totals(TFrmQmYpLsCk *w)
+{
+    return {w->bs->text(), w->zsl->text(), w->lje->text(), w->zcb->text()};
+}
+
+// Answers the next payment dialog: cash typed and Enter when given, then the
+// button of result; what it showed is kept.
+struct PaymentAnswer
+{
+    QObject context;
+    bool shown = false;
+    QString lbje, ssje, zlje;
+    QStringList hints;   // "objectName=text" of the visible hints
+    std::function<void()> then;   // runs once the button is pressed
+    PaymentAnswer(int result, const QString &cash = {})
+    {
+        OnNextModal(&context, [this, result, cash](QDialog *d) {
+            auto *p = qobject_cast<TFrmQmSaveXs *>(d);
+            if (!p)
+                return;
+            shown = true;
+            lbje = p->Lbje->text();
+            for (QLabel *l : p->Hints)
+                if (l->isVisibleTo(p))
+                    hints << l->objectName() + '=' + l->text();
+            if (p->l13->isVisibleTo(p))
+                hints << QStringLiteral("l13=<");
+            if (!cash.isEmpty()) {
+                p->SsJe->selectAll();
+                QTest::keyClicks(p->SsJe, cash);
+                QTest::keyClick(p->SsJe, Qt::Key_Return);
+            }
+            ssje = p->SsJe->text();
+            zlje = p->Zlje->text();
+            switch (result) {
+            case SaveAndPrint: p->B0->click(); break;
+            case SaveNoPrint: p->B1->click(); break;
+            case SaveAndPreview: p->B2->click(); break;
+            case SaveBack: QTest::keyClick(p->SsJe, Qt::Key_Escape); break;
+            default: p->close(); break;   // the close box
+            }
+            if (then)
+                then();
+        });
+    }
+};
+
+// Types value into the line grid's cell of field on the current line and leaves it.
+void typeIntoLine(TFrmQmYpLsCk *w, const char *field, const QString &value)
+{
+    w->SgCgrkMx->setFocus();
+    w->SgCgrkMx->FocusCell(w->SgCgrkMx->IndexOfFieldName(field), w->SgCgrkMx->Row());
+    QTest::keyClick(w->SgCgrkMx, Qt::Key_Backspace);
+    QTest::keyClicks(w->SgCgrkMx->Editor(), value);
+    QTest::keyClick(w->SgCgrkMx->Editor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// A letter of a caption with Alt; a button's letter clicks it after the
+// button's short press animation.
+void altKey(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QTest::qWait(250);
+}
+
+int count(const char *sql, const QVariantList &args = {})
+{
+    return row(QString::fromUtf8(sql), args).value(0).toInt();
+}
+
+} // namespace
+
+class TstCounterSale : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // ---- the window as it opens ---------------------------------------------------
+
+    void opensOnANewSale()
+    {
+        Fixture f;
+        OpenSale w;
+        QCOMPARE(w->windowTitle(), QStringLiteral("前台零售"));
+        QCOMPARE(w->EdbillNo->text(), billNo());
+        QVERIFY(!w->EdbillNo->isEnabled());
+        QCOMPARE(w->Edoper->text(), QStringLiteral("王强"));
+        QCOMPARE(w->EdState->text(), QStringLiteral("登帐"));
+        QCOMPARE(w->EdDjfs->text(), QStringLiteral("零售出库单"));
+        QCOMPARE(w->EdGhS->currentText(), QStringLiteral("现金"));
+        QCOMPARE(w->EdGhS->count(), 3);
+        QCOMPARE(w->CbUser->currentText(), QStringLiteral("张明"));
+        QCOMPARE(w->BillDate->date(), Today);
+        QCOMPARE(w->edKhXz->currentText(), QStringLiteral("零散客户"));
+        QVERIFY(!w->EdHyBh->isVisible());
+        QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+        QCOMPARE(w->CBPH->text(), QStringLiteral("过滤模式(&Q)"));
+        QVERIFY(w->CBPH->isChecked());
+        QCOMPARE(w->focusWidget(), w->EdFindText);
+        // The cost price shows under VnShowCbj only.
+        QVERIFY(w->SgYp->Columns()->Items(w->SgYp->IndexOfFieldName("NewCbj"))->Visible());
+        VnShowCbj = false;
+        OpenSale hidden;
+        QVERIFY(!hidden->SgYp->Columns()->Items(hidden->SgYp->IndexOfFieldName("NewCbj"))->Visible());
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    void paneFollowsVnYczero_data()
+    {
+        QTest::addColumn<bool>("yczero");
+        QTest::addColumn<QStringList>("batches");
+        QTest::newRow("in stock only") << true << QStringList{"B240301", "K2311", "V2402", "x') or ('1'='1", "M2401"};
+        QTest::newRow("every batch") << false
+                                     << QStringList{"B240301", "B240415", "G2405", "K2311", "V2402", "x') or ('1'='1",
+                                                    "M2401"};
+    }
+    void paneFollowsVnYczero()
+    {
+        QFETCH(bool, yczero);
+        QFETCH(QStringList, batches);
+        Fixture f;
+        VnYczero = yczero;
+        OpenSale w;
+        QStringList shown;
+        for (int r = 1; r <= w->QryYp->RecordCount(); ++r)
+            shown << w->QryYp->FieldByName("Ph")->ValueAt(r).toString();
+        QCOMPARE(shown, batches);
+        QCOMPARE(w->LbCount->text(), QStringLiteral("记录条数: %1").arg(batches.size()));
+        // The tree counts every stock row whatever the pane shows.
+        QTreeWidgetItem *root = w->TreeYp->topLevelItem(0);
+        QVERIFY(root);
+        int classes = 0;
+        for (int i = 0; i < root->childCount(); ++i)
+            classes += root->child(i)->text(0).isEmpty() ? 0 : 1;
+        QCOMPARE(classes, 4);   // 西药, 中成药, 保健品, 器械
+    }
+
+    // ---- adding lines ---------------------------------------------------------------
+
+    void enterAddsTheBatchAtOnce()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QCOMPARE(storedLines(), (QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8", "板蓝根颗粒 1 16.9 16.9 16.9 16.9"}));
+        QCOMPARE(row("SELECT xh, SPID, FSpGG, Gjj, Gje, PH FROM T2_YpLsCkMx WHERE Fspmc='板蓝根颗粒'"),
+                 (QVariantList{2, 3, "10g*20袋", 11.6, 11.6, "K2311"}));
+        QCOMPARE(totals(w.w), (QStringList{"2", "2", "29.7", "29.7"}));
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+        QVERIFY(messages.shown.isEmpty());
+        // A double click on the pane adds too.
+        QVERIFY(gotoBatch(w.w, "维生素C片"));
+        const int row = w->QryYp->RecNo() - w->SgYp->TopRow() + 1;
+        QTest::mouseDClick(w->SgYp->viewport(), Qt::LeftButton, {},
+                           QPoint(40, w->SgYp->TitleHeight() + (row - 1) * w->SgYp->DataRowHeight() + 8));
+        QCOMPARE(storedLines().size(), 3);
+    }
+
+    void sameBatchTwice_data()
+    {
+        QTest::addColumn<bool>("qmYc");
+        QTest::addColumn<QString>("secondBatch");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QStringList>("warnings");
+        const QStringList refused{QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！")};
+        QTest::newRow("same batch refused") << false << "B240301" << 2 << refused;
+        QTest::newRow("other batch accepted") << false << "B240415" << 3 << QStringList();
+        QTest::newRow("VnQmYc on accepts") << true << "B240301" << 3 << QStringList();
+    }
+    void sameBatchTwice()
+    {
+        QFETCH(bool, qmYc);
+        QFETCH(QString, secondBatch);
+        QFETCH(int, lines);
+        QFETCH(QStringList, warnings);
+        Fixture f;
+        VnYczero = false;
+        VnQmYc = qmYc;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊", "B240301"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊", secondBatch));
+        QCOMPARE(storedLines().size(), lines);
+        QCOMPARE(messages.texts(), warnings);
+        if (!warnings.isEmpty())   // the grid shows the line already there
+            QCOMPARE(w->QryCgrkMx->FieldByName("Fspmc")->AsString(), QStringLiteral("阿莫西林胶囊"));
+    }
+
+    // A batch number that reads like SQL is only ever a value.
+    void batchNumberIsBound()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "感冒灵颗粒"));
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "感冒灵颗粒"));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(storedLines().size(), 2);
+        w->QryCgrkMx->First();
+        w->Actdel->trigger();
+        QCOMPARE(storedLines(), QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8"});
+        QCOMPARE(totals(w.w), (QStringList{"1", "1", "12.8", "12.8"}));
+    }
+
+    void editorAddsAndModifies()
+    {
+        Fixture f;
+        vnEditCk = true;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(gotoBatch(w.w, "医用棉签"));
+        QString caption, okText, shownAmount;
+        OnNextModal([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+            QVERIFY(ed);
+            QVERIFY(ActivateWindow(ed));
+            caption = ed->windowTitle();
+            okText = ed->BtnOk->text();
+            ed->Sl->selectAll();
+            QTest::keyClicks(ed->Sl, "0.7");
+            // Enter goes from the quantity to the price.
+            QTest::keyClick(ed->Sl, Qt::Key_Return);
+            QCOMPARE(ed->focusWidget(), ed->Ysj);
+            QTest::keyClick(ed->Ysj, Qt::Key_Return);
+            QCOMPARE(ed->focusWidget(), ed->BtnOk);
+            shownAmount = ed->Yje->text();
+            QTest::keyClick(ed->BtnOk, Qt::Key_Return);
+        });
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        QCOMPARE(caption, QStringLiteral("零售出库单-新增"));
+        QCOMPARE(okText, QStringLiteral("新增(&S)"));
+        QCOMPARE(shownAmount, QStringLiteral("0.233"));   // 0.2331 to three decimals
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(storedLines(), QStringList{"医用棉签 0.7 0.333 0.233 0.333 0.233"});
+
+        // As a member's: the editor writes the member prices, once rounded.
+        w->edKhXz->setCurrentIndex(1);
+        OnNextModal([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+            QVERIFY(ed);
+            caption = ed->windowTitle();
+            ed->Sl->selectAll();
+            QTest::keyClicks(ed->Sl, "2");
+            ed->BtnOk->click();
+        });
+        w->ActMod->trigger();
+        QCOMPARE(caption, QStringLiteral("零售出库单-修改"));
+        QCOMPARE(storedLines(), QStringList{"医用棉签 2 0.333 0.666 0.3164 0.6327"});
+
+        // Quantity 0 is refused with the editor left open on the quantity.
+        bool stayed = false;
+        OnNextModal([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+            ed->Sl->setText("0");
+            ed->BtnOk->click();
+            stayed = ed->isVisible() && ed->focusWidget() == ed->Sl;
+            ed->BtnCancel->click();
+        });
+        w->ActMod->trigger();
+        QVERIFY(stayed);
+        QCOMPARE(storedLines(), QStringList{"医用棉签 2 0.333 0.666 0.3164 0.6327"});
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // ---- money of a line -------------------------------------------------------------
+
+    void gridEditRecomputesInCurrency_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("cost");
+        QTest::newRow("walk-in quantity") << 0 << "SL" << "2" << "医用棉签 2 0.333 0.666 0.333 0.666" << "0.4";
+        QTest::newRow("member quantity") << 1 << "SL" << "2" << "医用棉签 2 0.333 0.666 0.3164 0.6327" << "0.4";
+        QTest::newRow("member price") << 1 << "Lsj" << "0.55555" << "医用棉签 1 0.5556 0.5556 0.5278 0.5278" << "0.2";
+        // 3 × 0.33335 = 1.00005: four decimals, halves to even.
+        QTest::newRow("halves to even") << 0 << "SL" << "3" << "医用棉签 3 0.3334 1.0002 0.3334 1.0002" << "0.6";
+    }
+    void gridEditRecomputesInCurrency()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(QString, cost);
+        Fixture f;
+        if (line.contains("0.3334"))
+            QmExec("UPDATE T3_Spk SET Lsj=0.3334 WHERE SPID=6");
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(kind);
+        QVERIFY(addBatch(w.w, "医用棉签"));
+        typeIntoLine(w.w, field.toLatin1(), typed);
+        QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
+        QCOMPARE(storedLines(), QStringList{line});
+        QCOMPARE(row("SELECT Gje FROM T2_YpLsCkMx").value(0).toString(), cost);
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    void onlyQuantityAndPriceAreTyped()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "医用棉签"));
+        QStringList editable;
+        TKipColumns *columns = w->SgCgrkMx->Columns();
+        for (int i = 0; i < columns->Count(); ++i)
+            if (!columns->Items(i)->ReadOnly())
+                editable << columns->Items(i)->FieldName();
+        QCOMPARE(editable, (QStringList{"SL", "Lsj"}));
+        QStringList shown;
+        for (int i = 0; i < columns->Count(); ++i)
+            if (columns->Items(i)->Visible())
+                shown << columns->Items(i)->FieldName();
+        QCOMPARE(shown, (QStringList{"xh", "spid", "Fspmc", "FSpGG", "SL", "Lsj", "Lse", "Yhj", "Yhe", "PH"}));
+    }
+
+    // ---- customer kind and member -----------------------------------------------------
+
+    void kindSwitchReprices()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QVERIFY(addBatch(w.w, "维生素C片"));
+        QVERIFY(addBatch(w.w, "医用棉签"));
+        w->QryCgrkMx->SetRecNo(4);
+        typeIntoLine(w.w, "SL", "10");   // 3.33: the retail amount is 12.8+16.9+3.5+3.33 = 36.53
+        QCOMPARE(totals(w.w), (QStringList{"4", "13", "36.5", "36.5"}));
+        w->QryCgrkMx->SetRecNo(2);
+        w->edKhXz->setCurrentIndex(1);
+        QVERIFY(w->EdHyBh->isVisible());
+        QVERIFY(w->Img->isVisible());
+        QCOMPARE(totals(w.w), (QStringList{"4", "13", "36.5", "34.7"}));
+        QCOMPARE(storedLines(), (QStringList{"阿莫西林胶囊 1 12.8 12.8 12.16 12.16", "板蓝根颗粒 1 16.9 16.9 16.055 16.055",
+                                             "维生素C片 1 3.5 3.5 3.325 3.325", "医用棉签 10 0.333 3.33 0.3164 3.1635"}));
+        QCOMPARE(w->QryCgrkMx->RecNo(), 2);   // the current line stays
+        w->EdHyBh->setText("0001");
+        w->edKhXz->setCurrentIndex(0);
+        QVERIFY(!w->EdHyBh->isVisible());
+        QCOMPARE(w->Lbhint1->text(), QString());
+        QCOMPARE(w->EdHyBh->text(), QStringLiteral("0001"));
+        QCOMPARE(totals(w.w), (QStringList{"4", "13", "36.5", "36.5"}));
+        QCOMPARE(storedLines(), (QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8", "板蓝根颗粒 1 16.9 16.9 16.9 16.9",
+                                             "维生素C片 1 3.5 3.5 3.5 3.5", "医用棉签 10 0.333 3.33 0.333 3.33"}));
+    }
+
+    void kindSwitch42_5()
+    {
+        Fixture f;
+        QmExec("UPDATE T3_Spk SET Lsj=25.6 WHERE SPID=1 AND PH='B240301'");
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QCOMPARE(w->zcb->text(), QStringLiteral("42.5"));
+        w->edKhXz->setCurrentIndex(1);
+        QCOMPARE(w->zcb->text(), QStringLiteral("40.4"));
+        w->edKhXz->setCurrentIndex(0);
+        QCOMPARE(w->zcb->text(), QStringLiteral("42.5"));
+    }
+
+    void memberNameHint_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("known") << "0001" << "(张三)";
+        QTest::newRow("unknown four") << "0009" << "()";
+        QTest::newRow("five") << "00011" << "";
+        QTest::newRow("three") << "000" << "";
+        QTest::newRow("quote") << "0'01" << "()";
+    }
+    void memberNameHint()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, hint);
+        Fixture f;
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(1);
+        w->EdHyBh->setFocus();
+        QTest::keyClicks(w->EdHyBh, typed);
+        QCOMPARE(w->Lbhint1->text(), hint);
+    }
+
+    void memberPicked()
+    {
+        Fixture f;
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(1);
+        OnNextModal([](QDialog *d) {
+            auto *picker = qobject_cast<TFrmHyXz *>(d);
+            QVERIFY(picker);
+            picker->QryYp->Locate("FHybh", "0002");
+            picker->btnOk->click();
+        });
+        w->ActhyXz->trigger();
+        QCOMPARE(w->EdHyBh->text(), QStringLiteral("0002"));
+        QCOMPARE(w->Lbhint1->text(), QStringLiteral("(李四)"));
+        // Cancelled, the pick keeps the number typed.
+        w->EdHyBh->setText("0001");
+        OnNextModal([](QDialog *d) { d->reject(); });
+        w->ActhyXz->trigger();
+        QCOMPARE(w->EdHyBh->text(), QStringLiteral("0001"));
+    }
+
+    // ---- the payment dialog ----------------------------------------------------------
+
+    void paymentDialogShowsDue_data()
+    {
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("lbje");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QStringList>("hints");
+        QTest::newRow("23.8") << "23.8" << " 金额：23.80 元" << "23.80" << QStringList{"l4=6.20"};
+        QTest::newRow("10") << "10" << " 金额：10.00 元" << "10.00" << QStringList{"l2=0.00"};
+        QTest::newRow("200") << "200" << " 金额：200.00 元" << "200.00" << QStringList{"L12=0.00"};
+        QTest::newRow("200.5") << "200.5" << " 金额：200.50 元" << "200.50" << QStringList{"l13=<"};
+        QTest::newRow("0.005") << "0.005" << " 金额：0.01 元" << "0.01" << QStringList{"l2=10.00"};
+    }
+    void paymentDialogShowsDue()
+    {
+        QFETCH(QString, due);
+        QFETCH(QString, lbje);
+        QFETCH(QString, cash);
+        QFETCH(QStringList, hints);
+        Fixture f;
+        SaleDueText = due;
+        PaymentAnswer answer(SaveBack);
+        const int result = TFrmQmModal::Create<TFrmQmSaveXs>()->ShowAndFree();
+        QVERIFY(answer.shown);
+        QCOMPARE(result, SaveBack);
+        QCOMPARE(answer.lbje, lbje);
+        QCOMPARE(answer.ssje, cash);
+        QCOMPARE(answer.zlje, QStringLiteral("0.00"));
+        QCOMPARE(answer.hints, hints);
+    }
+
+    void paymentDialogChange_data()
+    {
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("shownCash");
+        QTest::addColumn<QString>("change");
+        QTest::newRow("50") << "50" << "50.00" << "26.20";
+        QTest::newRow("20 short") << "20" << "20.00" << "-3.80";
+        QTest::newRow("two decimals typed") << "30.005" << "30.00" << "6.20";
+    }
+    void paymentDialogChange()
+    {
+        QFETCH(QString, cash);
+        QFETCH(QString, shownCash);
+        QFETCH(QString, change);
+        Fixture f;
+        SaleDueText = "23.8";
+        PaymentAnswer answer(SaveNoPrint, cash);
+        QCOMPARE(TFrmQmModal::Create<TFrmQmSaveXs>()->ShowAndFree(), SaveNoPrint);
+        QCOMPARE(answer.ssje, shownCash);
+        QCOMPARE(answer.zlje, change);
+    }
+
+    void paymentDialogKeys()
+    {
+        Fixture f;
+        SaleDueText = "23.8";
+        QStringList seen;
+        OnNextModal([&](QDialog *d) {
+            auto *p = static_cast<TFrmQmSaveXs *>(d);
+            seen << p->focusWidget()->objectName();
+            QTest::keyClick(p->focusWidget(), Qt::Key_Tab);
+            seen << p->focusWidget()->objectName();
+            QTest::keyClick(p->focusWidget(), Qt::Key_Tab);
+            seen << p->focusWidget()->objectName();
+            // Enter presses the focused button.
+            QTest::keyClick(p->focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(TFrmQmModal::Create<TFrmQmSaveXs>()->ShowAndFree(), SaveNoPrint);
+        QCOMPARE(seen, (QStringList{"SsJe", "B0", "B1"}));
+    }
+
+    // ---- saving ------------------------------------------------------------------------
+
+    void saveResults_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("shown");   // what came up after the payment dialog
+        QTest::newRow("1 preview") << SaveAndPreview << true << "preview";
+        QTest::newRow("4 print") << SaveAndPrint << true << "pdf";
+        QTest::newRow("7 no print") << SaveNoPrint << true << "";
+        QTest::newRow("2 back") << SaveBack << false << "";
+        QTest::newRow("close box") << 0 << false << "";
+    }
+    void saveResults()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, saved);
+        QFETCH(QString, shown);
+        Fixture f;
+        QmScriptedMessages messages;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("sale.pdf");
+        QmPdfPrinter printer(pdf);
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        const QString stockBefore = snapshot({"SELECT SPID, PH, Kcsl, Cksl FROM T3_Spk ORDER BY SPID, PH"});
+        QString previewed;
+        PaymentAnswer answer(result);
+        answer.then = [&previewed, &answer] {
+            // The preview comes up once the sale is saved.
+            OnNextModal(&answer.context, [&previewed](QDialog *d) {
+                previewed = qobject_cast<TFrmQmReportPreview *>(d) ? QStringLiteral("preview") : d->objectName();
+                const QmReportData data = FrmQmPrint->GridReportData();
+                const QmReportDataSet *lines = data.find(QStringLiteral("零售出库单从表"));
+                if (!lines || lines->rowCount() != 2 || lines->fieldIndex("Fspcd") < 0)
+                    previewed += QStringLiteral(" with wrong lines");
+            });
+        };
+        w->Actsave->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(answer.shown);
+        QCOMPARE(answer.lbje, QStringLiteral(" 金额：29.70 元"));
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), saved ? 1 : 0);
+        if (saved) {
+            QCOMPARE(row("SELECT DjID, Djrq, Djfs, Vender, PenNum, SlSum, LseSum, GjeSum, CGY, czy, State, KhXz FROM T2_YpLsCk"),
+                     (QVariantList{billNo(), "2024.05.20", "零售出库单", "现金", 2, 2.0, 29.7, 29.7, "张明", "王强", "登帐",
+                                   "零散客户"}));
+            QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE SPID=3"), (QVariantList{44.0, 1.0}));
+            // The next sale is on screen, the pane shows the stock the sale took.
+            QCOMPARE(w->EdbillNo->text(), billNo(2));
+            QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+            QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+            QVERIFY(gotoBatch(w.w, "板蓝根颗粒"));
+            QCOMPARE(w->QryYp->FieldByName("Kcsl")->AsFloat(), 44.0);
+        } else {
+            QCOMPARE(snapshot({"SELECT SPID, PH, Kcsl, Cksl FROM T3_Spk ORDER BY SPID, PH"}), stockBefore);
+            QCOMPARE(w->EdbillNo->text(), billNo());
+            QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+            QCOMPARE(w->zcb->text(), QStringLiteral("29.7"));
+        }
+        QCOMPARE(previewed, shown == "preview" ? QStringLiteral("preview") : QString());
+        QCOMPARE(QFile::exists(pdf), shown == "pdf");
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(!LoadingPanel());
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    void saveWithoutTemplateInformsAfterSaving()
+    {
+        Fixture f;
+        QmExec("UPDATE QmPrintMode SET Flag='N' WHERE PrintID='801'");
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        PaymentAnswer answer(SaveAndPreview);
+        w->Actsave->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("没有默认的打印样式，不可预览")});
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+        QVERIFY(!LoadingPanel());
+    }
+
+    void cashAndChangeDoNotChangeTheSale()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "维生素C片"));
+        QVERIFY(gotoBatch(w.w, "医用棉签"));
+        // 12.8 + 3.5 + 7.5 = 23.8
+        QmExec("UPDATE T3_Spk SET Lsj=7.5 WHERE SPID=6");
+        w->ActSpjkRef->trigger();
+        QVERIFY(addBatch(w.w, "医用棉签"));
+        QCOMPARE(w->zcb->text(), QStringLiteral("23.8"));
+        PaymentAnswer answer(SaveNoPrint, "20");
+        w->Actsave->trigger();
+        QCOMPARE(answer.hints, QStringList{"l4=6.20"});
+        QCOMPARE(answer.zlje, QStringLiteral("-3.80"));
+        QCOMPARE(row("SELECT GjeSum, LseSum FROM T2_YpLsCk"), (QVariantList{23.8, 23.8}));
+    }
+
+    void dueThatIsNoNumberSavesNothing()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        w->zcb->setText("abc");
+        bool dialogShown = false;
+        QObject probe;
+        OnNextModal(&probe, [&](QDialog *) { dialogShown = true; }, 20);
+        w->Actsave->trigger();
+        QCOMPARE(f.errors, QStringList{QStringLiteral("产生异常，需要强行关闭")});
+        QVERIFY(!dialogShown);
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), 0);
+        QCOMPARE(storedLines().size(), 1);
+    }
+
+    void memberSaleWithoutMember()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        messages.answer(IdNo);
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(1);
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        const QString members = snapshot({"SELECT FHybh, FJe, Fjf FROM T2_YphyGl ORDER BY FHybh"});
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("您选择了会员销售，没有指定会员姓名，是否指定会员?")});
+        QCOMPARE(row("SELECT KhXz, LseSum, GjeSum FROM T2_YpLsCk"), (QVariantList{"会员客户", 16.9, 16.1}));
+        QCOMPARE(answer.lbje, QStringLiteral(" 金额：16.10 元"));
+        QCOMPARE(snapshot({"SELECT FHybh, FJe, Fjf FROM T2_YphyGl ORDER BY FHybh"}), members);
+        // The kind stays for the next sale, the member number does not.
+        QCOMPARE(w->edKhXz->currentIndex(), 1);
+        QCOMPARE(w->EdHyBh->text(), QString());
+    }
+
+    void memberSaleCreditsTheMember()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(1);
+        w->EdHyBh->setText("0001");
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        PaymentAnswer answer(SaveNoPrint, "50");
+        w->Actsave->trigger();
+        QCOMPARE(answer.zlje, QStringLiteral("21.80"));   // 29.7 × 95% = 28.2
+        QCOMPARE(row("SELECT FJe, Fjf FROM T2_YphyGl WHERE FHybh='0001'"), (QVariantList{128.2, 128.2}));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // ---- failures keep the sale --------------------------------------------------------
+
+    void failedSaveKeepsTheSale_data()
+    {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("unknown member") << "0009" << "";
+        QTest::newRow("stock update fails")
+            << "" << "CREATE TRIGGER t BEFORE UPDATE ON T3_Spk BEGIN SELECT RAISE(ABORT, '库存被锁定'); END";
+    }
+    void failedSaveKeepsTheSale()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, trigger);
+        Fixture f;
+        QmScriptedMessages messages;
+        QTemporaryDir dir;
+        QmPdfPrinter printer(dir.filePath("sale.pdf"));
+        OpenSale w;
+        if (!member.isEmpty()) {
+            w->edKhXz->setCurrentIndex(1);
+            w->EdHyBh->setText(member);
+        }
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        if (!trigger.isEmpty())
+            QmExec(trigger);
+        const QString before = snapshot({"SELECT * FROM T3_Spk ORDER BY SPID, PH", "SELECT * FROM T2_YphyGl ORDER BY FHybh",
+                                         "SELECT * FROM T2_YpLsCk"});
+        const QStringList shownTotals = totals(w.w);
+        PaymentAnswer answer(SaveAndPrint);
+        w->Actsave->trigger();
+        QVERIFY(answer.shown);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().kind, QmMsgKind::Warning);
+        QVERIFY(messages.shown.first().text.startsWith(QStringLiteral("操作不成功,存在原因：")));
+        QCOMPARE(snapshot({"SELECT * FROM T3_Spk ORDER BY SPID, PH", "SELECT * FROM T2_YphyGl ORDER BY FHybh",
+                           "SELECT * FROM T2_YpLsCk"}),
+                 before);
+        QCOMPARE(w->EdbillNo->text(), billNo());
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+        QCOMPARE(totals(w.w), shownTotals);
+        QCOMPARE(w->EdHyBh->text(), member);
+        QVERIFY(!QFile::exists(dir.filePath("sale.pdf")));
+        // Put right, the same sale saves.
+        QmExec("DROP TRIGGER IF EXISTS t");
+        w->edKhXz->setCurrentIndex(0);
+        PaymentAnswer again(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+    }
+
+    void failedLineInsertShowsOnlyStoredLines()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QmExec("CREATE TRIGGER t BEFORE INSERT ON T2_YpLsCkMx BEGIN SELECT RAISE(ABORT, '明细被锁定'); END");
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QCOMPARE(f.errors.size(), 1);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 1);
+        QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
+        QCOMPARE(totals(w.w), (QStringList{"1", "1", "12.8", "12.8"}));
+        QmExec("DROP TRIGGER t");
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(row("SELECT PenNum, LseSum FROM T2_YpLsCk"), (QVariantList{1, 12.8}));
+    }
+
+    // A line of quantity −2 is a return: it puts 2 back on its own batch.
+    void negativeQuantityReturnsStock()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        typeIntoLine(w.w, "SL", "-2");
+        QCOMPARE(storedLines(), QStringList{"板蓝根颗粒 -2 16.9 -33.8 16.9 -33.8"});
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE SPID=3"), (QVariantList{47.0, -2.0}));
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=1 AND PH='B240301'"), QVariantList{120.0});
+    }
+
+    // ---- abandoning and closing ------------------------------------------------------
+
+    void newBillAnswers_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("linesLeft");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("yes abandons") << IdYes << 0 << billNo(2);
+        QTest::newRow("no keeps") << IdNo << 2 << billNo();
+    }
+    void newBillAnswers()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, linesLeft);
+        QFETCH(QString, number);
+        Fixture f;
+        QmScriptedMessages messages;
+        messages.answer(answer);
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(1);
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        w->ActNewDj->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("你要放弃当前单据吗？")});
+        QCOMPARE(storedLines().size(), linesLeft);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), linesLeft);
+        QCOMPARE(w->EdbillNo->text(), number);
+        QCOMPARE(w->edKhXz->currentIndex(), 1);
+    }
+
+    void everyWayOutAsks_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("linesLeft");
+        QTest::addColumn<bool>("paymentShown");
+        for (const char *way : {"退出", "Esc", "close box"}) {
+            QTest::addRow("%s yes", way) << way << IdYes << false << 1 << true;
+            QTest::addRow("%s no", way) << way << IdNo << true << 0 << false;
+            QTest::addRow("%s cancel", way) << way << IdCancel << false << 1 << false;
+        }
+    }
+    void everyWayOutAsks()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(int, linesLeft);
+        QFETCH(bool, paymentShown);
+        Fixture f;
+        QmScriptedMessages messages;
+        messages.answer(answer);
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        PaymentAnswer payment(SaveBack);
+        if (way == "退出")
+            w->Actexit->trigger();
+        else if (way == "Esc")
+            QTest::keyClick(w->EdFindText, Qt::Key_Escape);
+        else
+            w->close();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("数据已修改，是否保存？")});
+        QCOMPARE(messages.shown.first().defaultButton, IdYes);
+        QCOMPARE(w.w && w->isVisible(), !closed);
+        QCOMPARE(storedLines().size(), linesLeft);
+        QCOMPARE(payment.shown, paymentShown);
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), 0);
+        // Without lines the window closes without a question.
+        if (!closed) {
+            QVERIFY(w->QryCgrkMx->RecordCount() > 0);
+            w->Actdel->trigger();
+            w->close();
+            QVERIFY(!w.w || !w->isVisible());
+            QCOMPARE(messages.shown.size(), 1);
+        }
+    }
+
+    // ---- keys -------------------------------------------------------------------------
+
+    // One whole sale with the keyboard alone: find, move, add, change the
+    // quantity, the customer kind and a member, save with cash and change.
+    void wholeSaleWithKeysOnly()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QWidget *win = w.w;
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        // Filter the pane by pinyin code, move with the arrows, add with Enter.
+        QTest::keyClick(w->EdFindText, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w->CbField);
+        QTest::keyClick(w->CbField, Qt::Key_Down);
+        QTest::keyClick(w->CbField, Qt::Key_Down);
+        QCOMPARE(w->CbField->currentText(), QStringLiteral("拼音码"));
+        w->EdFindText->setFocus();   // choosing a field puts the cursor in the find box
+        QTest::keyClicks(w->EdFindText, "B");
+        QCOMPARE(w->QryYp->FieldByName("Fspmc")->AsString(), QStringLiteral("板蓝根颗粒"));
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        for (int i = 0; i < 1; ++i)
+            QTest::keyClick(w->EdFindText, Qt::Key_Backspace);
+        QTest::keyClicks(w->EdFindText, "A");
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        // "(" moves the pane on from wherever it is typed (here the pane and
+        // the member number, where it is typed as well).
+        QTest::keyClick(w->EdFindText, Qt::Key_Backspace);
+        const int before = w->QryYp->RecNo();
+        w->SgYp->setFocus();
+        QTest::keyClick(w->SgYp, '(');
+        QCOMPARE(w->QryYp->RecNo(), before + 1);
+        w->QryYp->SetRecNo(before);
+        w->edKhXz->setCurrentIndex(1);
+        w->EdHyBh->setFocus();
+        QTest::keyClick(w->EdHyBh, '(');
+        QCOMPARE(w->QryYp->RecNo(), before + 1);
+        QCOMPARE(w->EdHyBh->text(), QStringLiteral("("));
+        w->EdHyBh->clear();
+        w->edKhXz->setCurrentIndex(0);
+        w->EdFindText->setFocus();
+        QTest::keyClick(w->EdFindText, Qt::Key_Down);
+        QTest::keyClick(w->EdFindText, Qt::Key_Up);
+        QCOMPARE(w->QryYp->RecNo(), before + 1);
+        QCOMPARE(storedLines().size(), 2);
+
+        // 修改 (Alt+M) opens the editor on the current line.
+        OnNextModal([](QDialog *d) {
+            auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+            QVERIFY(ed);
+            QVERIFY(ActivateWindow(ed));
+            QCOMPARE(ed->focusWidget(), ed->Sl);
+            ed->Sl->selectAll();
+            QTest::keyClicks(ed->Sl, "3");
+            QTest::keyClick(ed->Sl, Qt::Key_Return);
+            QTest::keyClick(ed->Ysj, Qt::Key_Return);
+            QTest::keyClick(ed->BtnOk, Qt::Key_Return);
+        });
+        altKey(Qt::Key_M);
+        QCOMPARE(storedLines(), (QStringList{"板蓝根颗粒 1 16.9 16.9 16.9 16.9", "阿莫西林胶囊 3 12.8 38.4 12.8 38.4"}));
+
+        // The customer kind and the member number from the keyboard.
+        QVERIFY(ActivateWindow(win));   // the offscreen platform does not hand it back by itself
+        w->edKhXz->setFocus();
+        QTest::keyClick(w->edKhXz, Qt::Key_Down);
+        QCOMPARE(w->edKhXz->currentIndex(), 1);
+        QTest::keyClick(w->edKhXz, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->EdHyBh);
+        QTest::keyClicks(w->EdHyBh, "0001");
+        QCOMPARE(w->Lbhint1->text(), QStringLiteral("(张三)"));
+        QCOMPARE(w->zcb->text(), QStringLiteral("52.5"));   // 55.3 × 95% = 52.535
+
+        // 保存 (Alt+S), cash typed, Enter for the change, Tab to 保存不打印, Enter.
+        QString change;
+        OnNextModal([&](QDialog *d) {
+            auto *p = qobject_cast<TFrmQmSaveXs *>(d);
+            QVERIFY(p);
+            QCOMPARE(p->focusWidget(), p->SsJe);
+            QTest::keyClicks(p->SsJe, "100");   // replaces the amount shown selected
+            QTest::keyClick(p->SsJe, Qt::Key_Return);
+            change = p->Zlje->text();
+            QTest::keyClick(p->SsJe, Qt::Key_Tab);
+            QTest::keyClick(p->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(p->focusWidget(), p->B1);
+            QTest::keyClick(p->B1, Qt::Key_Return);
+        });
+        altKey(Qt::Key_S);
+        QCOMPARE(change, QStringLiteral("47.50"));
+        QCOMPARE(row("SELECT PenNum, SlSum, LseSum, GjeSum, KhXz FROM T2_YpLsCk WHERE DjID=?", {billNo()}),
+                 (QVariantList{2, 4.0, 55.3, 52.5, "会员客户"}));
+        QCOMPARE(row("SELECT FJe FROM T2_YphyGl WHERE FHybh='0001'"), QVariantList{152.5});
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=1 AND PH='B240301'"), QVariantList{117.0});
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+        QVERIFY(messages.shown.isEmpty());
+
+        // Alt+X leaves (no lines: no question).
+        QVERIFY(ActivateWindow(win));
+        altKey(Qt::Key_X);
+        QVERIFY(!w.w || !w->isVisible());
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    void actionsAndTheirKeys()
+    {
+        Fixture f;
+        OpenSale w;
+        const QList<std::pair<const char *, const char *>> expected{
+            {"ActMode", "模式(&F)"},       {"Actspjk", "商品档案(&V)"}, {"ActPrintDesign", "打印设计(&P)"},
+            {"ActNewDj", "新单据(&N)"},    {"ActPrintHis", "单据重打(&H)"}, {"ActYpHyDj", "会员登记"},
+            {"Actexit", "退出(&X)"},       {"Actsave", "保存(&S)"},     {"ActMod", "修改(&M)"},
+            {"Actdel", "删除(&D)"},        {"ActAdd", "添加(&A)"},      {"ActYpQyDj", "缺药登记"},
+            {"ActhyXz", "选择会员"},       {"ActSpjkRef", "刷新档案"}};
+        for (const auto &[name, caption] : expected) {
+            auto *a = w->findChild<QAction *>(name);
+            QVERIFY2(a, name);
+            QCOMPARE(a->text(), QString::fromUtf8(caption));
+            QVERIFY2(a->isEnabled(), name);
+        }
+        // What the sale has no use for does not work.
+        for (const char *name : {"ActGys", "ActModeCg", "ActCgrkCx", "ActYpqycx"})
+            QVERIFY2(!w->findChild<QAction *>(name)->isEnabled(), name);
+    }
+
+    // ---- shortage, reprint, print design -------------------------------------------
+
+    void shortageRegistersTheProduct()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(gotoBatch(w.w, "阿莫西林胶囊", "B240301"));
+        OnNextModal([](QDialog *d) {
+            auto *dlg = qobject_cast<TFrmQmYpQyDjEd *>(d);
+            QVERIFY(dlg);
+            dlg->EdSL->setText("4");
+            dlg->BtnOk->click();
+        });
+        w->ActYpQyDj->trigger();
+        QCOMPARE(row("SELECT FSpid, FSL FROM T3_YpQyDj"), (QVariantList{1, 4.0}));
+    }
+
+    void reprintPicker()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        {
+            OpenSale w;
+            QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+            QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+            PaymentAnswer answer(SaveNoPrint);
+            w->Actsave->trigger();
+            QVERIFY(addBatch(w.w, "维生素C片"));
+            PaymentAnswer second(SaveNoPrint);
+            w->Actsave->trigger();
+        }
+        TestPicker *p = TFrmQmModal::Create<TestPicker>();
+        p->PrepareShow();
+        p->show();
+        QStringList seen{p->windowTitle(), p->B5->text()};
+        for (int r = 1; r <= p->QryCgrkd->RecordCount(); ++r)
+            seen << p->QryCgrkd->FieldByName("DjID")->ValueAt(r).toString();
+        p->QryCgrkd->Last();
+        seen << QString::number(p->QryCgrkdMx->RecordCount());
+        QVERIFY(p->SgCgrkMx->ReadOnly());
+        OnNextModal([&seen](QDialog *preview) {
+            const QmReportData data = FrmQmPrint->GridReportData();
+            const QmReportDataSet *master = data.find(QStringLiteral("零售出库单主表"));
+            const QmReportDataSet *lines = data.find(QStringLiteral("零售出库单从表"));
+            seen << (qobject_cast<TFrmQmReportPreview *>(preview) ? "preview" : "other")
+                 << (master ? master->text(0, master->fieldIndex("DjID")) : QString())
+                 << QString::number(lines ? lines->rowCount() : -1);
+        });
+        QTest::mouseClick(p->B5, Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{"单据重打", "单据重打(&S)", billNo(2), billNo(1), "2", "preview", billNo(1), "2"}));
+        QVERIFY(p->isVisible());
+        QVERIFY(messages.shown.isEmpty());
+        p->close();
+        delete p;
+    }
+
+    void reprintPickerEmpty()
+    {
+        Fixture f;
+        bool enabled = true;
+        OnNextModal([&](QDialog *d) { enabled = static_cast<TFrmYpLSCKModal *>(d)->B5->isEnabled(); });
+        QString picked;
+        ShowYpLsCkModal("2", picked);
+        QVERIFY(!enabled);
+    }
+
+    void printDesignHandsTheTablesWithoutRows()
+    {
+        Fixture f;
+        OpenSale w;
+        QString shown;
+        OnNextModal([&](QDialog *d) { shown = d->objectName(); });
+        w->ActPrintDesign->trigger();
+        QCOMPARE(shown, QStringLiteral("FrmQmPrintMode"));
+        const QmReportData data = FrmQmPrint->GridReportData();
+        const QmReportDataSet *master = data.find(QStringLiteral("零售出库单主表"));
+        const QmReportDataSet *lines = data.find(QStringLiteral("零售出库单从表"));
+        QVERIFY(master && lines);
+        QCOMPARE(master->rowCount(), 0);
+        QVERIFY(lines->fieldIndex("Yhe") >= 0);
+    }
+
+    // ---- layouts --------------------------------------------------------------------------
+
+    void layoutsWrittenOnClose()
+    {
+        Fixture f;
+        SaveGridLayouts = true;
+        {
+            OpenSale w;
+            w->CBPH->setChecked(false);
+            w->CbField->setCurrentIndex(2);
+            w->SgCgrkMx->Columns()->Items(2)->setWidth(222);
+        }
+        QFile pane(XmlPath + "/YpLSCKSpjk.xml");
+        QVERIFY(pane.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(pane.readAll());
+        QVERIFY(text.contains("filter=\"0\""));
+        QVERIFY(text.contains("filterField=\"2\""));
+        QFile lines(XmlPath + "/YpLsck.xml");
+        QVERIFY(lines.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(lines.readAll()).contains("width=\"222\""));
+    }
+
+    // ---- pictures -------------------------------------------------------------------------
+
+    void pictures()
+    {
+        if (qEnvironmentVariable("QM_SHOT_DIR").isEmpty())
+            QSKIP("QM_SHOT_DIR names no folder");
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        w->edKhXz->setCurrentIndex(1);
+        w->EdHyBh->setText("0001");
+        for (const char *name : {"阿莫西林胶囊", "板蓝根颗粒", "维生素C片", "感冒灵颗粒", "医用棉签"})
+            QVERIFY(addBatch(w.w, name));
+        w->QryCgrkMx->SetRecNo(5);
+        typeIntoLine(w.w, "SL", "10");
+        SaveShot(w.w, "countersale");
+
+        SaleDueText = w->zcb->text();
+        OnNextModal([](QDialog *d) {
+            auto *p = static_cast<TFrmQmSaveXs *>(d);
+            p->SsJe->selectAll();
+            QTest::keyClicks(p->SsJe, "100");
+            QTest::keyClick(p->SsJe, Qt::Key_Return);
+            SaveShot(p, "payment");
+        });
+        TFrmQmModal::Create<TFrmQmSaveXs>()->ShowAndFree();
+
+        OnNextModal([](QDialog *d) {
+            auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+            SaveShot(ed, "lineeditor");
+            ed->reject();
+        });
+        w->ActMod->trigger();
+
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        OnNextModal([](QDialog *d) {
+            d->resize(1100, 640);
+            auto *p = static_cast<TFrmYpLSCKModal *>(d);
+            SaveShot(p, "picker");
+        });
+        QString picked;
+        ShowYpLsCkModal("2", picked);
+    }
+};
+
+QTEST_MAIN(TstCounterSale)
+#include "tst_countersale.moc"
