@@ -2,6 +2,7 @@
 // Helpers the benchmarks share: the SQLite calls of the baselines and the
 // database copies each run starts from.
 #include "QmDmMain.h"
+#include "QmMessages.h"
 #include "QmTestFixture.h"
 
 #include <QFile>
@@ -62,3 +63,13 @@ inline sqlite3 *openCopy(const QString &templateFile, const QString &file)
     execSql(db, "PRAGMA journal_mode=DELETE");
     return db;
 }
+
+// Fails loudly instead of opening a box.
+class NoBoxes : public QmMessageService
+{
+public:
+    int show(QmMsgKind, const QString &, const QString &text, QmMsgButtons, int) override
+    {
+        throw std::runtime_error(text.toStdString());
+    }
+};

@@ -158,15 +158,6 @@ double logic(QmTestFixture &fx, const QString &templateFile, int lines, bool syn
     return t.nsecsElapsed() / 1e6;
 }
 
-class NoBoxes : public QmMessageService
-{
-public:
-    int show(QmMsgKind, const QString &, const QString &text, QmMsgButtons, int) override
-    {
-        throw std::runtime_error(text.toStdString());
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)

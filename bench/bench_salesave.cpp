@@ -203,16 +203,6 @@ double ours(QmTestFixture &fx, const QString &templateFile, int sales, bool sync
     return t.nsecsElapsed() / 1e6;
 }
 
-// Fails loudly instead of opening a box.
-class NoBoxes : public QmMessageService
-{
-public:
-    int show(QmMsgKind, const QString &, const QString &text, QmMsgButtons, int) override
-    {
-        throw std::runtime_error(text.toStdString());
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)

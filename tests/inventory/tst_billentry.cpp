@@ -107,7 +107,8 @@ void addKindRows()
 {
     QTest::addColumn<QmBillKindId>("kind");
     for (const QmBillKind &k : BillKinds()) {
-        if (k.entryWindow.exists())
+        // The counter sale is a window of its own on this frame (tests/retail).
+        if (k.entryWindow.exists() && k.audited)
             QTest::addRow("%s", qPrintable(k.entryClass)) << k.id;
     }
 }
