@@ -179,11 +179,15 @@ int main(int argc, char **argv)
         const QString templateFile = dir.filePath(QStringLiteral("template.db"));
         makeTemplate(templateFile, fill);
         std::printf("a counter sale of %d lines over %d products x 2 batches, added with Enter and saved "
-                    "(保存不打印) up to the next sale, one run each:\n",
+                    "(保存不打印) up to the next sale, best of 3:\n",
                     lines, Products);
         for (bool sync : {true, false}) {
-            const double ours = window(fx, templateFile, lines, sync);
-            const double base = logic(fx, templateFile, lines, sync);
+            // The best of three: the machine's other work only ever adds time.
+            double ours = 1e300, base = 1e300;
+            for (int r = 0; r < 3; ++r) {
+                ours = std::min(ours, window(fx, templateFile, lines, sync));
+                base = std::min(base, logic(fx, templateFile, lines, sync));
+            }
             std::printf("  %s\n", sync ? "normal durability (synchronous=FULL):" : "syncing off:");
             std::printf("    the window                      %8.1f ms\n", ours);
             std::printf("    the logic alone                 %8.1f ms   ratio %.2f%s\n", base, ours / base,

@@ -4,6 +4,7 @@
 #include "QmDisplayFormat.h"
 #include "QmErrors.h"
 
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -12,6 +13,16 @@
 #include <QVBoxLayout>
 
 QString SaleDueText;
+
+QFont SaleFont(const QFont &base, qreal extraPoints)
+{
+    // A font given in pixels has no point size of its own.
+    const qreal points = base.pointSizeF() > 0 ? base.pointSizeF() : QFontInfo(base).pointSizeF();
+    QFont f = base;
+    f.setPointSizeF(points + extraPoints);
+    f.setBold(true);
+    return f;
+}
 
 namespace {
 
@@ -28,9 +39,7 @@ QLabel *redHint(QWidget *parent, const QString &name)
     auto *l = new QLabel(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignCenter);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
+    l->setFont(SaleFont(l->font(), 1));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(0xD0, 0x10, 0x10));
     l->setPalette(p);
@@ -48,11 +57,8 @@ TKipNumEdit *moneyEdit(QWidget *parent, const char *name)
     e->setObjectName(QString::fromLatin1(name));
     e->SetDec(2);
     e->setMaxLength(10);
-    QFont f = e->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    e->setFont(f);
-    e->setMinimumWidth(180);
+    e->setFont(SaleFont(e->font(), 8));
+    e->setMinimumWidth(200);
     return e;
 }
 
@@ -66,10 +72,7 @@ TFrmQmSaveXs::TFrmQmSaveXs(QWidget *parent)
 
     Lbje = new QLabel(this);
     Lbje->setObjectName(QStringLiteral("Lbje"));
-    QFont big = Lbje->font();
-    big.setPointSize(big.pointSize() + 14);
-    big.setBold(true);
-    Lbje->setFont(big);
+    Lbje->setFont(SaleFont(Lbje->font(), 16));
 
     // The scale: one note a column, its change hint under it, "<" after 200.
     Panel5 = new QFrame(this);
@@ -82,6 +85,7 @@ TFrmQmSaveXs::TFrmQmSaveXs(QWidget *parent)
     static const char *const hintNames[] = {"l2", "l3", "l4", "L5", "L6", "L7", "L8", "L9", "l10", "L11", "L12"};
     for (std::size_t i = 0; i < SaleBanknotes.size(); ++i) {
         auto *note = new QLabel(QString::number(SaleBanknotes[i]), Panel5);
+        note->setFont(SaleFont(note->font(), 1));
         note->setAlignment(Qt::AlignCenter);
         note->setMinimumWidth(note->fontMetrics().horizontalAdvance(QStringLiteral("000.00")) + 4);
         scale->addWidget(note, 0, int(i));
@@ -96,12 +100,8 @@ TFrmQmSaveXs::TFrmQmSaveXs(QWidget *parent)
     LbSsJe->setObjectName(QStringLiteral("LbSsJe"));
     LbZlje = new QLabel(QStringLiteral("找零："), this);
     LbZlje->setObjectName(QStringLiteral("LbZlje"));
-    for (QLabel *l : {LbSsJe, LbZlje}) {
-        QFont f = l->font();
-        f.setPointSize(f.pointSize() + 6);
-        f.setBold(true);
-        l->setFont(f);
-    }
+    for (QLabel *l : {LbSsJe, LbZlje})
+        l->setFont(SaleFont(l->font(), 8));
     SsJe = moneyEdit(this, "SsJe");
     Zlje = moneyEdit(this, "Zlje");
     Zlje->setReadOnly(true);

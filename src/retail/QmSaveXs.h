@@ -6,6 +6,7 @@
 #include "Currency.h"
 #include "QmSave.h"
 
+#include <QFont>
 #include <array>
 
 class QLabel;
@@ -44,6 +45,9 @@ private:
 
     Currency m_due;
 };
+
+// base made extraPoints larger and bold: the till's figures, read at a glance.
+QFont SaleFont(const QFont &base, qreal extraPoints);
 
 // The change hints' banknotes, left to right.
 inline constexpr std::array<int, 11> SaleBanknotes{10, 20, 30, 40, 50, 60, 70, 80, 100, 150, 200};

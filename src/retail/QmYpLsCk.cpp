@@ -108,12 +108,8 @@ TFrmQmYpLsCk::TFrmQmYpLsCk(QWidget *parent)
     // 应收额 is what the customer pays: the largest figure of the window.
     Lbzcb->setText(QStringLiteral("应收额"));
     Lblje->setText(QStringLiteral("零售额"));
-    for (QLabel *l : {Lbbs, bs, Lbzsl, zsl, Lbzcb, zcb, Lblje, lje}) {
-        QFont f = l->font();
-        f.setPointSize(f.pointSize() + 5);
-        f.setBold(true);
-        l->setFont(f);
-    }
+    for (QLabel *l : {Lbbs, bs, Lbzsl, zsl, Lbzcb, zcb, Lblje, lje})
+        l->setFont(SaleFont(l->font(), l == zcb ? 10 : 5));
     QPalette due = zcb->palette();
     due.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
     zcb->setPalette(due);

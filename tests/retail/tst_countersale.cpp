@@ -10,9 +10,11 @@
 #include "QmClock.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
+#include "QmErrors.h"
 #include "QmFiles.h"
 #include "QmGuard.h"
 #include "QmHyXz.h"
+#include "QmLog.h"
 #include "QmLineEd.h"
 #include "QmModalProbe.h"
 #include "QmPdfPrinter.h"
@@ -98,6 +100,15 @@ class TestSale : public TFrmQmYpLsCk
 {
 public:
     using TFrmQmYpLsCk::PrepareShow;
+    QString layoutFailure;   // SaveLayouts raises it when set
+
+protected:
+    void SaveLayouts() override
+    {
+        if (!layoutFailure.isEmpty())
+            throw EQmError(layoutFailure);
+        TFrmQmYpLsCk::SaveLayouts();
+    }
 };
 
 class TestPicker : public TFrmYpLSCKModal
@@ -793,6 +804,7 @@ private Q_SLOTS:
     void memberSaleCreditsTheMember()
     {
         Fixture f;
+        QmExec("UPDATE T3_Spk SET PH='GM2403' WHERE SPID=5");
         QmScriptedMessages messages;
         OpenSale w;
         w->edKhXz->setCurrentIndex(1);
@@ -1092,6 +1104,89 @@ private Q_SLOTS:
             QVERIFY2(!w->findChild<QAction *>(name)->isEnabled(), name);
     }
 
+    // A quantity typed and not yet left is posted before the save asks for money.
+    void saveEndsTheGridEdit()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        w->SgCgrkMx->setFocus();
+        w->SgCgrkMx->FocusCell(w->SgCgrkMx->IndexOfFieldName("SL"), w->SgCgrkMx->Row());
+        QTest::keyClick(w->SgCgrkMx, Qt::Key_3);
+        QVERIFY(w->SgCgrkMx->EditMode());
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(answer.lbje, QStringLiteral(" 金额：50.70 元"));
+        QCOMPARE(row("SELECT SlSum, LseSum FROM T2_YpLsCk"), (QVariantList{3.0, 50.7}));
+    }
+
+    // A line the editor could not write is not shown; nothing of it is posted later.
+    void failedEditorWriteLeavesNoLine()
+    {
+        Fixture f;
+        vnEditCk = true;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QmExec("CREATE TRIGGER t BEFORE INSERT ON T2_YpLsCkMx BEGIN SELECT RAISE(ABORT, '明细被锁定'); END");
+        QVERIFY(gotoBatch(w.w, "板蓝根颗粒"));
+        OnNextModal([](QDialog *d) { static_cast<TFrmqmYpLSckEd *>(d)->BtnOk->click(); });
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("操作不成功,存在原因：\n明细被锁定")});
+        QVERIFY(errorLogLines().last().contains(QStringLiteral("模块：前台零售添加模块  错误原因： 明细被锁定")));
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
+        QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+        QmExec("DROP TRIGGER t");
+        QCOMPARE(storedLines(), QStringList());
+    }
+
+    void windowsItOpens_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("reprint") << "ActPrintHis" << "FrmYpLSCKModal";
+        QTest::newRow("members") << "ActYpHyDj" << "FrmHygl";
+        QTest::newRow("catalogue") << "Actspjk" << "FrmQmypjk";
+        QTest::newRow("mode") << "ActMode" << "frmQryMode";
+    }
+    void windowsItOpens()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        Fixture f;
+        OpenSale w;
+        QString shown;
+        OnNextModal([&](QDialog *d) { shown = d->objectName(); });
+        w->findChild<QAction *>(action)->trigger();
+        QCOMPARE(shown, window);
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    void helpKey()
+    {
+        Fixture f;
+        OpenSale w;
+        bool shown = false;
+        OnNextModal([&](QDialog *) { shown = true; });
+        QTest::keyClick(w->EdFindText, Qt::Key_F1);
+        QVERIFY(shown);
+        QCOMPARE(count("SELECT count(*) FROM QmHelp WHERE FCode='110' AND FType='前台零售'"), 1);
+    }
+
+    void layoutFailureIsLogged()
+    {
+        Fixture f;
+        SaveGridLayouts = true;
+        {
+            OpenSale w;
+            w->layoutFailure = QStringLiteral("磁盘空间不足");
+            w->close();
+            QVERIFY(!w.w || !w->isVisible());
+        }
+        QVERIFY(errorLogLines().last().endsWith(QStringLiteral("模块：记录窗口元素失败前台零售,  错误原因： 磁盘空间不足")));
+        QVERIFY(f.errors.isEmpty());
+    }
+
     // ---- shortage, reprint, print design -------------------------------------------
 
     void shortageRegistersTheProduct()
@@ -1203,6 +1298,7 @@ private Q_SLOTS:
         if (qEnvironmentVariable("QM_SHOT_DIR").isEmpty())
             QSKIP("QM_SHOT_DIR names no folder");
         Fixture f;
+        QmExec("UPDATE T3_Spk SET PH='GM2403' WHERE SPID=5");
         QmScriptedMessages messages;
         OpenSale w;
         w->edKhXz->setCurrentIndex(1);
