@@ -194,6 +194,8 @@ private Q_SLOTS:
                  texts);
         QVERIFY(spec.print.gridReport);
         QCOMPARE(spec.closeFailure, history ? QmCloseFailure::Log : QmCloseFailure::Swallow);
+        const QString page = HelpPageOfF1(w->Sgbill);
+        QVERIFY2(page.contains(spec.helpTitle), qPrintable(page));
         // The sort buttons stand before the chart box; the history button,
         // where there is one, between 打印预览 and 退出.
         auto *bar = qobject_cast<QHBoxLayout *>(w->Rg1->parentWidget()->parentWidget()->layout());
