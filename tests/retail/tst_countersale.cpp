@@ -546,6 +546,24 @@ private Q_SLOTS:
         QCOMPARE(w->zcb->text(), QStringLiteral("42.5"));
     }
 
+    // The member prices of a sale change for every line or for none.
+    void failedRepriceChangesNoLine()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QmExec("CREATE TRIGGER t BEFORE UPDATE ON T2_YpLsCkMx WHEN NEW.Fspmc='板蓝根颗粒' "
+               "BEGIN SELECT RAISE(ABORT, '明细被锁定'); END");
+        w->edKhXz->setCurrentIndex(1);
+        QCOMPARE(f.errors, QStringList{QStringLiteral("明细被锁定")});
+        QCOMPARE(storedLines(), (QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8", "板蓝根颗粒 1 16.9 16.9 16.9 16.9"}));
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
+        QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
+        QCOMPARE(w->QryCgrkMx->FieldByName("Yhe")->ValueAt(1).toDouble(), 12.8);
+        QmExec("DROP TRIGGER t");
+    }
+
     void memberNameHint_data()
     {
         QTest::addColumn<QString>("typed");
@@ -582,10 +600,16 @@ private Q_SLOTS:
         w->ActhyXz->trigger();
         QCOMPARE(w->EdHyBh->text(), QStringLiteral("0002"));
         QCOMPARE(w->Lbhint1->text(), QStringLiteral("(李四)"));
-        // Cancelled, the pick keeps the number typed.
+        // Cancelled, the pick keeps the number typed; the picture beside the
+        // number picks too.
         w->EdHyBh->setText("0001");
-        OnNextModal([](QDialog *d) { d->reject(); });
-        w->ActhyXz->trigger();
+        bool shown = false;
+        OnNextModal([&shown](QDialog *d) {
+            shown = qobject_cast<TFrmHyXz *>(d);
+            d->reject();
+        });
+        QTest::mouseClick(w->Img, Qt::LeftButton);
+        QVERIFY(shown);
         QCOMPARE(w->EdHyBh->text(), QStringLiteral("0001"));
     }
 
