@@ -8,7 +8,11 @@
 #include "KipDateText.h"
 #include "KipGrid.h"
 #include "QmApplication.h"
+#include "KipEdits.h"
 #include "QmBaseData.h"
+#include "QmBillEntry.h"
+#include "QmCgrk.h"
+#include "QmLineEd.h"
 #include "QmBaseDataEd.h"
 #include "QmCharacterCode.h"
 #include "QmClock.h"
@@ -22,6 +26,9 @@
 #include "QmMain.h"
 #include "QmMainPages.h"
 #include "QmQCB.h"
+#include "QmSave.h"
+#include "QmBillModal.h"
+#include "QmBillSH.h"
 #include "QmShellTestKit.h"
 #include "QmStartup.h"
 #include "QmYpQyDjEd.h"
@@ -34,6 +41,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -119,6 +127,53 @@ QString businessRows()
     return all;
 }
 
+// A purchase line as the walk enters it.
+struct PurchaseLine
+{
+    int product;          // Fspid, the row of the pane from the top
+    const char *quantity;
+    const char *price;    // purchase price
+    const char *batch;
+    const char *expiry;   // typed as digits, "" to keep the editor's date
+};
+
+// Runs act once a dialog of class T is the modal window on top (within three
+// seconds), whatever opens it and however late; a T still open afterwards is
+// rejected (a second after act, time for a click by mnemonic). Other windows
+// on top meanwhile are left alone.
+template <class T>
+void whenShown(QObject *context, const std::function<void(T *)> &act, int attempts = 300)
+{
+    QTimer::singleShot(10, context, [context, act, attempts] {
+        auto *d = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!d) {
+            if (attempts > 0)
+                whenShown<T>(context, act, attempts - 1);
+            return;
+        }
+        QPointer<QDialog> guard(d);
+        act(d);
+        // A button pressed by its mnemonic clicks a moment later.
+        QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 1000);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+}
+
+// Presses Tab until focus reaches target; false when it never does.
+bool tabTo(QWidget *target)
+{
+    for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
+// Presses key on whatever has the focus.
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
 int count(const QString &sql, const QVariantList &args = {})
 {
     return row(sql, args).value(0).toInt();
@@ -132,6 +187,7 @@ class TstEndToEnd : public QObject
     QmScriptedMessages *m_msgs = nullptr;
     TFrmQmMain *m_main = nullptr;
     QString m_memberNo;
+    QString m_purchaseNo;
 
     QAction *action(const char *name) const
     {
@@ -258,6 +314,170 @@ class TstEndToEnd : public QObject
         QCOMPARE(count("SELECT count(*) FROM QmSpjk"), 3);
     }
 
+    // Adds a line without the mouse: Up and Down in the find box to the
+    // product, Enter for the line editor, the figures typed with Enter
+    // between them, F3 to confirm.
+    void keyLine(TFrmQmBillEntry *w, const PurchaseLine &l)
+    {
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        while (w->QryYp->RecNo() > 1)
+            press(Qt::Key_Up);
+        for (int i = 1; i < l.product; ++i)
+            press(Qt::Key_Down);
+        QCOMPARE(w->QryYp->FieldByName("Fspid")->AsInteger(), l.product);
+        bool shown = false;
+        QObject context;
+        whenShown<TFrmQmLineEd>(&context, [&](TFrmQmLineEd *ed) {
+            if (!ActivateWindow(ed))
+                return;
+            shown = true;
+            QCOMPARE(QApplication::focusWidget(), ed->Sl);
+            auto retype = [](const char *text) {
+                press(Qt::Key_Home);
+                press(Qt::Key_End, Qt::ShiftModifier);
+                QTest::keyClicks(QApplication::focusWidget(), QLatin1String(text));
+                press(Qt::Key_Return);
+            };
+            retype(l.quantity);
+            retype(l.price);
+            press(Qt::Key_Return);   // the retail price from the catalogue
+            retype(l.batch);
+            QCOMPARE(QApplication::focusWidget(), ed->Xqtext);
+            if (*l.expiry)
+                QTest::keyClicks(QApplication::focusWidget(), QLatin1String(l.expiry));
+            press(Qt::Key_F3);
+        });
+        press(Qt::Key_Return);
+        QTRY_VERIFY(shown);
+        QVERIFY(ActivateWindow(w));
+    }
+
+    // Saves the bill open in w without printing, keys only: Alt+S, then Tab
+    // from the dialog's first button to "保存不打印" and Enter.
+    void saveWithoutPrinting(TFrmQmBillEntry *w)
+    {
+        bool shown = false;
+        QObject context;
+        whenShown<TFrmQmSave>(&context, [&](TFrmQmSave *save) {
+            if (!ActivateWindow(save))
+                return;
+            shown = true;
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), save->B1);
+            press(Qt::Key_Return);
+        });
+        press(Qt::Key_S, Qt::AltModifier);   // the button's mnemonic: it clicks a moment later
+        QTRY_VERIFY(shown);
+        QVERIFY(ActivateWindow(w));
+    }
+
+    // The draft back through 修改草稿 (Alt+C) and its picker (Alt+S).
+    void reopenDraft(TFrmQmBillEntry *w, const QString &billNo)
+    {
+        bool shown = false;
+        QObject context;
+        whenShown<TFrmBillModal>(&context, [&](TFrmBillModal *picker) {
+            if (!ActivateWindow(picker))
+                return;
+            shown = true;
+            QCOMPARE(picker->QryCgrkd->RecordCount(), 1);
+            QCOMPARE(picker->QryCgrkd->FieldByName("DjID")->AsString(), billNo);
+            press(Qt::Key_S, Qt::AltModifier);
+        });
+        press(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(shown);
+        QVERIFY(ActivateWindow(w));
+        QCOMPARE(w->BillNo(), billNo);
+        QCOMPARE(w->BillMode, BillModeDraft);
+    }
+
+    // A purchase receipt entered without the mouse: the supplier by its
+    // pinyin code, the lines from the find box; saved as a draft, opened
+    // again, a line added, saved.
+    void purchaseReceipt()
+    {
+        const bool opened = inWindow<TFrmQmCgrk>("ActCgrk", [&](TFrmQmCgrk *w) {
+            QVERIFY(ActivateWindow(w));
+            QCOMPARE(QApplication::focusWidget(), w->EdGhs);
+            typeText(w->EdGhs, GetCharacterCode(Supplier, 3));
+            press(Qt::Key_Return);   // leaving the field completes the supplier
+            QCOMPARE(w->EdGhs->text(), Supplier);
+            QVERIFY(tabTo(w->EdFindText));
+            m_purchaseNo = w->BillNo();
+            QCOMPARE(m_purchaseNo, QStringLiteral("RK202406200001"));
+            const PurchaseLine lines[] = {
+                {1, "20", "8.5", "B240601", ""},
+                {1, "10", "9.1", "B240601", ""},
+                {1, "24", "8.8", "B241015", "20241015"},
+            };
+            for (const PurchaseLine &l : lines) {
+                keyLine(w, l);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            QCOMPARE(snapshot({"SELECT xh, SPID, SL, Gjj, Gje, Lsj, Lse, PH, XqText FROM T2_CgrkdMx ORDER BY xh"}),
+                     QStringLiteral("1|1|20|8.5|170|12.5|250|B240601|2026.06.20|\n"
+                                    "2|1|10|9.1|91|12.5|125|B240601|2026.06.20|\n"
+                                    "3|1|24|8.8|211.2|12.5|300|B241015|2024.10.15|\n"));
+            QCOMPARE(w->bs->text(), QStringLiteral("3"));
+            QCOMPARE(w->zsl->text(), QStringLiteral("54"));
+            QCOMPARE(w->zcb->text(), QStringLiteral("472.2"));
+            QCOMPARE(w->lje->text(), QStringLiteral("675"));
+            SaveShot(w, "endtoend-purchase");
+
+            saveWithoutPrinting(w);
+            QCOMPARE(row("SELECT DjID, Djrq, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, czy, State FROM T2_Cgrkd"),
+                     (QVariantList{m_purchaseNo, TodayText, "采购入库单", Supplier, 3, 54.0, 472.2, 675.0, "管理员",
+                                   "管理员", "草稿"}));
+            QCOMPARE(w->BillNo(), QStringLiteral("RK202406200002"));   // the next bill, empty
+            QVERIFY(!w->HasLines());
+
+            reopenDraft(w, m_purchaseNo);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(w->bs->text(), QStringLiteral("3"));
+            QVERIFY(tabTo(w->EdFindText));
+            keyLine(w, {2, "30", "7.2", "K240501", "20250301"});
+            QCOMPARE(w->bs->text(), QStringLiteral("4"));
+            saveWithoutPrinting(w);
+            QCOMPARE(row("SELECT PenNum, SlSum, GjeSum, LseSum, State FROM T2_Cgrkd WHERE DjID=?", {m_purchaseNo}),
+                     (QVariantList{4, 84.0, 688.2, 1005.0, "草稿"}));
+            QCOMPARE(count("SELECT count(*) FROM T2_Cgrkd"), 1);
+            press(Qt::Key_Escape);
+        });
+        QVERIFY(opened);
+    }
+
+    // Marks the bill (单核) in the kind's audit list and saves the list (保存),
+    // which posts it.
+    void auditAndPost(const char *actionName, const QString &billNo)
+    {
+        const bool opened = inWindow<TFrmQmBillSH>(actionName, [&](TFrmQmBillSH *w) {
+            QVERIFY(w->QryCgrkd->Locate("DjID", billNo));
+            w->B0->click();
+            QCOMPARE(w->QryCgrkd->FieldByName("State")->AsString(), QStringLiteral("待核"));
+            w->B4->click();
+            QVERIFY(w->ShownBills(QStringLiteral("待核")).isEmpty());
+        });
+        QVERIFY(opened);
+    }
+
+    // The audit list posts the receipt: two batches of 阿莫西林胶囊, the
+    // first at the weighted cost of its two lines, and one of 板蓝根颗粒.
+    void purchasePosting()
+    {
+        auditAndPost("ActCgrkCheck", m_purchaseNo);
+        QCOMPARE(row("SELECT State, Shy FROM T2_Cgrkd WHERE DjID=?", {m_purchaseNo}).value(0).toString(),
+                 QStringLiteral("登帐"));
+        QCOMPARE(snapshot({"SELECT SPID, PH, Kcsl, Rksl, Cbj, Lsj, XqText FROM T3_Spk ORDER BY SPID, PH"}),
+                 QStringLiteral("1|B240601|30|30|8.7|12.5|2026.06.20|\n"
+                                "1|B241015|24|24|8.8|12.5|2024.10.15|\n"
+                                "2|K240501|30|30|7.2|11|2025.03.01|\n"));
+        // The catalogue keeps the last purchase price and the cost of the last batch posted.
+        QCOMPARE(snapshot({"SELECT Fspid, Fzhjj, Fjqj, FLsj FROM QmSpjk WHERE Fspid IN (1, 2) ORDER BY Fspid"}),
+                 QStringLiteral("1|8.8|8.8|12.5|\n2|7.2|7.2|11|\n"));
+    }
+
     // A member, brought over from a paper card with 100 points.
     void member()
     {
@@ -364,6 +584,8 @@ class TstEndToEnd : public QObject
             {"main window after the first login", &TstEndToEnd::mainWindowAfterFirstLogin},
             {"dictionaries", &TstEndToEnd::dictionaries},
             {"products", &TstEndToEnd::products},
+            {"purchase receipt", &TstEndToEnd::purchaseReceipt},
+            {"purchase posting", &TstEndToEnd::purchasePosting},
             {"member", &TstEndToEnd::member},
             {"shortage", &TstEndToEnd::shortage},
             {"gift redemption", &TstEndToEnd::giftRedemption},
@@ -409,7 +631,31 @@ private Q_SLOTS:
             m_main->close();
         });
         poll.start(20);
+        // A dialog nobody answers would stop the walk: after ten seconds on
+        // top it is named and closed, and the day fails.
+        QStringList unanswered;
+        QPointer<QWidget> top;
+        int ticks = 0;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal != top) {
+                top = modal;
+                ticks = 0;
+                return;
+            }
+            if (++ticks < 10)
+                return;
+            unanswered << QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle();
+            qWarning("nobody answered %s", qPrintable(unanswered.last()));
+            if (auto *d = qobject_cast<QDialog *>(modal))
+                d->reject();
+            else
+                modal->close();
+        });
+        watchdog.start(1000);
         QCOMPARE(QmStartup(options), 0);
+        QCOMPARE(unanswered, QStringList());
         QVERIFY(ran);
         QCOMPARE(fx.errors, QStringList());
         SetQmClock({});
