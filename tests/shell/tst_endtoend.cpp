@@ -29,9 +29,15 @@
 #include "QmSave.h"
 #include "QmBillModal.h"
 #include "QmBillSH.h"
+#include "QmBillCx.h"
+#include "QmTjBase.h"
 #include "QmShellTestKit.h"
 #include "QmStartup.h"
 #include "QmYpQyDjEd.h"
+#include "QmYpLsCk.h"
+#include "QmSaveXs.h"
+#include "QmSetComp.h"
+#include "QmPdfPrinter.h"
 #include "QmYpjk.h"
 #include "QmYpjkEd.h"
 #include "QmypQtDj.h"
@@ -42,6 +48,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -70,6 +77,7 @@ const QString Maker = QStringLiteral("华北制药股份有限公司");
 const QString Supplier = QStringLiteral("国药控股湖北有限公司");
 const QString Category = QStringLiteral("西药");
 const QString Gift = QStringLiteral("保温杯");
+const QString Company = QStringLiteral("恒屿大药房");
 
 // Types text as a user does: Latin letters and digits key by key, Chinese
 // through the input method, which hands over the chosen characters at once.
@@ -163,7 +171,7 @@ void whenShown(QObject *context, const std::function<void(T *)> &act, int attemp
 // Presses Tab until focus reaches target; false when it never does.
 bool tabTo(QWidget *target)
 {
-    for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+    for (int i = 0; i < 40 && QApplication::focusWidget() != target; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     return QApplication::focusWidget() == target;
 }
@@ -172,6 +180,16 @@ bool tabTo(QWidget *target)
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// The text of a PDF file as pdftotext reads it (with the layout kept).
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int count(const QString &sql, const QVariantList &args = {})
@@ -188,6 +206,8 @@ class TstEndToEnd : public QObject
     TFrmQmMain *m_main = nullptr;
     QString m_memberNo;
     QString m_purchaseNo;
+    QString m_saleNo;
+    QString m_receiptPdf;
 
     QAction *action(const char *name) const
     {
@@ -478,6 +498,183 @@ class TstEndToEnd : public QObject
                  QStringLiteral("1|8.8|8.8|12.5|\n2|7.2|7.2|11|\n"));
     }
 
+    // The pharmacy's name, which every printed report shows.
+    void company()
+    {
+        const bool opened = inWindow<TFrmQmSetComp>("ActSetComp", [&](TFrmQmSetComp *w) {
+            typeAndLeave(w->EdCompName, Company);
+            typeAndLeave(w->EdCompTel, QStringLiteral("027-85551234"));
+            w->Button1->click();
+        });
+        QVERIFY(opened);
+        QCOMPARE(row("SELECT FValue FROM QmSys WHERE FType='Sys' AND FCode='CNCOMPNAME'").value(0).toString(), Company);
+    }
+
+    // Up and Down in the find box to the pane row of the product and batch.
+    void keyToBatch(TFrmQmBillEntry *w, int spid, const QString &batch)
+    {
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        while (w->QryYp->RecNo() > 1)
+            press(Qt::Key_Up);
+        auto here = [&] {
+            return w->QryYp->FieldByName("Fspid")->AsInteger() == spid && w->QryYp->FieldByName("Ph")->AsString() == batch;
+        };
+        for (int i = 0; i < w->QryYp->RecordCount() && !here(); ++i)
+            press(Qt::Key_Down);
+        QVERIFY2(here(), qPrintable(batch));
+    }
+
+    // Saves the sale through the payment dialog: the cash typed, Enter shows
+    // the change, then the button chosen with Tab (0 保存并打印, 1 保存不打印).
+    void pay(TFrmQmYpLsCk *w, const char *cash, const QString &change, int button)
+    {
+        bool shown = false;
+        QObject context;
+        whenShown<TFrmQmSaveXs>(&context, [&](TFrmQmSaveXs *d) {
+            if (!ActivateWindow(d))
+                return;
+            shown = true;
+            QCOMPARE(QApplication::focusWidget(), d->SsJe);
+            QTest::keyClicks(d->SsJe, QLatin1String(cash));
+            press(Qt::Key_Return);
+            QCOMPARE(d->Zlje->text(), change);
+            SaveShot(d, "endtoend-payment");
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), d->B0);
+            for (int i = 0; i < button; ++i)
+                press(Qt::Key_Tab);
+            press(Qt::Key_Return);
+        });
+        press(Qt::Key_S, Qt::AltModifier);
+        QTRY_VERIFY(shown);
+        QVERIFY(ActivateWindow(w));
+    }
+
+    // Two lines sold to the member, keys only: the customer kind and the
+    // member number in the header, the batches from the find box (Enter adds
+    // one piece), paid in cash with change and printed; then a walk-in sale.
+    void counterSales()
+    {
+        const double je = row("SELECT FJe FROM T2_YphyGl WHERE FHybh=?", {m_memberNo}).value(0).toDouble();
+        const double jf = row("SELECT Fjf FROM T2_YphyGl WHERE FHybh=?", {m_memberNo}).value(0).toDouble();
+        const bool opened = inWindow<TFrmQmYpLsCk>("ActYpLSCk", [&](TFrmQmYpLsCk *w) {
+            QVERIFY(ActivateWindow(w));
+            QVERIFY(tabTo(w->edKhXz));
+            press(Qt::Key_Down);
+            QVERIFY(w->IsMemberSale());
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w->EdHyBh);
+            QTest::keyClicks(w->EdHyBh, m_memberNo);
+            QCOMPARE(w->Lbhint1->text(), QStringLiteral("(赵建国)"));
+            QVERIFY(tabTo(w->EdFindText));
+            m_saleNo = w->BillNo();
+            QCOMPARE(m_saleNo, QStringLiteral("LS202406200001"));
+            keyToBatch(w, 1, QStringLiteral("B240601"));
+            press(Qt::Key_Return);
+            keyToBatch(w, 2, QStringLiteral("K240501"));
+            press(Qt::Key_Return);
+            QCOMPARE(w->bs->text(), QStringLiteral("2"));
+            QCOMPARE(w->lje->text(), QStringLiteral("23.5"));
+            QCOMPARE(w->zcb->text(), QStringLiteral("22.3"));   // 95% for the member, to one decimal
+            SaveShot(w, "endtoend-countersale");
+            {
+                QmPdfPrinter pdf(m_receiptPdf);
+                pay(w, "50", QStringLiteral("27.70"), 0);
+            }
+            QCOMPARE(w->BillNo(), QStringLiteral("LS202406200002"));
+
+            // A walk-in customer buys one box from the other batch.
+            QVERIFY(tabTo(w->edKhXz));
+            press(Qt::Key_Up);
+            QVERIFY(!w->IsMemberSale());
+            QVERIFY(tabTo(w->EdFindText));
+            keyToBatch(w, 1, QStringLiteral("B241015"));
+            press(Qt::Key_Return);
+            QCOMPARE(w->zcb->text(), QStringLiteral("12.5"));
+            pay(w, "20", QStringLiteral("7.50"), 1);
+            press(Qt::Key_Escape);
+        });
+        QVERIFY(opened);
+        QCOMPARE(snapshot({"SELECT DjID, Djrq, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, State, KhXz FROM T2_YpLsCk "
+                           "ORDER BY DjID"}),
+                 QStringLiteral("LS202406200001|2024.06.20|现金|2|2|22.3|23.5|管理员|登帐|会员客户|\n"
+                                "LS202406200002|2024.06.20|现金|1|1|12.5|12.5|管理员|登帐|零散客户|\n"));
+        QCOMPARE(row("SELECT FJe, Fjf FROM T2_YphyGl WHERE FHybh=?", {m_memberNo}),
+                 (QVariantList{je + 22.3, jf + 22.3}));
+        QCOMPARE(snapshot({"SELECT SPID, PH, Kcsl, Cksl FROM T3_Spk ORDER BY SPID, PH"}),
+                 QStringLiteral("1|B240601|29|1|\n1|B241015|23|1|\n2|K240501|29|1|\n"));
+        // The receipt as printed.
+        const QString text = pdfText(m_receiptPdf);
+        for (const QString &needed : {Company, m_saleNo, QStringLiteral("阿莫西林胶囊"), QStringLiteral("板蓝根颗粒"),
+                                      QStringLiteral("23.5")})
+            QVERIFY2(text.contains(needed), qPrintable(needed + " not in the receipt:\n" + text));
+    }
+
+    // The rows a statistics or list window shows: "key|field|field..." per
+    // row, the key column first.
+    static QStringList shownRows(TQmDataSet *q, const QStringList &fields)
+    {
+        QStringList rows;
+        for (int r = 1; r <= q->RecordCount(); ++r) {
+            QStringList cells;
+            for (const QString &f : fields) {
+                const QVariant v = q->FieldByName(f)->ValueAt(r);
+                cells << (v.typeId() == QMetaType::Double ? QString::number(v.toDouble(), 'f', 2) : v.toString());
+            }
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    QStringList totalsIn(const char *actionName, const QStringList &fields)
+    {
+        QStringList rows;
+        const bool opened = inWindow<TFrmQmTjBase>(actionName, [&](TFrmQmTjBase *w) {
+            QCOMPARE(w->FirstDate(), QStringLiteral("2024.06.01"));
+            QCOMPARE(w->LastDate(), TodayText);
+            rows = shownRows(w->qryBill, fields);
+        });
+        if (!opened)
+            rows << QStringLiteral("no window");
+        return rows;
+    }
+
+    // The day's figures in the totals and the rankings, against the sums of
+    // the lines the walk entered: purchases 20 × 8.5 + 10 × 9.1 + 24 × 8.8 of
+    // 阿莫西林胶囊 (retail 12.5) and 30 × 7.2 of 板蓝根颗粒 (retail 11); sales
+    // of one box each from B240601 (cost 8.7), B241015 (8.8) and K240501 (7.2).
+    void statistics()
+    {
+        const double purchaseCost = 20 * 8.5 + 10 * 9.1 + 24 * 8.8 + 30 * 7.2;
+        const double purchaseRetail = 54 * 12.5 + 30 * 11;
+        QCOMPARE(totalsIn("ActCgrktjjsfs", {"Vender", "Gje", "Lse"}),
+                 QStringList{Supplier + QString::asprintf("|%.2f|%.2f", purchaseCost, purchaseRetail)});
+        QCOMPARE(totalsIn("ActCgrkTjXsy", {"CGY", "Gje", "Lse"}),
+                 QStringList{QString::asprintf("管理员|%.2f|%.2f", purchaseCost, purchaseRetail)});
+        QCOMPARE(totalsIn("ActCgrkTj", {"Fspmc", "sl", "Gje"}),
+                 (QStringList{QString::asprintf("阿莫西林胶囊|54.00|%.2f", 20 * 8.5 + 10 * 9.1 + 24 * 8.8),
+                              QString::asprintf("板蓝根颗粒|30.00|%.2f", 30 * 7.2)}));
+
+        const double saleCost = 8.7 + 8.8 + 7.2;
+        const double saleRetail = 12.5 + 12.5 + 11;
+        QCOMPARE(totalsIn("ActLSckTjXsy", {"Cgy", "Gje", "Lse"}),
+                 QStringList{QString::asprintf("管理员|%.2f|%.2f", saleCost, saleRetail)});
+        QStringList kinds = totalsIn("ActLSckTjkhxz", {"KhXz", "Lse"});
+        kinds.sort();
+        QCOMPARE(kinds, (QStringList{QStringLiteral("会员客户|23.50"), QStringLiteral("零散客户|12.50")}));
+        QCOMPARE(totalsIn("ActLSCKTj", {"Fspmc", "sl", "Lse"}),
+                 (QStringList{QStringLiteral("阿莫西林胶囊|2.00|25.00"), QStringLiteral("板蓝根颗粒|1.00|11.00")}));
+
+        // The retail query list holds both sales as saved.
+        const bool opened = inWindow<TFrmQmBillCx>("ActLSckQry", [&](TFrmQmBillCx *w) {
+            // Under the row of totals.
+            QCOMPARE(shownRows(w->qryBill, {"DjID", "LseSum", "GjeSum", "KhXz"}).mid(1),
+                     (QStringList{"LS202406200002|12.50|12.50|零散客户", "LS202406200001|23.50|22.30|会员客户"}));
+            QCOMPARE(shownRows(w->qryBill, {"LseSum", "GjeSum"}).value(0), QStringLiteral("36.00|34.80"));
+        });
+        QVERIFY(opened);
+    }
+
     // A member, brought over from a paper card with 100 points.
     void member()
     {
@@ -582,11 +779,14 @@ class TstEndToEnd : public QObject
         using Step = void (TstEndToEnd::*)();
         const std::pair<const char *, Step> steps[] = {
             {"main window after the first login", &TstEndToEnd::mainWindowAfterFirstLogin},
+            {"company", &TstEndToEnd::company},
             {"dictionaries", &TstEndToEnd::dictionaries},
             {"products", &TstEndToEnd::products},
             {"purchase receipt", &TstEndToEnd::purchaseReceipt},
             {"purchase posting", &TstEndToEnd::purchasePosting},
             {"member", &TstEndToEnd::member},
+            {"counter sales", &TstEndToEnd::counterSales},
+            {"statistics", &TstEndToEnd::statistics},
             {"shortage", &TstEndToEnd::shortage},
             {"gift redemption", &TstEndToEnd::giftRedemption},
             {"backup, clearing, restore", &TstEndToEnd::backupClearRestore},
@@ -608,6 +808,7 @@ private Q_SLOTS:
         SetQmClock([] { return QDateTime(Today, QTime(9, 30)); });
         QmScriptedMessages msgs;
         m_msgs = &msgs;
+        m_receiptPdf = fx.appPath() + "receipt.pdf";
         QmStartupOptions options;
         options.programFolder = fx.appPath();
         options.loginPainted = [](QWidget *login) {
