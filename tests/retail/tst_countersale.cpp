@@ -686,6 +686,34 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{"SsJe", "B0", "B1"}));
     }
 
+    // F1 in the payment dialog and in the line editor opens their own help pages.
+    void dialogHelpPages()
+    {
+        Fixture f;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        const auto pressF1 = [](QDialog *d) {
+            bool helpShown = false;
+            OnNextModal([&helpShown](QDialog *) { helpShown = true; });
+            QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_F1);
+            QVERIFY(helpShown);
+        };
+        OnNextModal([&](QDialog *d) {
+            pressF1(d);
+            d->reject();
+        });
+        w->ActMod->trigger();
+        OnNextModal([&](QDialog *d) {
+            pressF1(d);
+            static_cast<TFrmQmSaveXs *>(d)->B3->click();
+        });
+        w->Actsave->trigger();
+        QCOMPARE(count("SELECT count(*) FROM QmHelp WHERE FCode='110' AND FType IN "
+                       "('前台零售明细添加修改', '前台零售保存对话框')"),
+                 2);
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), 0);
+    }
+
     // ---- saving ------------------------------------------------------------------------
 
     void saveResults_data()
