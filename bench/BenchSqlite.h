@@ -73,3 +73,62 @@ public:
         throw std::runtime_error(text.toStdString());
     }
 };
+
+// products catalogue rows and rows stock batches spread over them (a
+// pharmacy's names, specs and units; prices and quantities in cycles, expiry
+// 2026.05.31), in one transaction.
+inline void FillStockList(sqlite3 *db, int products, int rows)
+{
+    static const char *const names[] = {"阿莫西林胶囊", "复方甘草片", "维生素C片", "感冒灵颗粒", "布洛芬缓释胶囊",
+                                        "板蓝根颗粒", "头孢克肟分散片", "藿香正气水"};
+    static const char *const units[] = {"盒", "瓶", "袋", "支"};
+    execSql(db, "BEGIN");
+    sqlite3_stmt *p = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO QmSpjk (Fspid, Fszm, Fpym, Fwbm, Fspnm, Fspmc, Fspgg, FSplb, Fspdw, FLsj) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?)",
+                       -1, &p, nullptr);
+    for (int i = 1; i <= products; ++i) {
+        const QByteArray code = QByteArray::number(100000 + i);
+        const QByteArray name = QByteArray(names[i % 8]) + QByteArray::number(i % 97);
+        const QByteArray spec = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
+        sqlite3_bind_int(p, 1, i);
+        sqlite3_bind_text(p, 2, code.constData(), -1, SQLITE_TRANSIENT);
+        const QByteArray py = "AMXL" + QByteArray::number(i % 13);
+        const QByteArray wb = "BAWD" + QByteArray::number(i % 11);
+        const QByteArray inner = "N" + code;
+        sqlite3_bind_text(p, 3, py.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 4, wb.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 5, inner.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 6, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 7, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 8, i % 3 ? "西药" : "中成药", -1, SQLITE_STATIC);
+        sqlite3_bind_text(p, 9, units[i % 4], -1, SQLITE_STATIC);
+        sqlite3_bind_double(p, 10, 1.5 + i % 200);
+        sqlite3_step(p);
+        sqlite3_reset(p);
+    }
+    sqlite3_finalize(p);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO T3_Spk (SPID, PH, Cbj, Lsj, Kcsl, Rksl, Cksl, Qtsl, Sysl, Jzsl, XqText) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &p, nullptr);
+    for (int i = 0; i < rows; ++i) {
+        const QByteArray batch = "B" + QByteArray::number(20240000 + i);
+        sqlite3_bind_int(p, 1, i % products + 1);
+        sqlite3_bind_text(p, 2, batch.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_double(p, 3, 0.25 * (i % 400));
+        sqlite3_bind_double(p, 4, 0.3 * (i % 400));
+        sqlite3_bind_double(p, 5, i % 120);
+        sqlite3_bind_double(p, 6, i % 150);
+        sqlite3_bind_double(p, 7, i % 30);
+        sqlite3_bind_double(p, 8, 0);
+        sqlite3_bind_double(p, 9, i % 2);
+        sqlite3_bind_double(p, 10, i % 10);
+        sqlite3_bind_text(p, 11, "2026.05.31", -1, SQLITE_STATIC);
+        sqlite3_step(p);
+        sqlite3_reset(p);
+    }
+    sqlite3_finalize(p);
+    execSql(db, "COMMIT");
+}

@@ -3,6 +3,7 @@
 #include "KipGrid.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
+#include "QmErrors.h"
 #include "QmGuard.h"
 #include "QmLog.h"
 #include "QmMessages.h"
@@ -52,6 +53,23 @@ TQmListFrame::TQmListFrame(TFrmQmModal *window, QmListFrameSpec spec)
     ActPrint = makeAction(window, "ActPrint", QStringLiteral("打印"));
     ActExit = makeAction(window, "ActExit", QStringLiteral("退出(&X)"));
 
+    if (m_spec.toolBar)
+        buildToolBar(window);
+    if (m_spec.titlePanel)
+        buildTitlePanel(window);
+    if (m_spec.footer)
+        buildFooter(window);
+
+    QmConnect(ActPrint, &QAction::triggered, this, [this] { PrintList(false); });
+    QmConnect(ActShowPrint, &QAction::triggered, this, [this] { PrintList(true); });
+    QmConnect(ActPrintDesign, &QAction::triggered, this, [this] { DesignList(); });
+    connect(ActExit, &QAction::triggered, window, &QWidget::close);
+}
+
+TQmListFrame::~TQmListFrame() = default;
+
+void TQmListFrame::buildToolBar(QWidget *window)
+{
     ToolBar = new QToolBar(window);
     ToolBar->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -74,7 +92,10 @@ TQmListFrame::TQmListFrame(TFrmQmModal *window, QmListFrameSpec spec)
         ToolBar->addAction(ActPrintDesign);
     ToolBar->addAction(ActShowPrint);
     ToolBar->addAction(ActExit);
+}
 
+void TQmListFrame::buildTitlePanel(QWidget *window)
+{
     TitlePanel = new QLabel(m_spec.title, window);
     TitlePanel->setObjectName(m_spec.titlePanelName);
     TitlePanel->setAlignment(Qt::AlignCenter);
@@ -90,7 +111,10 @@ TQmListFrame::TQmListFrame(TFrmQmModal *window, QmListFrameSpec spec)
     palette.setColor(QPalette::Window, QColor(255, 255, 238));
     TitlePanel->setPalette(palette);
     TitlePanel->setMinimumHeight(44);
+}
 
+void TQmListFrame::buildFooter(QWidget *window)
+{
     Footer = new QWidget(window);
     Footer->setObjectName(QStringLiteral("PlFooter"));
     lboper = makeLabel(Footer, "lboper");
@@ -106,14 +130,7 @@ TQmListFrame::TQmListFrame(TFrmQmModal *window, QmListFrameSpec spec)
         lbDatest_ed = makeLabel(Footer, "lbDatest_ed");
         footer->addWidget(lbDatest_ed, 3);
     }
-
-    QmConnect(ActPrint, &QAction::triggered, this, [this] { PrintList(false); });
-    QmConnect(ActShowPrint, &QAction::triggered, this, [this] { PrintList(true); });
-    QmConnect(ActPrintDesign, &QAction::triggered, this, [this] { DesignList(); });
-    connect(ActExit, &QAction::triggered, window, &QWidget::close);
 }
-
-TQmListFrame::~TQmListFrame() = default;
 
 void TQmListFrame::SetupList(TKipGrid *grid, TQmQuery *query)
 {
@@ -130,15 +147,21 @@ void TQmListFrame::Assemble(QWidget *body)
     auto *layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar);
-    layout->addWidget(TitlePanel);
+    if (ToolBar)
+        layout->addWidget(ToolBar);
+    if (TitlePanel)
+        layout->addWidget(TitlePanel);
     layout->addWidget(body, 1);
-    layout->addWidget(Footer);
+    if (Footer)
+        layout->addWidget(Footer);
 }
 
 void TQmListFrame::FillFooter()
 {
-    TitlePanel->setText(m_spec.title);
+    if (TitlePanel)
+        TitlePanel->setText(m_spec.title);
+    if (!Footer)
+        return;
     lboper->setText(QStringLiteral("制表：") + CurUserCode + u' ' + CurUserName);
     lbcheck->setText(QStringLiteral("审核："));
     lbDate->setText(QStringLiteral("日期：") + TodayStr());
@@ -169,6 +192,17 @@ void TQmListFrame::DesignList()
 {
     handOver();
     ShowPrintMode(m_spec.print.reportId, m_spec.print.gridReport);
+}
+
+void TQmListFrame::LoadLogged(const std::function<void()> &load)
+{
+    try {
+        load();
+    } catch (const EQmBase &e) {
+        LogError(m_spec.caption, ErrSepPlain, e.message());
+    } catch (const std::exception &e) {
+        LogError(m_spec.caption, ErrSepPlain, QString::fromUtf8(e.what()));
+    }
 }
 
 void TQmListFrame::OpenLayout()

@@ -74,6 +74,11 @@ struct QmListFrameSpec
     std::vector<std::pair<QString, TQmFieldKind>> fieldKinds;
     bool designButton = true;   // the tool bar also shows "打印设计" as a button
     bool periodLabel = true;    // the footer holds lbDatest_ed
+    // Parts a window goes without (their members stay nullptr): a window
+    // without the tool bar still has the actions, for its own buttons.
+    bool toolBar = true;
+    bool titlePanel = true;
+    bool footer = true;
 };
 
 class TQmListFrame : public QObject
@@ -107,7 +112,7 @@ public:
     // keeps grid's row.
     void SetupList(TKipGrid *grid, TQmQuery *query);
     // Lays the window out top to bottom: tool bar, title panel, body
-    // (stretching), footer.
+    // (stretching), footer; the parts the window has.
     void Assemble(QWidget *body);
 
     // Title panel text, "制表：" + code + " " + name, "审核：", "日期：" + today.
@@ -121,6 +126,10 @@ public:
     // list of the report id (banded or grid, as the spec says).
     void DesignList();
 
+    // Runs a list's loading; a failure is not shown but written to the error
+    // log as "模块：" + caption + "  错误原因： " + message.
+    void LoadLogged(const std::function<void()> &load);
+
     // OpenGridLayout with the spec's file, then LoadGridLayout.
     void OpenLayout();
     TQmColumnsWdith &Layout() { return m_layout; }
@@ -131,6 +140,9 @@ public:
     void SaveLayout(const std::function<LayoutOptions()> &options);
 
 private:
+    void buildToolBar(QWidget *window);
+    void buildTitlePanel(QWidget *window);
+    void buildFooter(QWidget *window);
     void handOver();
 
     TFrmQmModal *m_window;
