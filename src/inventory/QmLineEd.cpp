@@ -10,6 +10,7 @@
 #include "QmHelp.h"
 #include "QmLog.h"
 #include "QmSaveFailure.h"
+#include "QmYpGjls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -84,13 +85,6 @@ QString defaultExpiry()
 
 } // namespace
 
-void TQmClickImage::mouseReleaseEvent(QMouseEvent *event)
-{
-    QLabel::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        Q_EMIT clicked();
-}
-
 TFrmQmLineEd::TFrmQmLineEd(QmBillKindId kind, QWidget *parent)
     : TFrmQmModal(parent)
     , m_kind(BillKind(kind))
@@ -154,6 +148,7 @@ void TFrmQmLineEd::buildControls()
                                            style()->standardIcon(QStyle::SP_FileDialogContentsView))
                               .pixmap(18, 18));
         Image1->setCursor(Qt::PointingHandCursor);
+        QmConnect(Image1, &TQmClickImage::clicked, this, [this] { ShowYpGjls(EdSpid->text()); });
     }
 
     for (TKipNumEdit *amountInput : {Sl, Gjj, Ysj})

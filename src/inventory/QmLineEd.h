@@ -6,11 +6,10 @@
 // needs, keys, how a failed write is reported); the named editors only name
 // their kind. An editor with controls of its own (the stock split, the
 // counter sale) derives from it and extends the fill and write steps.
+#include "KipClickImage.h"
 #include "QmBillKinds.h"
 #include "QmBillLine.h"
 #include "QmModal.h"
-
-#include <QLabel>
 
 class QComboBox;
 class QGridLayout;
@@ -19,20 +18,6 @@ class QPushButton;
 class TKipDateEdit;
 class TKipNumEdit;
 class TQmDataSet;
-
-// A picture that answers a click.
-class TQmClickImage : public QLabel
-{
-    Q_OBJECT
-public:
-    using QLabel::QLabel;
-
-Q_SIGNALS:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 class TFrmQmLineEd : public TFrmQmModal
 {

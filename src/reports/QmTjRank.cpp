@@ -2,6 +2,7 @@
 
 #include "QmDataSet.h"
 #include "QmGuard.h"
+#include "QmYpGjls.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -89,5 +90,5 @@ void TFrmQmTjRank::ActYpGjlsExecute()
 {
     if (!qryBill->Active() || qryBill->IsEmpty())
         return;
-    // TODO history window
+    ShowYpGjls(qryBill->FieldByName(QStringLiteral("Spid"))->AsString());
 }

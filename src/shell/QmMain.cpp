@@ -38,14 +38,18 @@
 #include "QmPicRes.h"
 #include "QmPrint.h"
 #include "QmPrintMode.h"
+#include "QmQmQCb.h"
 #include "QmQCB.h"
 #include "QmSetComp.h"
 #include "QmSettings.h"
+#include "QmSxCx.h"
 #include "QmSysSet.h"
 #include "QmText.h"
 #include "QmUserCreate.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
+#include "QmYpGjls.h"
+#include "QmYpQryKc.h"
 #include "QmYpLSCKModal.h"
 #include "QmYpLsCk.h"
 #include "QmYpjk.h"
@@ -110,7 +114,7 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActCgrkPrint), "重新打印采购入库单", &TFrmQmMain::ActCgrkPrintExecute},
     {QM_ACT(ActCgrkPrintDes), "采购入库单打印设计", &TFrmQmMain::ActCgrkPrintDesExecute},
     {QM_ACT(ActYpLsPrintDes), "零售销售单打印设计", &TFrmQmMain::ActYpLsPrintDesExecute},
-    {QM_ACT(ActQrykc), "商品动态库存", nullptr},                  // ShowYpQryKc
+    {QM_ACT(ActQrykc), "商品动态库存", &TFrmQmMain::ActQrykcExecute},
     {QM_ACT(ActYpjk), "商品档案", &TFrmQmMain::ActYpjkExecute},
     {QM_ACT(ActBaseData), "数据字典", &TFrmQmMain::ActBaseDataExecute},
     {QM_ACT(ActYpQtdj), "缺药登记", &TFrmQmMain::ActYpQtdjExecute},
@@ -130,9 +134,9 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActLSckTjSplb), "按商品类别销售统计", &TFrmQmMain::ActLSckTjSplbExecute},
     {QM_ACT(ActLSckTjJx), "按商品剂型统计", &TFrmQmMain::ActLSckTjJxExecute},
     {QM_ACT(ActLSckTjDjrq), "按单据日期销售情况汇总表", &TFrmQmMain::ActLSckTjDjrqExecute},
-    {QM_ACT(ActYpGjls), "单商品采购历史", nullptr},               // ShowYpGjls, no product
-    {QM_ACT(ActQmJxYpCxb), "近销期药品催销表", nullptr},          // ShowJxYpCxb VnJxDays
-    {QM_ACT(ActQmSxCx), "失效药品一栏表", nullptr},               // ShowYpSxCx
+    {QM_ACT(ActYpGjls), "单商品采购历史", &TFrmQmMain::ActYpGjlsExecute},
+    {QM_ACT(ActQmJxYpCxb), "近销期药品催销表", &TFrmQmMain::ActQmJxYpCxbExecute},
+    {QM_ACT(ActQmSxCx), "失效药品一栏表", &TFrmQmMain::ActQmSxCxExecute},
     {QM_ACT(ActUserManager), "用户管理", &TFrmQmMain::ActUserManagerExecute},
     {QM_ACT(ActLogs), "用户日志", &TFrmQmMain::ActLogsExecute},
     {QM_ACT(ActQmSysSet), "系统参数设置", &TFrmQmMain::ActQmSysSetExecute},
@@ -633,6 +637,26 @@ void TFrmQmMain::ActCgrkTjExecute()
 void TFrmQmMain::ActLSCKTjExecute()
 {
     ShowLsCktj();
+}
+
+void TFrmQmMain::ActQrykcExecute()
+{
+    ShowYpQryKc();
+}
+
+void TFrmQmMain::ActYpGjlsExecute()
+{
+    ShowYpGjls(QString());
+}
+
+void TFrmQmMain::ActQmJxYpCxbExecute()
+{
+    ShowJxYpCxb(VnJxDays);
+}
+
+void TFrmQmMain::ActQmSxCxExecute()
+{
+    ShowYpSxCx();
 }
 
 void TFrmQmMain::ActCgrkTjXsyExecute()

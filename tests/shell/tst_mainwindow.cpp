@@ -20,10 +20,13 @@
 #include "QmTestRows.h"
 #include "QmUpdateCheck.h"
 #include "QmXml.h"
+#include "QmXqList.h"
+#include "QmYpGjls.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -427,6 +430,34 @@ private Q_SLOTS:
         QTest::newRow("retail ranking") << "ActLSCKTj" << "FrmQmLsCktj" << "零售统计";
         QTest::newRow("purchase bill query") << "ActCgrkCx_b" << "FrmQmcgrkCx_b" << "采购单据查询";
         QTest::newRow("retail bill query") << "ActLSckQry" << "FrmQmLSCkCx_b" << "零售单据查询";
+        QTest::newRow("current stock") << "ActQrykc" << "FrmYpQryKc" << "动态库存查询";
+        QTest::newRow("expired stock") << "ActQmSxCx" << "FrmQmSxCx" << "近销期药品催销表";
+        QTest::newRow("near expiry") << "ActQmJxYpCxb" << "FrmQmQmQCb" << "近销期药品催销表";
+        QTest::newRow("purchase history") << "ActYpGjls" << "FrmQmYpGjls" << "购进历史";
+    }
+
+    // The near-expiry list takes its days from VnJxDays; the history opens
+    // on no product.
+    void expiryAndHistoryArguments()
+    {
+        MainFixture f;
+        actAsAdministrator();
+        VnJxDays = 45;
+        int days = -1;
+        OnNextModal([&](QDialog *d) {
+            if (auto *list = qobject_cast<TFrmQmXqList *>(d))
+                days = list->Days;
+        });
+        f.window->findChild<QAction *>("ActQmJxYpCxb")->trigger();
+        QCOMPARE(days, 45);
+        QString spid = "<none>";
+        OnNextModal([&](QDialog *d) {
+            if (auto *history = qobject_cast<TFrmQmYpGjls *>(d))
+                spid = history->EdSpid->text();
+        });
+        f.window->findChild<QAction *>("ActYpGjls")->trigger();
+        QCOMPARE(spid, QString());
+        QVERIFY(f.fx.errors.isEmpty());
     }
     void actionsOpenTheirWindows()
     {
