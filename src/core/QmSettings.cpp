@@ -151,12 +151,12 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
     // a second program waits for it instead of reading the same counter.
     QmTransaction transaction(QmTransaction::JoinOpen);
     const QString counter = GetSysStr(SysTable, CounterType, key);
-    if (counter.isEmpty()) {
-        SetSysStr(SysTable, CounterType, key, firstOfDay);
-    } else if (counter.left(10) != day) {
-        // The counter is of another day: the day starts after the highest number
-        // of today already in the bill table, or at 0001. Longer serials are
-        // higher ("...10000" after "...9999"), which a text maximum misses.
+    if (counter.isEmpty() || counter.left(10) != day) {
+        // The counter is of another day, or gone (settings cleared, an older
+        // database restored): the day starts after the highest number of today
+        // already in the bill table, or at 0001, so no bill of today is drawn
+        // twice. Longer serials are higher ("...10000" after "...9999"), which
+        // a text maximum misses.
         const QString highest = GetFieldStr(QStringLiteral("Select Djid from ") + CheckTableName(table)
                                                 + QStringLiteral(" where Djid like ? "
                                                                  "order by length(Djid) desc, Djid desc limit 1"),

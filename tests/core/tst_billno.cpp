@@ -174,6 +174,14 @@ private Q_SLOTS:
         QTest::newRow("serial after 9999") << "T2_Cgrkd" << "RK" << apr1 << QVariant("RK200904019998")
                                            << QStringList{}
                                            << QStringList{"RK200904019999", "RK2009040110000", "RK2009040110001"};
+        // Without a counter (settings cleared, an older database restored) the
+        // bills already stored today are not drawn again.
+        QTest::newRow("no counter, bills of today")
+            << "T2_Cgrkd" << "RK" << apr1 << QVariant() << QStringList{"RK200904010002", "RK200903310009"}
+            << QStringList{"RK200904010003", "RK200904010004"};
+        QTest::newRow("empty counter, a sale of today")
+            << "T2_YpLsCk" << "LS" << apr1 << QVariant(QMetaType(QMetaType::QString)) << QStringList{"LS200904010001"}
+            << QStringList{"LS200904010002"};
         QTest::newRow("counter sale") << "T2_YpLsCk" << "LS" << apr1 << QVariant() << QStringList{}
                                       << QStringList{"LS200904010001"};
         QTest::newRow("stock split prefix") << "T2_YpCl" << "Cl" << apr2 << QVariant("Cl200904010003")

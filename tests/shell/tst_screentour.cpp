@@ -15,6 +15,7 @@
 #include "QmTestFixture.h"
 #include "QmTourData.h"
 #include "QmUpdateCheck.h"
+#include "QmYpLsCk.h"
 
 #include <QAction>
 #include <QDialog>
@@ -60,9 +61,11 @@ void fillIn(QDialog *d)
         return;
     if (entry->EdGhs && entry->EdGhs->isEnabled())
         entry->EdGhs->setText(QStringLiteral("国药控股湖北有限公司"));
-    addLine(entry, QStringLiteral("阿莫西林胶囊"), 24, QStringLiteral("B240611"));
-    addLine(entry, QStringLiteral("板蓝根颗粒"), 10, QStringLiteral("K240502"));
-    addLine(entry, QStringLiteral("连花清瘟胶囊"), 12, QStringLiteral("LH2406"));
+    // A customer at the till buys a box or two; a supplier delivers dozens.
+    const bool till = qobject_cast<TFrmQmYpLsCk *>(entry);
+    addLine(entry, QStringLiteral("阿莫西林胶囊"), till ? 2 : 24, QStringLiteral("B240611"));
+    addLine(entry, QStringLiteral("板蓝根颗粒"), till ? 1 : 10, QStringLiteral("K240502"));
+    addLine(entry, QStringLiteral("连花清瘟胶囊"), till ? 1 : 12, QStringLiteral("LH2406"));
 }
 } // namespace
 
