@@ -12,6 +12,8 @@
 #include "QmBaseData.h"
 #include "QmBillEntry.h"
 #include "QmCgrk.h"
+#include "QmYpBs.h"
+#include "QmYpPd.h"
 #include "QmLineEd.h"
 #include "QmBaseDataEd.h"
 #include "QmCharacterCode.h"
@@ -382,7 +384,9 @@ class TstEndToEnd : public QObject
             if (!ActivateWindow(save))
                 return;
             shown = true;
-            press(Qt::Key_Tab);
+            // The purchase receipt offers 保存并打印 first, the other kinds 保存不打印.
+            for (int i = 0; i < 4 && QApplication::focusWidget() != save->B1; ++i)
+                press(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), save->B1);
             press(Qt::Key_Return);
         });
@@ -602,7 +606,7 @@ class TstEndToEnd : public QObject
         QCOMPARE(row("SELECT FJe, Fjf FROM T2_YphyGl WHERE FHybh=?", {m_memberNo}),
                  (QVariantList{je + 22.3, jf + 22.3}));
         QCOMPARE(snapshot({"SELECT SPID, PH, Kcsl, Cksl FROM T3_Spk ORDER BY SPID, PH"}),
-                 QStringLiteral("1|B240601|29|1|\n1|B241015|23|1|\n2|K240501|29|1|\n"));
+                 QStringLiteral("1|B240601|19|1|\n1|B241015|21|1|\n2|K240501|27|1|\n"));
         // The receipt as printed.
         const QString text = pdfText(m_receiptPdf);
         for (const QString &needed : {Company, m_saleNo, QStringLiteral("阿莫西林胶囊"), QStringLiteral("板蓝根颗粒"),
@@ -642,20 +646,22 @@ class TstEndToEnd : public QObject
     // The day's figures in the totals and the rankings, against the sums of
     // the lines the walk entered: purchases 20 × 8.5 + 10 × 9.1 + 24 × 8.8 of
     // 阿莫西林胶囊 (retail 12.5) and 30 × 7.2 of 板蓝根颗粒 (retail 11); sales
-    // of one box each from B240601 (cost 8.7), B241015 (8.8) and K240501 (7.2).
+    // of one box each from B240601 (cost 8.5 after the reversal), B241015
+    // (8.8) and K240501 (7.2); ten boxes of B240601 sent back at 9.1.
     void statistics()
     {
-        const double purchaseCost = 20 * 8.5 + 10 * 9.1 + 24 * 8.8 + 30 * 7.2;
-        const double purchaseRetail = 54 * 12.5 + 30 * 11;
+        const double amoxicillinCost = 20 * 8.5 + 10 * 9.1 + 24 * 8.8 - 10 * 9.1;   // the reversal too
+        const double purchaseCost = amoxicillinCost + 30 * 7.2;
+        const double purchaseRetail = (54 - 10) * 12.5 + 30 * 11;
         QCOMPARE(totalsIn("ActCgrktjjsfs", {"Vender", "Gje", "Lse"}),
                  QStringList{Supplier + QString::asprintf("|%.2f|%.2f", purchaseCost, purchaseRetail)});
         QCOMPARE(totalsIn("ActCgrkTjXsy", {"CGY", "Gje", "Lse"}),
                  QStringList{QString::asprintf("管理员|%.2f|%.2f", purchaseCost, purchaseRetail)});
         QCOMPARE(totalsIn("ActCgrkTj", {"Fspmc", "sl", "Gje"}),
-                 (QStringList{QString::asprintf("阿莫西林胶囊|54.00|%.2f", 20 * 8.5 + 10 * 9.1 + 24 * 8.8),
+                 (QStringList{QString::asprintf("阿莫西林胶囊|44.00|%.2f", amoxicillinCost),
                               QString::asprintf("板蓝根颗粒|30.00|%.2f", 30 * 7.2)}));
 
-        const double saleCost = 8.7 + 8.8 + 7.2;
+        const double saleCost = 8.5 + 8.8 + 7.2;   // B240601 at its cost after the reversal
         const double saleRetail = 12.5 + 12.5 + 11;
         QCOMPARE(totalsIn("ActLSckTjXsy", {"Cgy", "Gje", "Lse"}),
                  QStringList{QString::asprintf("管理员|%.2f|%.2f", saleCost, saleRetail)});
@@ -673,6 +679,113 @@ class TstEndToEnd : public QObject
             QCOMPARE(shownRows(w->qryBill, {"LseSum", "GjeSum"}).value(0), QStringLiteral("36.00|34.80"));
         });
         QVERIFY(opened);
+    }
+
+    // One line of a loss report or a stock count, keyed: the batch from the
+    // find box, Enter for the editor, the quantity typed, F3; saved (Alt+S,
+    // 保存不打印), then marked and posted in the kind's audit list.
+    template <class W>
+    void stockBill(const char *actionName, const char *auditAction, int spid, const QString &batch, const char *quantity)
+    {
+        QString billNo;
+        const bool opened = inWindow<W>(actionName, [&](W *w) {
+            QVERIFY(ActivateWindow(w));
+            QVERIFY(tabTo(w->EdFindText));
+            billNo = w->BillNo();
+            keyToBatch(w, spid, batch);
+            bool shown = false;
+            QObject context;
+            whenShown<TFrmQmLineEd>(&context, [&](TFrmQmLineEd *ed) {
+                if (!ActivateWindow(ed))
+                    return;
+                shown = true;
+                QCOMPARE(QApplication::focusWidget(), ed->Sl);
+                press(Qt::Key_Home);
+                press(Qt::Key_End, Qt::ShiftModifier);
+                QTest::keyClicks(ed->Sl, QLatin1String(quantity));
+                // F3 confirms where the kind has it; else Enter goes from input
+                // to input and presses the OK button at the end.
+                if (ed->Editor().f3Confirms)
+                    press(Qt::Key_F3);
+                QPointer<QDialog> open(ed);
+                for (int i = 0; i < 10 && open && open->isVisible(); ++i)
+                    press(Qt::Key_Return);
+            });
+            press(Qt::Key_Return);
+            QTRY_VERIFY(shown);
+            QVERIFY(ActivateWindow(w));
+            QCOMPARE(w->bs->text(), QStringLiteral("1"));
+            saveWithoutPrinting(w);
+            press(Qt::Key_Escape);
+        });
+        QVERIFY(opened);
+        QVERIFY(!billNo.isEmpty());
+        auditAndPost(auditAction, billNo);
+    }
+
+    // Two boxes of the October batch are damaged; the count finds 28 of the
+    // 30 boxes of 板蓝根颗粒.
+    void lossAndCount()
+    {
+        stockBill<TFrmQmYpBs>("ActYpbs", "ActYpbsCheck", 1, QStringLiteral("B241015"), "2");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(row("SELECT State, PenNum, SlSum FROM T2_YpBs"), (QVariantList{"登帐", 1, 2.0}));
+        stockBill<TFrmQmYpPd>("ActYpPd", "ActYpPdCheck", 2, QStringLiteral("K240501"), "28");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(row("SELECT State, PenNum FROM T2_YpPd"), (QVariantList{"登帐", 1}));
+        QCOMPARE(snapshot({"SELECT SPID, PH, Kcsl, Sysl, Cbj FROM T3_Spk ORDER BY SPID, PH"}),
+                 QStringLiteral("1|B240601|30|0|8.7|\n1|B241015|22|2|8.8|\n2|K240501|28|0|7.2|\n"));
+    }
+
+    // Ten boxes of the June batch go back to the supplier: 采购撤销 (Alt+K)
+    // picks the posted receipt, its lines come negated, all but that one
+    // are deleted (Alt+D), the reversal is saved and posted.
+    void purchaseReversal()
+    {
+        QString reversalNo;
+        const bool opened = inWindow<TFrmQmCgrk>("ActCgrk", [&](TFrmQmCgrk *w) {
+            QVERIFY(ActivateWindow(w));
+            bool shown = false;
+            QObject context;
+            whenShown<TFrmBillModal>(&context, [&](TFrmBillModal *picker) {
+                if (!ActivateWindow(picker))
+                    return;
+                shown = true;
+                QCOMPARE(picker->Mode(), PickReversal);
+                QVERIFY(picker->QryCgrkd->Locate("DjID", m_purchaseNo));
+                press(Qt::Key_S, Qt::AltModifier);
+            });
+            press(Qt::Key_K, Qt::AltModifier);
+            QTRY_VERIFY(shown);
+            QVERIFY(ActivateWindow(w));
+            QCOMPARE(w->BillMode, BillModeReversal);
+            reversalNo = w->BillNo();
+            // The reversal names its supplier anew.
+            QVERIFY(tabTo(w->EdGhs));
+            typeText(w->EdGhs, GetCharacterCode(Supplier, 3));
+            press(Qt::Key_Return);
+            QCOMPARE(w->EdGhs->text(), Supplier);
+            QCOMPARE(w->bs->text(), QStringLiteral("4"));
+            for (int xh : {4, 3, 1}) {
+                QVERIFY(w->QryCgrkMx->Locate("xh", xh));
+                press(Qt::Key_D, Qt::AltModifier);
+                QTRY_COMPARE(w->QryCgrkMx->RecordCount(), xh == 1 ? 1 : xh - 1);
+            }
+            saveWithoutPrinting(w);
+            press(Qt::Key_Escape);
+        });
+        QVERIFY(opened);
+        QCOMPARE(row("SELECT Djfs, State, PenNum, SlSum, GjeSum FROM T2_Cgrkd WHERE DjID=?", {reversalNo}),
+                 (QVariantList{"采购退回单", "草稿", 1, -10.0, -91.0}));
+        QCOMPARE(row("SELECT SPID, SL, Gjj, PH FROM T2_CgrkdMx WHERE DjID=?", {reversalNo}),
+                 (QVariantList{1, -10.0, 9.1, "B240601"}));
+        auditAndPost("ActCgrkCheck", reversalNo);
+        // Twenty boxes left at the cost of the twenty not sent back.
+        const QVariantList batch = row("SELECT Kcsl, Cbj FROM T3_Spk WHERE SPID=1 AND PH='B240601'");
+        QCOMPARE(batch.value(0).toDouble(), 20.0);
+        QCOMPARE(qRound(batch.value(1).toDouble() * 10000), qRound((30 * 8.7 - 10 * 9.1) / 20 * 10000));
     }
 
     // A member, brought over from a paper card with 100 points.
@@ -784,6 +897,8 @@ class TstEndToEnd : public QObject
             {"products", &TstEndToEnd::products},
             {"purchase receipt", &TstEndToEnd::purchaseReceipt},
             {"purchase posting", &TstEndToEnd::purchasePosting},
+            {"loss report and stock count", &TstEndToEnd::lossAndCount},
+            {"purchase reversal", &TstEndToEnd::purchaseReversal},
             {"member", &TstEndToEnd::member},
             {"counter sales", &TstEndToEnd::counterSales},
             {"statistics", &TstEndToEnd::statistics},
