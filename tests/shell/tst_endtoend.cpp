@@ -33,6 +33,9 @@
 #include "QmBillSH.h"
 #include "QmBillCx.h"
 #include "QmTjBase.h"
+#include "QmListFrame.h"
+#include "QmXqList.h"
+#include "QmYpQryKc.h"
 #include "QmShellTestKit.h"
 #include "QmStartup.h"
 #include "QmYpQyDjEd.h"
@@ -788,6 +791,63 @@ class TstEndToEnd : public QObject
         QCOMPARE(qRound(batch.value(1).toDouble() * 10000), qRound((30 * 8.7 - 10 * 9.1) / 20 * 10000));
     }
 
+    // The current-stock window: "product|batch|stock|cost" per batch.
+    QStringList stockShown()
+    {
+        QStringList rows;
+        const bool opened = inWindow<TFrmYpQryKc>("ActQrykc", [&](TFrmYpQryKc *w) {
+            rows = shownRows(w->QryYpKc, {"Fspmc", "Ph", "Kcsl", "Cbj"});
+            rows.sort();
+        });
+        if (!opened)
+            rows << QStringLiteral("no window");
+        return rows;
+    }
+
+    void stockAfterPosting()
+    {
+        QCOMPARE(stockShown(), (QStringList{"板蓝根颗粒|K240501|30.00|7.20", "阿莫西林胶囊|B240601|30.00|8.70",
+                                            "阿莫西林胶囊|B241015|24.00|8.80"}));
+    }
+
+    // The batch of October is within the near-expiry days (180 from June 20);
+    // nothing has expired.
+    void expiryLists()
+    {
+        QStringList near, expired;
+        bool opened = inWindow<TFrmQmXqList>("ActQmJxYpCxb", [&](TFrmQmXqList *w) {
+            near = shownRows(w->qryYp, {"Fspmc", "Ph", "Xqtext"});
+        });
+        QVERIFY(opened);
+        QCOMPARE(near, QStringList{"阿莫西林胶囊|B241015|2024.10.15"});
+        opened = inWindow<TFrmQmXqList>("ActQmSxCx", [&](TFrmQmXqList *w) {
+            expired = shownRows(w->qryYp, {"Fspmc", "Ph"});
+        });
+        QVERIFY(opened);
+        QCOMPARE(expired, QStringList());
+    }
+
+    // The day's end: the stock as the day left it, and its list printed.
+    void stockListPrinted()
+    {
+        QCOMPARE(stockShown(), (QStringList{"板蓝根颗粒|K240501|27.00|7.20", "阿莫西林胶囊|B240601|19.00|8.50",
+                                            "阿莫西林胶囊|B241015|21.00|8.80"}));
+        const QString pdf = AppPath + "stock.pdf";
+        QString total;
+        const bool opened = inWindow<TFrmYpQryKc>("ActQrykc", [&](TFrmYpQryKc *w) {
+            total = w->zcb->text();
+            QmPdfPrinter printer(pdf);
+            w->Frame->ActPrint->trigger();
+        });
+        QVERIFY(opened);
+        const QString text = pdfText(pdf);
+        for (const QString &needed : {Company, QStringLiteral("阿莫西林胶囊"), QStringLiteral("板蓝根颗粒"),
+                                      QStringLiteral("B241015")})
+            QVERIFY2(text.contains(needed), qPrintable(needed + " not in the stock list:\n" + text));
+        // The cost of what is left: 19 × 8.5 + 21 × 8.8 + 27 × 7.2.
+        QVERIFY2(total.contains(QStringLiteral("540.7")), qPrintable(total));
+    }
+
     // A member, brought over from a paper card with 100 points.
     void member()
     {
@@ -897,11 +957,14 @@ class TstEndToEnd : public QObject
             {"products", &TstEndToEnd::products},
             {"purchase receipt", &TstEndToEnd::purchaseReceipt},
             {"purchase posting", &TstEndToEnd::purchasePosting},
+            {"current stock", &TstEndToEnd::stockAfterPosting},
             {"loss report and stock count", &TstEndToEnd::lossAndCount},
             {"purchase reversal", &TstEndToEnd::purchaseReversal},
             {"member", &TstEndToEnd::member},
             {"counter sales", &TstEndToEnd::counterSales},
             {"statistics", &TstEndToEnd::statistics},
+            {"expiry lists", &TstEndToEnd::expiryLists},
+            {"stock list printed", &TstEndToEnd::stockListPrinted},
             {"shortage", &TstEndToEnd::shortage},
             {"gift redemption", &TstEndToEnd::giftRedemption},
             {"backup, clearing, restore", &TstEndToEnd::backupClearRestore},
