@@ -68,6 +68,12 @@ inline void fill()
     QmExec("INSERT INTO QmJsfs(FCode, FDesc, FPY, FWB, FEC) VALUES(1, '现金', 'XJ', 'GQ', ''), (2, '微信', 'WX', 'TW', ''),"
            "(3, '医保卡', 'YBK', 'AWH', '')");
     QmExec("INSERT INTO QmLpDh(FCode, FDesc, FPY, FWB, FEC) VALUES(1, '保温杯', 'BWB', 'WJS', ''), (2, '电子体温计', 'DZTWJ', 'JBWE', '')");
+    int code = 0;
+    for (const char *category : {"西药", "中成药", "医疗器械", "消毒用品"}) {
+        const QString name = QString::fromUtf8(category);
+        QmExec("INSERT INTO QmYp(FCode, FDesc, FPY, FWB, FEC) VALUES(?, ?, ?, ?, '')",
+               {++code, name, GetCharacterCode(name, 3), GetCharacterCode(name, 4)});
+    }
 
     bill("T2_Cgrkd", "RK202406030001", "2024.06.03", "采购入库单", "国药控股湖北有限公司", "张明", "登帐");
     line("T2_CgrkdMx", "RK202406030001", 1, 1, 40, "B240301", "2026.03.01");
