@@ -105,6 +105,7 @@ QIcon ListActionIcon(const QString &name, const QStyle *style)
         {"ActNewDj", "document-new", QStyle::SP_FileIcon},
         {"ActCgrkCx", "edit-undo", QStyle::SP_ArrowBack},
         {"Actsave", "document-save", QStyle::SP_DialogSaveButton},
+        {"ActQry", "document-preview", QStyle::SP_FileDialogInfoView},
     };
     for (const Picture &p : pictures) {
         if (name == QLatin1String(p.action))

@@ -27,6 +27,7 @@
 #include "QmSql.h"
 #include "QmText.h"
 #include "QmYpBs.h"
+#include "QmYpCl.h"
 #include "QmYpPd.h"
 #include "QmYpdj.h"
 #include "QmYpjk.h"
@@ -74,6 +75,11 @@ void ShowYpPd()
 void ShowYpDj()
 {
     TFrmQmBillEntry::ShowEntry<TFrmQmYpdj>();
+}
+
+void ShowYpCl()
+{
+    TFrmQmBillEntry::ShowEntry<TFrmQmYpCl>();
 }
 
 void DesignBillPrint(const QmBillKind &kind, const QString &linesSql)
@@ -338,6 +344,7 @@ void TFrmQmBillEntry::buildToolBar()
     ActPrintHis = addAction("ActPrintHis", QStringLiteral("单据重打(&H)"));
     ActCgrkCx = addAction("ActCgrkCx", Entry().reversalCaption);
     Actexit = addAction("Actexit", QStringLiteral("退出(&X)"));
+    ActQry = addAction("ActQry", QStringLiteral("查询(&Y)"));
 
     QmConnect(Actspjk, &QAction::triggered, this, &TFrmQmBillEntry::ActspjkExecute);
     QmConnect(ActSpjkRef, &QAction::triggered, this, &TFrmQmBillEntry::ActSpjkRefExecute);
@@ -345,6 +352,7 @@ void TFrmQmBillEntry::buildToolBar()
     QmConnect(ActAdd, &QAction::triggered, this, &TFrmQmBillEntry::ActAddExecute);
     QmConnect(ActMod, &QAction::triggered, this, &TFrmQmBillEntry::ActModExecute);
     QmConnect(Actdel, &QAction::triggered, this, &TFrmQmBillEntry::ActdelExecute);
+    QmConnect(ActQry, &QAction::triggered, this, &TFrmQmBillEntry::ActQryExecute);
     QmConnect(ActPrintDesign, &QAction::triggered, this, &TFrmQmBillEntry::ActPrintDesignExecute);
     QmConnect(ActYpqycx, &QAction::triggered, this, [] { ShowYpQyCx(); });
     QmConnect(Actsave, &QAction::triggered, this, [this] { ActsaveExecute(); });
@@ -763,7 +771,13 @@ void TFrmQmBillEntry::ActModExecute()
 
 void TFrmQmBillEntry::LineDoubleClick()
 {
-    ActMod->trigger();
+    (Entry().doubleClickViews ? ActQry : ActMod)->trigger();
+}
+
+void TFrmQmBillEntry::ActQryExecute()
+{
+    if (HasLines())
+        CreateEditor()->EditLine(QStringLiteral("Qry"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
 }
 
 void TFrmQmBillEntry::ActdelExecute()
@@ -792,14 +806,8 @@ void TFrmQmBillEntry::ActGysExecute()
 
 void TFrmQmBillEntry::EdGhsExit()
 {
-    const QString typed = EdGhs->text().trimmed();
-    if (typed.isEmpty())
-        return;
-    const int kind = FindDictKind(SupplierTable, typed);
-    if (kind >= 1 && kind <= 5)
-        EdGhs->setText(GetDictDesc(SupplierTable, typed, kind));
-    else
-        EdGhs->setText(ShowFind(SupplierTable, EdGhs->text(), QString()));
+    if (!EdGhs->text().trimmed().isEmpty())
+        EdGhs->setText(DictEntryOf(SupplierTable, EdGhs->text()));
 }
 
 void TFrmQmBillEntry::ActspjkExecute()

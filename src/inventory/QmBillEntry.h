@@ -54,6 +54,7 @@ void ShowCzd();
 void ShowYpBs();
 void ShowYpPd();
 void ShowYpDj();
+void ShowYpCl();
 
 // The template list of kind's bill report, the designer seeing the master
 // and line tables' fields without a row (linesSql replaces the plain SELECT
@@ -110,6 +111,7 @@ public:
     QToolButton *BtnSpjk;   // 商品档案 with its menu: 商品档案, 刷新档案
     QAction *Actspjk, *ActSpjkRef, *ActGys, *ActAdd, *ActMod, *Actdel, *Actsave, *ActPrintDesign;
     QAction *ActYpqycx, *ActModeCg, *ActNewDj, *ActPrintHis, *ActCgrkCx, *Actexit;
+    QAction *ActQry;   // 查询: the current line in the line editor, read-only
     QPushButton *BtnSave, *BtnMod, *BtnDel, *BtnAdd, *BtnNewDj;   // beside the lines, where the kind has them
 
     // ---- operations ----
@@ -132,6 +134,7 @@ public:
     virtual void ActAddExecute();
     virtual void ActModExecute();
     virtual void ActdelExecute();
+    void ActQryExecute();
     void ActGysExecute();
     void ActspjkExecute();
     void ActSpjkRefExecute();

@@ -315,6 +315,29 @@ QmAuditListKind ypDjAuditList()
     return a;
 }
 
+// The split's lines: the prices after and before the split, the source unit
+// and what the split makes of it.
+Columns splitLines(Columns columns)
+{
+    columns = recaptioned(std::move(columns), {{"Gjj", QStringLiteral("拆零后成本价")}, {"Lsj", QStringLiteral("拆零后零售价")},
+                                               {"Gje", QStringLiteral("拆零前成本价")}, {"Lse", QStringLiteral("拆零前零售价")}});
+    columns = hiding(std::move(columns), {"XqText"});
+    columns.insert(columns.end(), {column("FSpDw", QStringLiteral("原单位")), column("FCldw", QStringLiteral("拆零单位")),
+                                   column("FClgg", QStringLiteral("拆零规格")), column("FClxs", QStringLiteral("拆零系数"))});
+    return columns;
+}
+
+QmAuditListKind ypClAuditList()
+{
+    QmAuditListKind a = auditList(QStringLiteral("库存拆零单审核"), QStringLiteral("库存拆零单查询"), "YpClSH.xml",
+                                  "YpClSHMx.xml", "127", QStringLiteral("库存拆零单审核与查询"));
+    a.masterColumns = hiding(masterColumns(QStringLiteral("拆零员"), false), {"GjeSum"});
+    a.lineColumns = splitLines(lineColumns(false));
+    a.lineColumns.push_back(column("FMemo", QStringLiteral("拆零备注")));
+    columnOf(a.lineColumns, "FMemo").width = 240;
+    return a;
+}
+
 // ---- the bill's life in the entry window -------------------------------------------
 
 QmBillLifeKind withReversal(int saveChoice, const QString &separator, const QString &hint, const QString &refusal,
@@ -431,6 +454,12 @@ QmBillPickerKind ypLsCkPicker()
     return p;
 }
 
+QmBillPickerKind ypClPicker()
+{
+    return picker("YpCLModal.xml", hiding(pickerBills(QStringLiteral("拆零员"), false), {"GjeSum"}),
+                  splitLines(pickerLines(false)));
+}
+
 // ---- entry windows -------------------------------------------------------------
 
 QmListColumn paneColumn(const char *field, const char *caption, int width, bool visible = true)
@@ -465,6 +494,14 @@ Columns withBatch(Columns columns)
 const QString BatchPaneSql = QStringLiteral("Select * from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ");
 const QString BatchPricePaneSql =
     QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ");
+
+// A pane of stock batches with their prices.
+Columns batchPriceColumns()
+{
+    Columns pane = withBatch(withProductId(catalogueColumns()));
+    pane.insert(pane.end(), {paneColumn("NewCbj", "成本价", 64), paneColumn("NewLsj", "零售价", 64)});
+    return pane;
+}
 
 const QStringList SideButtons{QStringLiteral("Actsave"), QStringLiteral("ActMod"), QStringLiteral("Actdel"),
                               QStringLiteral("ActAdd")};
@@ -600,9 +637,7 @@ QmEntryWindowKind ypDjEntry()
     e.personLabel = QStringLiteral("调 价 员");
     e.paneSql = BatchPricePaneSql;
     e.treeOverStock = true;
-    Columns pane = withBatch(withProductId(catalogueColumns()));
-    pane.insert(pane.end(), {paneColumn("NewCbj", "成本价", 64), paneColumn("NewLsj", "零售价", 64)});
-    e.paneColumns = pane;
+    e.paneColumns = batchPriceColumns();
     e.lineColumns = hiding(recaptioned(oldPricesFirst(lineColumns(false)),
                                        {{"Gje", QStringLiteral("原成本价")}, {"Gjj", QStringLiteral("新成本价")},
                                         {"Lse", QStringLiteral("原零售价")}, {"Lsj", QStringLiteral("新零售价")}}),
@@ -653,6 +688,35 @@ QmEntryWindowKind ypLsCkEntry()
     return e;
 }
 
+QmEntryWindowKind ypClEntry()
+{
+    QmEntryWindowKind e = entryWindow("库存拆零单", "拆零信息", "YpCl", "126", "库存拆零单");
+    e.dateLabel = QStringLiteral("拆零时间");
+    e.personLabel = QStringLiteral("拆 零 员");
+    e.paneSql = BatchPricePaneSql;
+    e.treeOverStock = true;
+    e.paneColumns = batchPriceColumns();
+    // A pack's unit and specification beside the split's, then the prices
+    // after and before the split under two-line titles.
+    const auto line = [](const char *field, const char *caption, int width, const char *group = "") {
+        QmListColumn c = paneColumn(field, caption, width);
+        c.group = QString::fromUtf8(group);
+        return c;
+    };
+    e.lineColumns = {line("xh", "序号", 40),           line("spid", "商品 ID", 60),
+                     line("Fspmc", "名称", 150),       line("FSpGG", "规格", 100),
+                     line("FClDw", "单位", 52, "拆零"), line("FClgg", "规格", 90, "拆零"),
+                     line("SL", "数量", 56),           line("FClxs", "系数", 48),
+                     line("Gjj", "成本价", 64, "拆零后"), line("Lsj", "零售价", 64, "拆零后"),
+                     line("Gje", "成本价", 64, "拆零前"), line("Lse", "零售价", 64, "拆零前"),
+                     line("PH", "批号", 84),           line("FSpDw", "原单位", 56)};
+    e.doubleClickViews = true;
+    e.totalsShown = 1;
+    e.toolBar = toolBar({"ActMode", "Actspjk", "|", "ActPrintDesign", "|", "ActNewDj", "ActModeCg", "|", "ActPrintHis",
+                         "ActQry", "|", "Actexit"});
+    return e;
+}
+
 // ---- the table ------------------------------------------------------------------
 
 const std::array<QmBillKind, 7> &kindTable()
@@ -699,7 +763,7 @@ const std::array<QmBillKind, 7> &kindTable()
          BillStateDraft, QmPostRule::Split, QStringLiteral("701"), QStringLiteral("库存拆零单主表"),
          QStringLiteral("库存拆零单从表"), QStringLiteral("拆零员"), true, true, QStringLiteral("TFrmQmYpCl"),
          QStringLiteral("TFrmqmYpClEd"), QStringLiteral("TFrmYpClModal"), QStringLiteral("TFrmQmYpClSH"),
-         ypClEditor(), {}, {}, {}, {}},
+         ypClEditor(), ypClAuditList(), PlainLife, ypClPicker(), ypClEntry(), QStringLiteral("FClxs, FCldw, FClgg")},
         {QmBillKindId::YpLsCk, QStringLiteral("零售出库"), QStringLiteral("T2_YpLsCk"), QStringLiteral("T2_YpLsCkMx"),
          QStringLiteral("LS"), QStringLiteral("T2_YpLsCk"), QStringLiteral("零售出库单"), QString(),
          BillStatePosted, QmPostRule::CounterSale, QStringLiteral("801"), QStringLiteral("零售出库单主表"),

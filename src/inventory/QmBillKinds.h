@@ -185,6 +185,7 @@ struct QmEntryWindowKind
     std::vector<QmListColumn> paneColumns{};
     QmAddRule addRule = QmAddRule::Any;
     std::vector<QmListColumn> lineColumns{};
+    bool doubleClickViews = false;               // a double click on a line views it (else modifies it)
     // Totals under the lines: 笔数, 总数量, 成本额, 零售额.
     QString totalsFormat{};
     bool costTotal = false;                      // 成本额 is summed (else it stays "0")
@@ -234,6 +235,9 @@ struct QmBillKind
     QmBillLifeKind life;
     QmBillPickerKind picker;       // empty where the kind has no picker yet
     QmEntryWindowKind entryWindow; // empty where the kind has no entry window yet
+    // The line table's split factor, split unit and split specification, as
+    // posting reads them; empty where the lines have no such columns.
+    QString splitColumns{};
 
     bool hasReversal() const { return !reversalText.isEmpty(); }
     QString billNoCounterKey() const { return billNoTable + QStringLiteral("_Billno"); }

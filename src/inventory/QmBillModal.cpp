@@ -1,4 +1,5 @@
 #include "QmBillModal.h"
+#include "QmYpClModal.h"
 
 #include "KipFindAll.h"
 #include "KipGrid.h"
@@ -58,7 +59,7 @@ QString ShowBillModal(QmBillKindId kind, const QString &Mode)
     static const std::pair<QmBillKindId, ShowFunction> pickers[] = {
         {QmBillKindId::Cgrk, &ShowCgrkdModal}, {QmBillKindId::Czd, &ShowCzdModal},
         {QmBillKindId::YpBs, &ShowYpbsModal},  {QmBillKindId::YpPd, &ShowYppdModal},
-        {QmBillKindId::YpDj, &ShowYpDjModal},
+        {QmBillKindId::YpDj, &ShowYpDjModal},  {QmBillKindId::YpCl, &ShowYpClModal},
     };
     QString billNo;
     for (const auto &[id, show] : pickers) {

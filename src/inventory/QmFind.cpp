@@ -8,6 +8,8 @@
 #include "QmErrors.h"
 #include "QmGuard.h"
 #include "QmHelp.h"
+#include "QmDbFunc.h"
+#include "QmText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,6 +32,19 @@ QString ShowFind(const QString &Table, const QString &Current, const QString &Mo
                      [&answer, form, Current, Mode] { answer = form->Answer(Current, Mode); });
     form->ShowAndFree();
     return answer;
+}
+
+QString DictEntryOf(const QString &Table, const QString &Text)
+{
+    const QString typed = Text.trimmed();
+    if (const int kind = FindDictKind(Table, typed); kind >= 1 && kind <= 5)
+        return GetDictDesc(Table, typed, kind);
+    return ShowFind(Table, Text, QString());
+}
+
+QString PickedDesc(const QString &Answer)
+{
+    return SplitAt(Answer, idSeparator, true);
 }
 
 TFrmQmFind::TFrmQmFind(const QString &table, QWidget *parent)

@@ -20,6 +20,15 @@ class TQmQuery;
 // Current when the picker is cancelled or shows no entry.
 QString ShowFind(const QString &Table, const QString &Current, const QString &Mode);
 
+// What a dictionary field typed by hand becomes when it is left: the FDesc of
+// the entry the trimmed text names as description, code, pinyin, wubi or
+// short code (FindDictKind), else the picker's choice opened on the text (the
+// text itself when the picker is cancelled). Text must not be blank.
+QString DictEntryOf(const QString &Table, const QString &Text);
+// The FDesc part of an answer of ShowFind with "GetID" (empty when it has no
+// code part, as after a cancel).
+QString PickedDesc(const QString &Answer);
+
 class TFrmQmFind : public TFrmQmModal
 {
     Q_OBJECT

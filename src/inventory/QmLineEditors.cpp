@@ -4,6 +4,7 @@
 #include "QmYpbsEd.h"
 #include "QmYpPdEd.h"
 #include "QmYpDjEd.h"
+#include "QmYpClEd.h"
 
 namespace {
 template <class... Editors>
@@ -17,5 +18,5 @@ TFrmQmLineEd *createOf(QmBillKindId kind, QWidget *owner)
 
 TFrmQmLineEd *CreateLineEditor(QmBillKindId kind, QWidget *owner)
 {
-    return createOf<TFrmqmCgrkEd, TFrmqmCzdEd, TFrmqmYpbsEd, TFrmqmYpPdEd, TFrmqmYpDjEd>(kind, owner);
+    return createOf<TFrmqmCgrkEd, TFrmqmCzdEd, TFrmqmYpbsEd, TFrmqmYpPdEd, TFrmqmYpDjEd, TFrmqmYpClEd>(kind, owner);
 }

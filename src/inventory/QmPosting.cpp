@@ -152,10 +152,62 @@ void QmPosting::PostYpDjLine(const QmPostLine &line)
         .exec();
 }
 
+void QmPosting::PostYpClLine(const QmPostLine &line)
+{
+    // Stock is never made from nothing: the source batch must exist.
+    Batch source;
+    if (!findBatch(line, &source))
+        throw EQmError(QStringLiteral("拆零商品%1的批号“%2”没有库存记录").arg(line.spid).arg(line.ph));
+
+    QmSqliteStatement &max = statement(MaxProductId, [] { return QStringLiteral("SELECT Max(FSpid) FROM QmSpjk"); });
+    qint64 newId = 1;
+    if (max.step()) {
+        newId = max.int64(0) + 1;
+        max.reset();
+    }
+
+    QmSqliteStatement &src = statement(SourceProduct, [] {
+        return QStringLiteral("SELECT Fpym, Fwbm, Fspmc, Fspcd, Fpzwh, Fjx FROM QmSpjk WHERE FSpid=?");
+    });
+    src.bind(1, line.spid);
+    if (!src.step())
+        throw EQmError(QStringLiteral("拆零商品%1不在商品档案中").arg(line.spid));
+    QString copied[6];   // Fpym, Fwbm, Fspmc, Fspcd, Fpzwh, Fjx
+    for (int c = 0; c < 6; ++c)
+        copied[c] = src.text(c);
+    src.reset();
+    statement(SplitProduct, [] {
+        return QStringLiteral("INSERT INTO QmSpjk(FSPID,Fpym,Fwbm,Fspmc,Fspgg,Fspcd,Fpzwh,Fjx,FSplb,Fspdw,FLsj,Fzhjj,FQmCl) "
+                              "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    })
+        .bind(1, newId).bind(2, copied[0]).bind(3, copied[1]).bind(4, copied[2]).bind(5, line.clgg)
+        .bind(6, copied[3]).bind(7, copied[4]).bind(8, copied[5]).bind(9, QStringLiteral("拆零商品"))
+        .bind(10, line.cldw).bind(11, line.lsj).bind(12, line.gjj).bind(13, QStringLiteral("拆零"))
+        .exec();
+
+    statement(SplitMemo, [] { return QStringLiteral("UPDATE T2_YpClMx SET FMemo=? WHERE rowid=?"); })
+        .bind(1, QStringLiteral("%1拆零生成新SPID： %2").arg(line.spid).arg(newId)).bind(2, line.rowid)
+        .exec();
+
+    statement(SplitSource, [] { return QStringLiteral("UPDATE T3_Spk SET Kcsl=? WHERE rowid=?"); })
+        .bind(1, source.kcsl - line.sl).bind(2, source.rowid)
+        .exec();
+
+    const Currency units = line.sl * line.clxs;
+    statement(SplitStock, [] {
+        return QStringLiteral("INSERT INTO T3_Spk(SPID,Cbj,Lsj,Kcsl,Rksl,Qtsl,PH,XqText) VALUES(?,?,?,?,?,?,?,?)");
+    })
+        .bind(1, newId).bind(2, line.gjj).bind(3, line.lsj).bind(4, units).bind(5, units).bind(6, units)
+        .bind(7, line.ph).bind(8, line.xqText)
+        .exec();
+}
+
 std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QString &billNo)
 {
     QmSqliteStatement &q = statement(LinesOfKind + kindIndex(kind), [&] {
-        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText FROM %1 WHERE DjID=? ORDER BY rowid").arg(kind.lineTable);
+        const QString split = kind.splitColumns.isEmpty() ? QStringLiteral("0, '', ''") : kind.splitColumns;
+        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText, rowid, %2 FROM %1 WHERE DjID=? ORDER BY rowid")
+            .arg(kind.lineTable, split);
     });
     q.bind(1, billNo);
     std::vector<QmPostLine> lines;
@@ -168,6 +220,10 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
             l.lsj = q.currency(3);
             l.sl = q.currency(4);
             l.xqText = q.text(5);
+            l.rowid = q.int64(6);
+            l.clxs = q.currency(7);
+            l.cldw = q.text(8);
+            l.clgg = q.text(9);
             lines.push_back(std::move(l));
         }
     } catch (const EConvertError &e) {
@@ -209,6 +265,11 @@ void QmPosting::PostYpDjBill(const QString &billNo)
     postLines(BillKind(QmBillKindId::YpDj), billNo, &QmPosting::PostYpDjLine);
 }
 
+void QmPosting::PostYpClBill(const QString &billNo)
+{
+    postLines(BillKind(QmBillKindId::YpCl), billNo, &QmPosting::PostYpClLine);
+}
+
 void QmPosting::PostBill(const QmBillKind &kind, const QString &billNo)
 {
     switch (kind.postRule) {
@@ -223,6 +284,7 @@ void QmPosting::PostBill(const QmBillKind &kind, const QString &billNo)
     case QmPostRule::PriceChange:
         return PostYpDjBill(billNo);
     case QmPostRule::Split:
+        return PostYpClBill(billNo);
     case QmPostRule::CounterSale:
         break;
     }

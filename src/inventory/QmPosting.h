@@ -23,6 +23,11 @@ struct QmPostLine
     Currency gjj;       // purchase / cost / new cost price
     Currency lsj;       // retail / new retail price
     QString xqText;     // expiry, used when the batch row is created
+    qint64 rowid = 0;   // the line's row, for what posting writes back to it
+    // The stock split's own columns (0 and empty for the other kinds).
+    Currency clxs;      // split units per source unit
+    QString cldw;       // split unit
+    QString clgg;       // specification of the split product
 };
 
 // The postings of one audit save. Statements are prepared on first use and
@@ -42,6 +47,7 @@ public:
     void PostYpBsBill(const QString &billNo);
     void PostYpPdBill(const QString &billNo);
     void PostYpDjBill(const QString &billNo);
+    void PostYpClBill(const QString &billNo);
 
     // Per line, by the kind's rule.
     void PostCgrkLine(const QmPostLine &line);
@@ -49,8 +55,14 @@ public:
     void PostYpBsLine(const QmPostLine &line);
     void PostYpPdLine(const QmPostLine &line);
     void PostYpDjLine(const QmPostLine &line);
+    // A split line makes a new product out of line.sl of its source batch:
+    // the next free product id gets a catalogue row copied from the source
+    // product and a stock row of sl x clxs split units; the source batch loses
+    // sl and the line's FMemo names the new id. A source batch or product that
+    // does not exist fails the posting.
+    void PostYpClLine(const QmPostLine &line);
 
-    // The per-bill operation of kind (one of the five audited stock kinds).
+    // The per-bill operation of kind (one of the six audited stock kinds).
     void PostBill(const QmBillKind &kind, const QString &billNo);
     // "待核" -> "登帐" for one bill; false (nothing changed) when the stored
     // bill is not marked, so a bill is never posted twice.
@@ -71,6 +83,7 @@ private:
     enum Slot {
         FindBatch, InsertRksl, InsertQtsl, UpdateRksl, UpdateQtsl, Catalogue,
         LossUpdate, LossToZero, CountUpdate, PriceUpdate,
+        MaxProductId, SourceProduct, SplitProduct, SplitMemo, SplitSource, SplitStock,
         LinesOfKind,                     // + kind index
         MarkState = LinesOfKind + 7,       // + kind index
         SlotCount = MarkState + 7

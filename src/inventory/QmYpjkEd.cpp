@@ -241,13 +241,8 @@ void TFrmQmYpjkEd::nameChanged(const QString &text)
 
 void TFrmQmYpjkEd::lookUp(QLineEdit *edit, const QString &table)
 {
-    const QString typed = edit->text().trimmed();
-    if (typed.isEmpty())
-        return;
-    if (const int kind = FindDictKind(table, typed))
-        edit->setText(GetDictDesc(table, typed, kind));
-    else
-        edit->setText(ShowFind(table, edit->text(), QString()));
+    if (!edit->text().trimmed().isEmpty())
+        edit->setText(DictEntryOf(table, edit->text()));
 }
 
 bool TFrmQmYpjkEd::checked()

@@ -5,6 +5,7 @@
 #include "QmBillEntry.h"
 #include "QmBillKinds.h"
 #include "QmBillSH.h"
+#include "QmYpClSH.h"
 #include "QmCgrkCx_b.h"
 #include "QmCgrktj.h"
 #include "QmCgrktjJsfs.h"
@@ -106,9 +107,9 @@ const ActionRow actionRows[] = {
     {QM_ACT(ActYpDj), "调价单", &TFrmQmMain::ActYpDjExecute},
     {QM_ACT(ActYpDjCheck), "调价审核", &TFrmQmMain::ActYpDjCheckExecute},
     {QM_ACT(ActYpDjCx), "调价单查询", &TFrmQmMain::ActYpDjCxExecute},
-    {QM_ACT(ActYpCl), "库存拆零单", nullptr},                     // ShowYpCl
-    {QM_ACT(ActYpClCheck), "库存拆零审核", nullptr},              // ShowYpClSH, no mode
-    {QM_ACT(ActYpClCx), "库存拆零查询", nullptr},                 // ShowYpClSH "QryMode" (ActYpclCxExecute)
+    {QM_ACT(ActYpCl), "库存拆零单", &TFrmQmMain::ActYpClExecute},
+    {QM_ACT(ActYpClCheck), "库存拆零审核", &TFrmQmMain::ActYpClCheckExecute},
+    {QM_ACT(ActYpClCx), "库存拆零查询", &TFrmQmMain::ActYpclCxExecute},
     {QM_ACT(ActYpLSCk), "前台零售", &TFrmQmMain::ActYpLSCkExecute},
     {QM_ACT(ActYpLsPrint), "零售销售单重打", &TFrmQmMain::ActYpLsPrintExecute},
     {QM_ACT(ActCgrkPrint), "重新打印采购入库单", &TFrmQmMain::ActCgrkPrintExecute},
@@ -597,6 +598,21 @@ void TFrmQmMain::ActYpDjCheckExecute()
 void TFrmQmMain::ActYpDjCxExecute()
 {
     ShowYpDjSH(QryModeText);
+}
+
+void TFrmQmMain::ActYpClExecute()
+{
+    ShowYpCl();
+}
+
+void TFrmQmMain::ActYpClCheckExecute()
+{
+    ShowYpClSH();
+}
+
+void TFrmQmMain::ActYpclCxExecute()
+{
+    ShowYpClSH(QryModeText);
 }
 
 void TFrmQmMain::ActYpjkExecute()

@@ -100,6 +100,64 @@ const QmBillKind &cgrk()
     return BillKind(QmBillKindId::Cgrk);
 }
 
+const QmBillKind &ypCl()
+{
+    return BillKind(QmBillKindId::YpCl);
+}
+
+// A split line of product 10001.
+struct SplitLine
+{
+    QString ph;
+    double sl, gjj, lsj, clxs;
+    QString cldw, clgg, xqText;
+};
+
+// The source product of the split tests (with the catalogue prices 1/1/1).
+void addSplitSource()
+{
+    addProduct(10001);
+    QmExec("UPDATE QmSpjk SET Fszm='0001', Fpym='AMXLJN', Fwbm='AAIQ', Fspmc='阿莫西林胶囊', Fspgg='0.25g*24粒', "
+           "Fspcd='华北制药', Fpzwh='国药准字H13023964', Fjx='胶囊剂', Fspdw='盒', FSplb='抗生素', Fhw='A-01' "
+           "WHERE Fspid=10001");
+}
+
+void addSplitBill(const QString &billNo, const QList<SplitLine> &lines)
+{
+    QmExec("INSERT INTO T2_YpCl(DjID, Djrq, Djfs, State) VALUES(?, '2024.05.06', '库存拆零单', ?)",
+           {billNo, BillStateMarked});
+    int xh = 0;
+    for (const SplitLine &l : lines) {
+        QmExec("INSERT INTO T2_YpClMx(DjID, xh, SPID, Fspmc, SL, Gjj, Lsj, PH, FClxs, FCldw, FClgg, XqText) "
+               "VALUES(?, ?, 10001, '阿莫西林胶囊', ?, ?, ?, ?, ?, ?, ?, ?)",
+               {billNo, ++xh, l.sl, l.gjj, l.lsj, l.ph, l.clxs, l.cldw, l.clgg, l.xqText});
+    }
+}
+
+QStringList texts(const QVariantList &values)
+{
+    QStringList t;
+    for (const QVariant &v : values)
+        t << v.toString();
+    return t;
+}
+
+QStringList memos(const QString &billNo)
+{
+    QStringList m;
+    QSqlQuery q = QmExec("SELECT FMemo FROM T2_YpClMx WHERE DjID=? ORDER BY xh", {billNo});
+    while (q.next())
+        m << q.value(0).toString();
+    return m;
+}
+
+// Everything a split posting may touch.
+QString splitSnapshot()
+{
+    return snapshot({"SELECT * FROM QmSpjk ORDER BY Fspid", "SELECT * FROM T3_Spk ORDER BY SPID, PH",
+                     "SELECT DjID, xh, FMemo FROM T2_YpClMx ORDER BY DjID, xh", "SELECT DjID, State FROM T2_YpCl ORDER BY DjID"});
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Batch)
@@ -562,13 +620,151 @@ private Q_SLOTS:
         QVERIFY(!posting.MarkPosted(cgrk(), "RK209901010001"));
     }
 
-    // The split and the counter sale post by their own rules, never here.
-    void otherKindsAreRefused()
+    // The counter sale posts through its own save, never through an audit list.
+    void counterSaleIsRefused()
     {
         QmTestFixture fx;
-        addBill(BillKind(QmBillKindId::YpCl), "Cl202405060001", BillStateMarked, {});
-        QVERIFY_THROWS_EXCEPTION(EQmError, PostMarkedBills(QmBillKindId::YpCl, {"Cl202405060001"}));
-        QCOMPARE(state(BillKind(QmBillKindId::YpCl), "Cl202405060001"), BillStateMarked);
+        const QmBillKind &sale = BillKind(QmBillKindId::YpLsCk);
+        addBill(sale, "LS202405060001", BillStateMarked, {});
+        QVERIFY_THROWS_EXCEPTION(EQmError, PostMarkedBills(QmBillKindId::YpLsCk, {"LS202405060001"}));
+        QCOMPARE(state(sale, "LS202405060001"), BillStateMarked);
+    }
+
+    // ---- stock split ----------------------------------------------------------
+
+    // Two lines make two products with the next free ids, each copied from its
+    // source, with a stock row of SL x FClxs under the source batch's number.
+    void splitMakesNewProducts()
+    {
+        QmTestFixture fx;
+        addSplitSource();
+        QmExec("INSERT INTO QmSpjk(Fspid, Fspmc) VALUES(10050, '最大编号')");
+        addBatch(10001, "A1", 5, 24, 36);
+        addBatch(10001, "B2", 10, 20, 30);
+        addSplitBill("Cl202405060001", {{"A1", 2, 2, 3, 12, "粒", "0.25g", "2027.06.30"},
+                                        {"B2", 1, 0.8333, 1.25, 24, "板", "12粒", "2026.01.31"}});
+
+        QVERIFY(AuditSave(QmBillKindId::YpCl, {"Cl202405060001"}, "库存拆零单审核"));
+
+        QCOMPARE(state(ypCl(), "Cl202405060001"), BillStatePosted);
+        const QString product = "SELECT FSPID, Fszm, Fpym, Fwbm, Fspmc, Fsptymc, Fspgg, Fspcd, Fpzwh, FSplb, Fspdw, "
+                                "Fspcldw, FLsj, FClsj, FClxs, Fzhjj, Fjqj, Fjx, Fhw, FYllb, Fkcsx, Fkcxx, FCflx, Fspnm, "
+                                "FQmCl, Fycyp FROM QmSpjk WHERE FSPID=?";
+        // Every other column stays empty (or at its default).
+        QCOMPARE(texts(row(product, {10051})),
+                 (QStringList{"10051", "", "AMXLJN", "AAIQ", "阿莫西林胶囊", "", "0.25g", "华北制药", "国药准字H13023964",
+                              "拆零商品", "粒", "", "3", "0", "0", "2", "0", "胶囊剂", "", "", "0", "0", "", "", "拆零", ""}));
+        QCOMPARE(row("SELECT Fspgg, Fspdw, FLsj, Fzhjj FROM QmSpjk WHERE FSPID=10052"),
+                 (QVariantList{"12粒", "板", 1.25, 0.8333}));
+        const QString stock = "SELECT PH, Cbj, Lsj, Kcsl, Rksl, Qtsl, Cksl, Sysl, Jzsl, XqText FROM T3_Spk WHERE SPID=?";
+        QCOMPARE(row(stock, {10051}), (QVariantList{"A1", 2.0, 3.0, 24.0, 24.0, 24.0, 0.0, 0.0, 0.0, "2027.06.30"}));
+        QCOMPARE(row(stock, {10052}), (QVariantList{"B2", 0.8333, 1.25, 24.0, 24.0, 24.0, 0.0, 0.0, 0.0, "2026.01.31"}));
+        QCOMPARE(memos("Cl202405060001"), (QStringList{"10001拆零生成新SPID： 10051", "10001拆零生成新SPID： 10052"}));
+        // The source batches lose the quantity and nothing else.
+        QCOMPARE(row("SELECT Kcsl, Cbj, Lsj, Rksl, Qtsl FROM T3_Spk WHERE SPID=10001 AND PH='A1'"),
+                 (QVariantList{3.0, 24.0, 36.0, 0.0, 0.0}));
+        QCOMPARE(batch(10001, "B2").kcsl, 9.0);
+        QCOMPARE(catalogue(10001), (QList<double>{1, 1, 1}));
+        QCOMPARE(count("SELECT count(*) FROM QmSpjk"), 4);
+    }
+
+    // The source batch loses SL in four-decimal arithmetic; posting never
+    // checks the stock, which the editor does when asked.
+    void splitTakesTheQuantityOffTheSource_data()
+    {
+        QTest::addColumn<QVariant>("kcsl");
+        QTest::addColumn<double>("sl");
+        QTest::addColumn<double>("left");
+        QTest::newRow("2 of 5") << QVariant(5.0) << 2.0 << 3.0;
+        QTest::newRow("8 of 5") << QVariant(5.0) << 8.0 << -3.0;
+        QTest::newRow("all of a stock stored as 0.1 + 0.2") << QVariant(0.1 + 0.2) << 0.3 << 0.0;
+        QTest::newRow("half of a unit") << QVariant(1.0) << 0.5 << 0.5;
+    }
+    void splitTakesTheQuantityOffTheSource()
+    {
+        QFETCH(QVariant, kcsl);
+        QFETCH(double, sl);
+        QFETCH(double, left);
+        QmTestFixture fx;
+        addSplitSource();
+        addBatch(10001, "A1", kcsl, 24, 36);
+        addSplitBill("Cl202405060001", {{"A1", sl, 2, 3, 10, "片", "", ""}});
+        QVERIFY(AuditSave(QmBillKindId::YpCl, {"Cl202405060001"}, "库存拆零单审核"));
+        QCOMPARE(batch(10001, "A1").kcsl, left);
+        QCOMPARE(batch(10002, "A1").kcsl, sl * 10);
+    }
+
+    // Any failure of a line undoes every line of the save: the products and
+    // stock rows already made, the memos, the source stock and the states.
+    void splitFailureRollsBack_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("source batch without stock row") << "no batch" << "没有库存记录";
+        QTest::newRow("source product gone") << "no product" << "不在商品档案中";
+        QTest::newRow("stock row rejected") << "trigger" << "坏批号";
+    }
+    void splitFailureRollsBack()
+    {
+        QFETCH(QString, cause);
+        QFETCH(QString, reason);
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        addSplitSource();
+        addBatch(10001, "A1", 5, 24, 36);
+        addSplitBill("Cl202405060001", {{"A1", 1, 2, 3, 12, "粒", "", ""}});
+        addSplitBill("Cl202405060002", {{"A1", 1, 2, 3, 12, "粒", "", ""}, {"坏批号", 1, 2, 3, 12, "粒", "", ""}});
+        if (cause == "trigger") {
+            addBatch(10001, "坏批号", 5, 24, 36);
+            QmExec("CREATE TRIGGER bad BEFORE INSERT ON T3_Spk WHEN NEW.PH='坏批号' BEGIN SELECT RAISE(ABORT, '坏批号'); END");
+        } else if (cause == "no product") {
+            QmExec("INSERT INTO QmSpjk(Fspid, Fspmc) VALUES(10007, '已删除')");
+            addBatch(10007, "坏批号", 5, 24, 36);
+            QmExec("UPDATE T2_YpClMx SET SPID=10007 WHERE PH='坏批号'");
+            QmExec("DELETE FROM QmSpjk WHERE Fspid=10007");
+        }
+        const QString before = splitSnapshot();
+
+        QVERIFY(!AuditSave(QmBillKindId::YpCl, {"Cl202405060001", "Cl202405060002"}, "库存拆零单审核"));
+
+        QCOMPARE(splitSnapshot(), before);
+        QCOMPARE(msgs.shown.size(), 1);
+        QVERIFY2(msgs.shown[0].text.contains(reason), qPrintable(msgs.shown[0].text));
+        QVERIFY(!InTransaction());
+    }
+
+    // Every value is bound: a batch written to widen a statement lowers only
+    // its own batch, and quotes in the texts are stored as typed.
+    void splitBindsItsValues()
+    {
+        QmTestFixture fx;
+        addSplitSource();
+        QmExec("UPDATE QmSpjk SET Fspmc='O''Neil''s 胶囊' WHERE Fspid=10001");
+        const QString ph = "x') or ('1'='1";
+        for (const char *b : {"A1", "x", "x') or ('1'='1"})
+            addBatch(10001, b, 5, 24, 36);
+        addSplitBill("Cl202405060001", {{ph, 2, 2, 3, 12, "粒'", "0.25g'); --", ""}});
+        QVERIFY(AuditSave(QmBillKindId::YpCl, {"Cl202405060001"}, "库存拆零单审核"));
+        QCOMPARE(batch(10001, ph).kcsl, 3.0);
+        QCOMPARE(batch(10001, "A1").kcsl, 5.0);
+        QCOMPARE(batch(10001, "x").kcsl, 5.0);
+        QCOMPARE(row("SELECT Fspmc, Fspgg, Fspdw FROM QmSpjk WHERE Fspid=10002"),
+                 (QVariantList{"O'Neil's 胶囊", "0.25g'); --", "粒'"}));
+        QCOMPARE(row("SELECT PH, Kcsl FROM T3_Spk WHERE SPID=10002"), (QVariantList{ph, 24.0}));
+    }
+
+    // A posted split is never posted again: a second save makes no product.
+    void splitIsPostedOnce()
+    {
+        QmTestFixture fx;
+        addSplitSource();
+        addBatch(10001, "A1", 5, 24, 36);
+        addSplitBill("Cl202405060001", {{"A1", 2, 2, 3, 12, "粒", "", ""}});
+        QCOMPARE(PostMarkedBills(QmBillKindId::YpCl, {"Cl202405060001"}), QStringList{"Cl202405060001"});
+        QCOMPARE(PostMarkedBills(QmBillKindId::YpCl, {"Cl202405060001"}), QStringList());
+        QCOMPARE(count("SELECT count(*) FROM QmSpjk"), 2);
+        QCOMPARE(batch(10001, "A1").kcsl, 3.0);
+        QCOMPARE(memos("Cl202405060001"), QStringList{"10001拆零生成新SPID： 10002"});
     }
 };
 

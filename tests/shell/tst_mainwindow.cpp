@@ -398,6 +398,9 @@ private Q_SLOTS:
         QTest::newRow("count query") << "ActYpPdCx" << "FrmQmYpPdSH" << "库存盘点单查询";
         QTest::newRow("price audit") << "ActYpDjCheck" << "FrmQmYpDjSH" << "库存调价单审核";
         QTest::newRow("price query") << "ActYpDjCx" << "FrmQmYpDjSH" << "库存调价单查询";
+        QTest::newRow("stock split") << "ActYpCl" << "FrmQmYpCl" << "库存拆零单";
+        QTest::newRow("split audit") << "ActYpClCheck" << "FrmQmYpClSH" << "库存拆零单审核";
+        QTest::newRow("split query") << "ActYpClCx" << "FrmQmYpClSH" << "库存拆零单查询";
         QTest::newRow("catalogue") << "ActYpjk" << "FrmQmypjk" << "商品档案";
         QTest::newRow("shortage register") << "ActYpQtdj" << "FrmQmypQtDj" << "缺药登记";
         QTest::newRow("shortage list") << "ActYPqycx" << "FrmQmLYpQyCx" << "药品缺药一览表";

@@ -1,0 +1,6 @@
+#include "QmYpClModal.h"
+
+void ShowYpClModal(const QString &Mode, QString &BillNo)
+{
+    BillNo = TFrmBillModal::ShowPicker<TFrmYpClModal>(Mode);
+}
