@@ -49,7 +49,10 @@ struct Pharmacy : QmTestFixture
         QmExec("INSERT INTO T3_Spk(SPID, PH, Cbj, Lsj, Kcsl, XqText) VALUES"
                "(1, 'B240301', 24, 36, 20, '2026.03.01'), (2, 'G2405', 5, 8, 12, '2026.05.01')");
         QmExec("INSERT INTO QmUser(FUserCode, FUserName) VALUES('1002', '李芳'), ('1003', '王强')");
+        QmExec("INSERT INTO QmJldw(FCode, FDesc, FPY, FWB, FEC) VALUES(1, '盒', 'H', 'H', 'h'), (2, '粒', 'L', 'O', 'l'), "
+               "(3, '瓶', 'P', 'U', 'p'), (4, '片', 'P', 'T', 'pian')");
     }
+    QmScriptedMessages msgs;   // no box may wait for an answer
     ~Pharmacy() { SetQmClock({}); }
 };
 
@@ -195,6 +198,7 @@ private Q_SLOTS:
         QVERIFY(addSplit(w.w, "B240301", "2"));
         QVERIFY(addSplit(w.w, "B240301", "1", "12"));
         QVERIFY(addSplit(w.w, "G2405", "3", "100"));
+        QVERIFY(fx.msgs.shown.isEmpty());
         QCOMPARE(row("select count(*) from T2_YpClMx where DjID='Cl202405200001'")[0].toInt(), 3);
         QCOMPARE(row("select SL, FClxs, FCldw, Gjj, Lsj, FClgg from T2_YpClMx where xh=1"),
                  (QVariantList{2.0, 24.0, "粒", 1.0, 1.5, "0.25g"}));
@@ -228,7 +232,6 @@ private Q_SLOTS:
     void auditListPostsTheSplit()
     {
         Pharmacy fx;
-        QmScriptedMessages msgs;
         addSplitBill("Cl202405200001", "草稿");
         Open<AuditList> w{QString()};
         QCOMPARE(w->windowTitle(), QStringLiteral("库存拆零单审核"));
@@ -241,7 +244,7 @@ private Q_SLOTS:
         w->RB0->click();
         QCOMPARE(w->QryCgrkdMx->FieldByName("FMemo")->AsString(), QStringLiteral("1拆零生成新SPID： 3"));
         QVERIFY(lineTitles(w->SgCgrkMx).contains("拆零备注"));
-        QVERIFY(msgs.shown.isEmpty());
+        QVERIFY(fx.msgs.shown.isEmpty());
         SaveShot(w.w, "TFrmQmYpClSH");
 
         // A line opens in the split's editor, read-only.
