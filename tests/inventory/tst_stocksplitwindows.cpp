@@ -9,6 +9,7 @@
 #include "QmDefine.h"
 #include "QmLineEd.h"
 #include "QmModalProbe.h"
+#include "QmSave.h"
 #include "QmScriptedMessages.h"
 #include "QmShot.h"
 #include "QmSql.h"
@@ -75,6 +76,9 @@ struct Open
     }
     ~Open()
     {
+        // Lines left at the end are dropped, not saved.
+        QmScriptedMessages quiet;
+        quiet.answer(IdNo);
         w->close();
         delete w;
     }
@@ -225,6 +229,35 @@ private Q_SLOTS:
         }
         QCOMPARE(viewed, (QStringList{"库存拆零单-查看", "库存拆零单-查看"}));
         QCOMPARE(row("select SL from T2_YpClMx where xh=1")[0].toDouble(), 2.0);
+    }
+
+    // Saving offers 保存不打印 first and writes the master row: no supplier,
+    // no cost total, the totals as the window shows them.
+    void savingWritesTheMaster()
+    {
+        Pharmacy fx;
+        QmExec("UPDATE T3_Spk SET Lsj=1234.5 WHERE SPID=1");
+        Open<Entry> w;
+        QVERIFY(addSplit(w.w, "B240301", "2"));
+        QVERIFY(addSplit(w.w, "G2405", "3"));
+        QCOMPARE(w->lje->text(), QStringLiteral("1,242.5"));
+        QString defaultButton;
+        QObject context;
+        OnNextModal(&context, [&](QDialog *d) {
+            auto *save = qobject_cast<TFrmQmSave *>(d);
+            QVERIFY(save);
+            for (QPushButton *b : {save->B0, save->B1, save->B2, save->B3}) {
+                if (b->isDefault())
+                    defaultButton = b->text();
+            }
+            save->B1->click();
+        });
+        w->Actsave->trigger();
+        QVERIFY(defaultButton.startsWith(QStringLiteral("保存不打印")));
+        QCOMPARE(row("select DjID, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, czy, State from T2_YpCl"),
+                 (QVariantList{"Cl202405200001", "库存拆零单", "无", 2, 5.0, 0.0, 1242.5, "王强", "草稿"}));
+        QCOMPARE(w->BillNo(), QStringLiteral("Cl202405200002"));
+        QVERIFY(!w->HasLines());
     }
 
     // Marked and saved in the audit list, the split is posted: the lines
