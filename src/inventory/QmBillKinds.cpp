@@ -321,9 +321,12 @@ Columns splitLines(Columns columns)
 {
     columns = recaptioned(std::move(columns), {{"Gjj", QStringLiteral("拆零后成本价")}, {"Lsj", QStringLiteral("拆零后零售价")},
                                                {"Gje", QStringLiteral("拆零前成本价")}, {"Lse", QStringLiteral("拆零前零售价")}});
-    columns = hiding(std::move(columns), {"XqText"});
+    columns = hiding(std::move(columns), {"XqText", "ZLQK", "Jybgs"});
     columns.insert(columns.end(), {column("FSpDw", QStringLiteral("原单位")), column("FCldw", QStringLiteral("拆零单位")),
                                    column("FClgg", QStringLiteral("拆零规格")), column("FClxs", QStringLiteral("拆零系数"))});
+    for (const auto &[field, width] : std::initializer_list<std::pair<const char *, int>>{
+             {"Fspmc", 120}, {"Gjj", 86}, {"Gje", 86}, {"Lsj", 86}, {"Lse", 86}})
+        columnOf(columns, field).width = width;
     return columns;
 }
 
@@ -334,7 +337,7 @@ QmAuditListKind ypClAuditList()
     a.masterColumns = hiding(masterColumns(QStringLiteral("拆零员"), false), {"GjeSum"});
     a.lineColumns = splitLines(lineColumns(false));
     a.lineColumns.push_back(column("FMemo", QStringLiteral("拆零备注")));
-    columnOf(a.lineColumns, "FMemo").width = 240;
+    columnOf(a.lineColumns, "FMemo").width = 184;
     return a;
 }
 
@@ -456,7 +459,9 @@ QmBillPickerKind ypLsCkPicker()
 
 QmBillPickerKind ypClPicker()
 {
-    return picker("YpCLModal.xml", hiding(pickerBills(QStringLiteral("拆零员"), false), {"GjeSum"}),
+    return picker("YpCLModal.xml",
+                  recaptioned(hiding(pickerBills(QStringLiteral("拆零员"), false), {"GjeSum"}),
+                              {{"LseSum", QStringLiteral("零售额")}}),
                   splitLines(pickerLines(false)));
 }
 
@@ -704,8 +709,8 @@ QmEntryWindowKind ypClEntry()
         return c;
     };
     e.lineColumns = {line("xh", "序号", 40),           line("spid", "商品 ID", 60),
-                     line("Fspmc", "名称", 150),       line("FSpGG", "规格", 100),
-                     line("FClDw", "单位", 52, "拆零"), line("FClgg", "规格", 90, "拆零"),
+                     line("Fspmc", "名称", 136),       line("FSpGG", "规格", 92),
+                     line("FClDw", "单位", 52, "拆零"), line("FClgg", "规格", 80, "拆零"),
                      line("SL", "数量", 56),           line("FClxs", "系数", 48),
                      line("Gjj", "成本价", 64, "拆零后"), line("Lsj", "零售价", 64, "拆零后"),
                      line("Gje", "成本价", 64, "拆零前"), line("Lse", "零售价", 64, "拆零前"),
