@@ -14,6 +14,7 @@
 #include "QmCgrk.h"
 #include "QmYpBs.h"
 #include "QmYpPd.h"
+#include "QmYpCl.h"
 #include "QmLineEd.h"
 #include "QmBaseDataEd.h"
 #include "QmCharacterCode.h"
@@ -848,6 +849,24 @@ class TstEndToEnd : public QObject
         QVERIFY2(total.contains(QStringLiteral("540.7")), qPrintable(total));
     }
 
+    // One box of the June batch split into 24 粒, keyed like the other stock
+    // bills, audited and posted: a split product with its own stock row
+    // under the source batch, one box fewer in the batch.
+    void stockSplit()
+    {
+        if (!action("ActYpCl")->isEnabled()) {
+            qInfo("the stock split is not built yet: no split today");
+            return;
+        }
+        stockBill<TFrmQmYpCl>("ActYpCl", "ActYpClCheck", 1, QStringLiteral("B240601"), "1");
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(row("SELECT State, PenNum FROM T2_YpCl"), (QVariantList{"登帐", 1}));
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=1 AND PH='B240601'").value(0).toDouble(), 18.0);
+        QCOMPARE(count("SELECT count(*) FROM QmSpjk"), 4);
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=4 AND PH='B240601'").value(0).toDouble(), 24.0);
+    }
+
     // A member, brought over from a paper card with 100 points.
     void member()
     {
@@ -965,6 +984,7 @@ class TstEndToEnd : public QObject
             {"statistics", &TstEndToEnd::statistics},
             {"expiry lists", &TstEndToEnd::expiryLists},
             {"stock list printed", &TstEndToEnd::stockListPrinted},
+            {"stock split", &TstEndToEnd::stockSplit},
             {"shortage", &TstEndToEnd::shortage},
             {"gift redemption", &TstEndToEnd::giftRedemption},
             {"backup, clearing, restore", &TstEndToEnd::backupClearRestore},
