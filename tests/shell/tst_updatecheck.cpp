@@ -10,6 +10,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -99,8 +100,18 @@ quint16 closedPort()
 class TstUpdateCheck : public QObject
 {
     Q_OBJECT
+    // The download folder of this run alone: another run of this test on the
+    // same machine (Qt's test mode shares one folder per user) must not put
+    // its downloads among this run's.
+    QTemporaryDir m_cache;
+
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+        QVERIFY(TQmUpdateCheck::DownloadFolder().startsWith(m_cache.path()));
+    }
     void init() { QDir(TQmUpdateCheck::DownloadFolder()).removeRecursively(); }
 
     void versionsCompareAsNumbers_data()
