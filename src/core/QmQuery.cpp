@@ -187,7 +187,9 @@ TQmQuery::TQmQuery(QObject *parent)
 TQmQuery::~TQmQuery()
 {
     // Close while this part still exists (InternalClose is ours), and without
-    // the window's hooks: the window around it is being torn down.
+    // the window's hooks or signals: the window around it is being torn down,
+    // and a slot of it called now would run on a half-destroyed object.
+    blockSignals(true);
     for (TDataSetNotifyEvent *event : {&AfterOpen, &BeforeClose, &AfterClose, &BeforeEdit, &AfterEdit, &BeforeInsert,
                                        &AfterInsert, &OnNewRecord, &BeforePost, &AfterPost, &BeforeCancel,
                                        &AfterCancel, &BeforeDelete, &AfterDelete, &BeforeScroll, &AfterScroll,

@@ -252,7 +252,13 @@ TFrmQmReportDesigner::TFrmQmReportDesigner(const QmReportDesignRequest &request,
     Canvas->setFocus();
 }
 
-TFrmQmReportDesigner::~TFrmQmReportDesigner() = default;
+TFrmQmReportDesigner::~TFrmQmReportDesigner()
+{
+    // The document goes with the dialog's children, after this part: what it
+    // says while it goes must not reach this dialog's slots.
+    m_doc->UndoStack()->disconnect(this);
+    m_doc->disconnect(this);
+}
 
 void TFrmQmReportDesigner::buildMenus()
 {

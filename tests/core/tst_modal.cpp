@@ -183,6 +183,30 @@ private Q_SLOTS:
         form->close();
     }
 
+    // A dialog's open query goes with the dialog's children, after the dialog's
+    // own part: closing it then must call none of the dialog's slots.
+    void querySignalsNothingWhileTheDialogGoes()
+    {
+        struct TFrmWithQuery : TFrmProbe
+        {
+            TQmQuery *Qry = new TQmQuery(this);
+            int *heard = nullptr;
+            void hear() { ++*heard; }
+        };
+        QmTestFixture fx;
+        int heard = 0;
+        auto *form = TFrmQmModal::Create<TFrmWithQuery>();
+        form->heard = &heard;
+        connect(form->Qry, &TQmDataSet::dataChanged, form, &TFrmWithQuery::hear);
+        connect(form->Qry, &TQmDataSet::stateChanged, form, &TFrmWithQuery::hear);
+        form->Qry->SetSQL("select FCode from QmSys");
+        form->Qry->Open();
+        QVERIFY(heard > 0);
+        heard = 0;
+        delete form;
+        QCOMPARE(heard, 0);
+    }
+
     void freedAfterAnExceptionInPreparation()
     {
         QmTestFixture fx(false);

@@ -757,7 +757,8 @@ private Q_SLOTS:
             QVERIFY(pressNode(*w->Pane, "中成药"));
             OnNextModal([&](QDialog *d) { listClass = d->metaObject()->className(); });
             w->ActPrintDesign->trigger();
-            const QmReportDataSet *list = host.GridReportData().find("商品档案");
+            const QmReportData data = host.GridReportData();
+            const QmReportDataSet *list = data.find("商品档案");
             rows = list ? list->rowCount() : -1;
         });
         QCOMPARE(listClass, QStringLiteral("TFrmQmPrintMode"));

@@ -321,7 +321,8 @@ private Q_SLOTS:
         w->Frame->ActShowPrint->trigger();
         for (const char *text : {"按药品采购排行情况汇总表", "板蓝根颗粒", "阿莫西林胶囊", "46.40"})
             QVERIFY2(pageText.contains(QString::fromUtf8(text)), text);
-        const QmReportDataSet *list = host.GridReportData().find("采购药品排行汇总表");
+        const QmReportData data = host.GridReportData();
+        const QmReportDataSet *list = data.find("采购药品排行汇总表");
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(w->qryBill->RecNo(), 2);
@@ -348,7 +349,8 @@ private Q_SLOTS:
         const QmShownPrintMode modes = PrintModeOpenedBy(w.w, w->Frame->ActPrintDesign);
         QCOMPARE(modes.printId, printId);
         QVERIFY(modes.grid);
-        const QmReportDataSet *list = host.GridReportData().find(alias);
+        const QmReportData data = host.GridReportData();
+        const QmReportDataSet *list = data.find(alias);
         QVERIFY(list);
         QCOMPARE(list->rowCount(), w->qryBill->RecordCount());
     }

@@ -378,7 +378,8 @@ private Q_SLOTS:
         const QmShownPrintMode modes = PrintModeOpenedBy(w.w, w->Frame->ActPrintDesign);
         QCOMPARE(modes.printId, QString("9023"));
         QVERIFY(!modes.grid);
-        const QmReportDataSet *list = host.ReportData().find("按剂型采购情况汇总表");
+        const QmReportData data = host.ReportData();
+        const QmReportDataSet *list = data.find("按剂型采购情况汇总表");
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 4);
     }

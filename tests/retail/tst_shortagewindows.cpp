@@ -424,7 +424,8 @@ private Q_SLOTS:
             (preview ? w->Frame->ActShowPrint : w->Frame->ActPrint)->trigger();
             recNo = w->qryBill->RecNo();
             frozen = w->qryBill->ControlsDisabled();
-            const QmReportDataSet *list = host.GridReportData().find("零售情缺药一览表");
+            const QmReportData data = host.GridReportData();
+            const QmReportDataSet *list = data.find("零售情缺药一览表");
             handed = list ? list->rowCount() : -1;
         });
         QCOMPARE(msgs.texts(), withTemplate ? QStringList() : QStringList{"没有默认的打印样式，不可预览"});
@@ -447,7 +448,8 @@ private Q_SLOTS:
         withList([&](TFrmQmLYpQyCx *w) {
             OnNextModal([&](QDialog *d) { opened = d->objectName() + ' ' + d->windowTitle(); });
             w->Frame->ActPrintDesign->trigger();
-            const QmReportDataSet *list = host.GridReportData().find("零售情缺药一览表");
+            const QmReportData data = host.GridReportData();
+            const QmReportDataSet *list = data.find("零售情缺药一览表");
             for (int r = 0; list && r < list->rowCount(); ++r)
                 ids << list->text(r, list->fieldIndex("Fspid"));
         });
