@@ -236,7 +236,8 @@ private slots:
         OnNextModal(w.w, [&](QDialog *d) { previewed = qobject_cast<TFrmQmReportPreview *>(d) != nullptr; });
         w->Frame->ActShowPrint->trigger();
         QVERIFY(previewed);
-        const QmReportDataSet *list = host.GridReportData().find("商品动态库存");
+        const QmReportData gridData = host.GridReportData();
+        const QmReportDataSet *list = gridData.find("商品动态库存");
         QVERIFY(list);
         QCOMPARE(list->rowCount(), 6);
         QCOMPARE(list->text(1, list->fieldIndex("Ph")), QString("AM2402"));

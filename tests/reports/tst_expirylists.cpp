@@ -274,7 +274,8 @@ private slots:
         OnNextModal(list, [&](QDialog *d) { previewed = qobject_cast<TFrmQmReportPreview *>(d) != nullptr; });
         list->Frame->ActShowPrint->trigger();
         QVERIFY(previewed);
-        const QmReportDataSet *data = host.GridReportData().find(alias);
+        const QmReportData gridData = host.GridReportData();
+        const QmReportDataSet *data = gridData.find(alias);
         QVERIFY(data);
         QCOMPARE(data->rowCount(), list->qryYp->RecordCount());
         QCOMPARE(list->qryYp->RecNo(), 2);
@@ -439,7 +440,8 @@ private slots:
         OnNextModal(w.w, [&](QDialog *d) { previewed = qobject_cast<TFrmQmReportPreview *>(d) != nullptr; });
         w->btnPre->click();
         QVERIFY(previewed);
-        const QmReportDataSet *data = host.GridReportData().find("单个商品采购历史");
+        const QmReportData gridData = host.GridReportData();
+        const QmReportDataSet *data = gridData.find("单个商品采购历史");
         QVERIFY(data);
         QCOMPARE(data->rowCount(), 4);
         QString printId;
