@@ -239,6 +239,9 @@ void TFrmQmBillEntry::buildHeader()
     QFont hintFont = Lbhint->font();
     hintFont.setBold(Entry().hintBold);
     Lbhint->setFont(hintFont);
+    // On the caption band a label would paint in the band's button text:
+    // the hint keeps the colour its mode gives it.
+    Lbhint->setForegroundRole(QPalette::WindowText);
 
     const auto edit = [this](const char *name) {
         auto *e = new QLineEdit(this);

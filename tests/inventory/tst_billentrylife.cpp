@@ -122,9 +122,10 @@ struct Picker
     }
 };
 
+// The colour the hint is painted in.
 QColor hintColour(TFrmQmBillEntry *w)
 {
-    return w->Lbhint->palette().color(QPalette::WindowText);
+    return w->Lbhint->palette().color(w->Lbhint->foregroundRole());
 }
 
 // A new bill of kind with two lines, its supplier named where it is typed.
@@ -314,6 +315,35 @@ private Q_SLOTS:
         QCOMPARE(w->BillNo(), saved ? billNoOf(Cgrk, 2) : bill);
     }
 
+    // 新单据 asks first: 是 drops the new bill's lines and draws the next
+    // number, 否 keeps the bill.
+    void abandon_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("linesLeft");
+        QTest::addColumn<int>("serial");
+        QTest::newRow("是") << IdYes << 0 << 2;
+        QTest::newRow("否") << IdNo << 2 << 1;
+    }
+    void abandon()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, linesLeft);
+        QFETCH(int, serial);
+        Fixture fx;
+        QmScriptedMessages messages;
+        messages.answer(answer);
+        OpenEntry w(YpBs);
+        fillBill(w.w, YpBs);
+        const QString bill = w->BillNo();
+        w->ActNewDj->trigger();
+        QCOMPARE(messages.texts(), QStringList{"你要放弃当前单据吗？"});
+        QCOMPARE(storedLines(YpBs, bill).size(), linesLeft);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), linesLeft);
+        QCOMPARE(w->BillNo(), billNoOf(YpBs, serial));
+        QCOMPARE(masterOf(YpBs, bill), QString());
+    }
+
     // ---- a reversal ---------------------------------------------------------------------
 
     // The posted bill picked in mode "3": the current bill is abandoned after
@@ -484,6 +514,7 @@ private Q_SLOTS:
         messages.answer(IdYes);
         Picker picker(storedNo(Cgrk));
         w->ActCgrkCx->trigger();
+        w->EdGhs->setText(QStringLiteral("华润医药商业集团有限公司"));
         SaveShot(w.w, QStringLiteral("entry-cgrk-reversal"));
     }
 };
