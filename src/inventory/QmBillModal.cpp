@@ -10,9 +10,7 @@
 #include "QmCzdModal.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
-#include "QmErrors.h"
 #include "QmGuard.h"
-#include "QmLog.h"
 #include "QmSql.h"
 #include "QmYpDjModal.h"
 #include "QmYpbsModal.h"
@@ -214,13 +212,8 @@ void TFrmBillModal::FormClose()
     if (m_closed || !SaveGridLayouts)
         return;
     m_closed = true;
-    try {
-        m_layout.SaveGridLayout(SgCgrkd);
-    } catch (const EQmBase &e) {
-        if (!Picker().closeSaveLogged)
-            throw;
-        LogError(QStringLiteral("记录窗口元素失败") + windowTitle(), ErrSepComma, e.message());
-    }
+    RunCloseSave(Picker().closeSaveLogged ? QmCloseFailure::Log : QmCloseFailure::Raise, windowTitle(),
+                 [this] { m_layout.SaveGridLayout(SgCgrkd); });
 }
 
 // ---- the list ---------------------------------------------------------------------

@@ -416,6 +416,36 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(XmlPath + QStringLiteral("/CgrkModal.xml")));
     }
 
+    // F1 opens the purchase picker's help page; the other pickers have none.
+    void help_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<bool>("helped");
+        QTest::newRow("purchase receipt") << QmBillKindId::Cgrk << true;
+        QTest::newRow("initial stock") << QmBillKindId::Czd << false;
+        QTest::newRow("price change") << QmBillKindId::YpDj << false;
+    }
+    void help()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(bool, helped);
+        vnAnimateForm = false;
+        std::unique_ptr<TFrmBillModal> w(createPicker(kind, QStringLiteral("2")));
+        w->show();
+        QVERIFY(ActivateWindow(w.get()));
+        QObject context;
+        bool shown = false;
+        OnNextModal(&context, [&](QDialog *d) {
+            shown = true;
+            d->reject();
+        });
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w.get(), Qt::Key_F1);
+        QTest::qWait(50);
+        QCOMPARE(shown, helped);
+        QCOMPARE(row("SELECT count(*) FROM QmHelp WHERE FCode='103' AND FType='修改,撤销,重打采购入库单'").value(0).toInt(),
+                 helped ? 1 : 0);
+    }
+
     // ---- pictures ---------------------------------------------------------------------
 
     void pictures()
