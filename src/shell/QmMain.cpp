@@ -83,14 +83,13 @@ struct ActionRow
     QAction *TFrmQmMain::*action;
     const char *name;
     const char *caption;
-    Execute execute;   // nullptr while the window it opens is not built: the action stays disabled
+    Execute execute;
 };
 
 #define QM_ACT(name) &TFrmQmMain::name, #name
 
-// The one place where actions meet what they do. The work that builds a
-// window defines the action's Execute function (calling the window's Show
-// function, named in the row's comment) and puts it into the row.
+// The one place where actions meet what they do: each row's Execute function
+// calls the Show function of its window (named in the row's comment).
 const ActionRow actionRows[] = {
     {QM_ACT(ActCgrk), "采购入库单", &TFrmQmMain::ActCgrkExecute},
     {QM_ACT(ActCgrkCheck), "采购入库审核", &TFrmQmMain::ActCgrkCheckExecute},
@@ -268,10 +267,7 @@ void TFrmQmMain::buildActions()
         auto *action = new QAction(QString::fromUtf8(row.caption), this);
         action->setObjectName(QString::fromUtf8(row.name));
         this->*row.action = action;
-        if (row.execute)
-            QmConnect(action, &QAction::triggered, this, row.execute);
-        else
-            action->setEnabled(false);
+        QmConnect(action, &QAction::triggered, this, row.execute);
     }
 
     MainMenu = menuBar();
