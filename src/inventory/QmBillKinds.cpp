@@ -472,7 +472,7 @@ QmListColumn paneColumn(const char *field, const char *caption, int width, bool 
     return {QString::fromLatin1(field), QString::fromUtf8(caption), visible, QString(), width};
 }
 
-// What every product pane shows of the catalogue: codes, name, specification,
+// What every product pane shows of the catalogue: codes, name, pack size (规格),
 // maker, unit, dosage form, shelf and internal code.
 Columns catalogueColumns()
 {
@@ -701,7 +701,7 @@ QmEntryWindowKind ypClEntry()
     e.paneSql = BatchPricePaneSql;
     e.treeOverStock = true;
     e.paneColumns = batchPriceColumns();
-    // A pack's unit and specification beside the split's, then the prices
+    // A pack's unit and size beside the split's, then the prices
     // after and before the split under two-line titles.
     const auto line = [](const char *field, const char *caption, int width, const char *group = "") {
         QmListColumn c = paneColumn(field, caption, width);

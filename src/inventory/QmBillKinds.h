@@ -231,11 +231,11 @@ struct QmBillKind
     QString pickerClass;
     QString auditClass;
     QmLineEditorKind lineEditor;
-    QmAuditListKind auditList;     // empty where the kind has no audit list yet
+    QmAuditListKind auditList;     // empty where the kind has no audit list
     QmBillLifeKind life;
-    QmBillPickerKind picker;       // empty where the kind has no picker yet
-    QmEntryWindowKind entryWindow; // empty where the kind has no entry window yet
-    // The line table's split factor, split unit and split specification, as
+    QmBillPickerKind picker;       // empty where the kind has no picker
+    QmEntryWindowKind entryWindow; // empty where the kind has no entry window
+    // The line table's split factor, split unit and split pack size (规格), as
     // posting reads them; empty where the lines have no such columns.
     QString splitColumns{};
 

@@ -68,7 +68,7 @@ protected:
     TQmDataSet *LinesQuery() const { return m_lines; }
     TQmDataSet *ProductQuery() const { return m_product; }
 
-    // "Add": the product row's id, name and specification, then the kind's defaults.
+    // "Add": the product row's id, name and pack size, then the kind's defaults.
     virtual void FillFromProduct(TQmDataSet &product);
     // "Mod" (and "Qry" where the kind shows the line): the line as stored.
     virtual void FillFromLine(TQmDataSet &lines);

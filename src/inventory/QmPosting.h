@@ -27,7 +27,7 @@ struct QmPostLine
     // The stock split's own columns (0 and empty for the other kinds).
     Currency clxs;      // split units per source unit
     QString cldw;       // split unit
-    QString clgg;       // specification of the split product
+    QString clgg;       // pack size (规格) of the split product
 };
 
 // The postings of one audit save. Statements are prepared on first use and

@@ -64,7 +64,7 @@ using QmProduct = QHash<QString, QString>;
 QmProduct ReadProduct(const TQmDataSet &list);
 
 // The first required input left empty (blank counts as empty), in the order
-// numeric code, name, unit, specification, with the message for it: a
+// numeric code, name, unit, pack size (规格), with the message for it: a
 // modification words it one way, adding and copying another.
 struct QmProductGap
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The line editor of the stock split: the line frame with the split's own
 // inputs, the split factor (Clxs), the split unit (edCldw) and the split
-// product's specification (EdClgg), beside the batch's stock and unit. The
+// product's pack size (EdClgg), beside the batch's stock and unit. The
 // new prices per split unit follow the old ones divided by the factor.
 #include "QmLineEd.h"
 

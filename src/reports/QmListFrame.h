@@ -106,7 +106,7 @@ public:
     QLabel *lbDatest_ed = nullptr;         // nullptr without spec.periodLabel
 
     // The list: the grid becomes read-only with whole-row selection and gets
-    // the spec's columns; the query's fields get their declared kinds and
+    // the columns of its description; the query's fields get their declared kinds and
     // their display formats (kept across reopening; the frame takes the
     // query's AfterOpen for the formats). The print flow hands over query and
     // keeps grid's row.
@@ -123,14 +123,14 @@ public:
     // The print flow described above; preview false prints.
     void PrintList(bool preview);
     // Hands the list over as kind 2 under the alias and opens the template
-    // list of the report id (banded or grid, as the spec says).
+    // list of the report id (banded or grid, as its description says).
     void DesignList();
 
     // Runs a list's loading; a failure is not shown but written to the error
     // log as "模块：" + caption + "  错误原因： " + message.
     void LoadLogged(const std::function<void()> &load);
 
-    // OpenGridLayout with the spec's file, then LoadGridLayout.
+    // OpenGridLayout with the description's layout file, then LoadGridLayout.
     void OpenLayout();
     TQmColumnsWdith &Layout() { return m_layout; }
     // At closing, only while SaveGridLayouts: SetLayoutOption for each

@@ -29,7 +29,7 @@ inline void bill(const char *table, const char *no, const char *date, const char
             QString::fromUtf8(state) == QStringLiteral("登帐") ? QStringLiteral("管理员") : QString()});
 }
 
-// A line of a purchase or sale: the product's name, price and specification
+// A line of a purchase or sale: the product's name, price and pack size
 // come from the catalogue samples; cost is 70% of the retail price.
 inline void line(const char *table, const char *no, int xh, int spid, double sl, const char *batch,
                  const char *expiry, double discount = 1.0)

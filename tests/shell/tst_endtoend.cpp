@@ -67,7 +67,7 @@ namespace {
 const QDate Today(2024, 6, 20);
 const QString TodayText = QStringLiteral("2024.06.20");
 
-// The products the day works with: name, generic name, specification, unit,
+// The products the day works with: name, generic name, pack size, unit,
 // retail price, dosage form; the first has a split unit.
 struct DayProduct
 {

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariant>
 
-// id, code, name, generic name, specification, maker, approval number,
+// id, code, name, generic name, pack size, maker, approval number,
 // category, unit, price, form, shelf, pharmacological class.
 struct QmCatalogueSample
 {
