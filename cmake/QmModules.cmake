@@ -55,13 +55,26 @@ endfunction()
 # then from there into the program folder; rel is its path inside either.
 # qm_ship_file takes a file of the source tree; qm_ship_built one that another
 # command of the same folder writes as its OUTPUT ${QM_SHIPPED_DIR}/rel.
-# qm_shipped_files lists both copies of every file the folder shipped, for
-# the target that builds them.
+# qm_shipped_files lists the copies the folder's shipped files make, for the
+# target that builds them.
+#
+# Files that a run of the program writes belong to the pharmacy: no build may
+# overwrite them, so the program folder gets such a file only where it lacks
+# it (qm_add_missing_files), never through a rule that follows the shipped
+# copy. Every other shipped file is the program's own and follows the build;
+# qm_program_files lists those for the install.
+set(QM_PHARMACY_PATHS "^(Qmdb\\.dtd|Config\\.xml|Qmxml/|Log/|Excel/|[0-9]+/)")
+
 function(qm_ship_built rel)
+  set_property(GLOBAL APPEND PROPERTY QM_APP_FILES_${CMAKE_CURRENT_SOURCE_DIR} ${QM_SHIPPED_DIR}/${rel})
+  if(rel MATCHES "${QM_PHARMACY_PATHS}")
+    return()
+  endif()
   add_custom_command(OUTPUT ${QM_APP_DIR}/${rel}
     COMMAND ${CMAKE_COMMAND} -E copy ${QM_SHIPPED_DIR}/${rel} ${QM_APP_DIR}/${rel}
     DEPENDS ${QM_SHIPPED_DIR}/${rel})
-  set_property(GLOBAL APPEND PROPERTY QM_APP_FILES_${CMAKE_CURRENT_SOURCE_DIR} ${QM_SHIPPED_DIR}/${rel} ${QM_APP_DIR}/${rel})
+  set_property(GLOBAL APPEND PROPERTY QM_APP_FILES_${CMAKE_CURRENT_SOURCE_DIR} ${QM_APP_DIR}/${rel})
+  set_property(GLOBAL APPEND PROPERTY QM_PROGRAM_FILES ${rel})
 endfunction()
 
 function(qm_ship_file src rel)
@@ -75,4 +88,22 @@ endfunction()
 function(qm_shipped_files out)
   get_property(files GLOBAL PROPERTY QM_APP_FILES_${CMAKE_CURRENT_SOURCE_DIR})
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# A target, run after the given targets that build the shipped files, that
+# copies every shipped file and folder the program folder lacks, and nothing else.
+function(qm_add_missing_files target)
+  add_custom_target(${target} ALL
+    COMMAND ${CMAKE_COMMAND} -D FROM=${QM_SHIPPED_DIR} -D TO=${QM_APP_DIR}
+            -P ${CMAKE_SOURCE_DIR}/cmake/QmAddMissing.cmake
+    COMMENT "Adding the shipped files the program folder lacks")
+  add_dependencies(${target} ${ARGN})
+endfunction()
+
+# Writes file, one path a line relative to the program folder: the program's
+# own files, which an install replaces (the executable of target exe first).
+function(qm_program_files file exe)
+  get_property(files GLOBAL PROPERTY QM_PROGRAM_FILES)
+  list(JOIN files "\n" lines)
+  file(GENERATE OUTPUT ${file} CONTENT "$<TARGET_FILE_NAME:${exe}>\n${lines}\n")
 endfunction()
