@@ -1,6 +1,8 @@
 // Stored passwords: salted PBKDF2-HMAC-SHA256 hashes that verify but never decode.
 #include "QmPassword.h"
 
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -10,6 +12,12 @@ const QString KnownHash = "pbkdf2-sha256$4096$c2FsdA==$"
                           + QString::fromLatin1(QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d"
                                                                     "962893a001ce4e11a4963873aa98134a")
                                                     .toBase64());
+
+// The hash as Qt's own PBKDF2 makes it, the way stored passwords were made before.
+QByteArray qtHash(const QString &plain, const QByteArray &salt, int iterations)
+{
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, plain.toUtf8(), salt, iterations, 32);
+}
 } // namespace
 
 class TstPassword : public QObject
@@ -52,6 +60,34 @@ private Q_SLOTS:
     {
         QVERIFY(VerifyPassword("password", KnownHash));
         QVERIFY(!VerifyPassword("Password", KnownHash));
+    }
+
+    // The users' stored hashes stay valid across the change of library: a hash
+    // made by Qt verifies, and a new hash is what Qt computes for its salt.
+    void sameHashAsQt_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("iterations");
+        QTest::newRow("Chinese, the stored iteration count") << "王小明$2009" << PasswordIterations;
+        QTest::newRow("empty, one iteration") << "" << 1;
+        QTest::newRow("longer than a hash block") << QString(70, u'密') << 1000;
+    }
+    void sameHashAsQt()
+    {
+        QFETCH(QString, plain);
+        QFETCH(int, iterations);
+        QByteArray salt(16, Qt::Uninitialized);
+        QRandomGenerator::global()->generate(salt.begin(), salt.end());
+        const QString madeByQt = "pbkdf2-sha256$" + QString::number(iterations) + '$'
+            + QString::fromLatin1(salt.toBase64()) + '$'
+            + QString::fromLatin1(qtHash(plain, salt, iterations).toBase64());
+        QVERIFY(VerifyPassword(plain, madeByQt));
+        QVERIFY(!VerifyPassword(plain + u'1', madeByQt));
+
+        const QStringList made = EncodePassword(plain).split(u'$');
+        QCOMPARE(made.size(), 4);
+        QCOMPARE(QByteArray::fromBase64(made[3].toLatin1()),
+                 qtHash(plain, QByteArray::fromBase64(made[2].toLatin1()), made[1].toInt()));
     }
 
     // Anything that is not a well-formed hash never lets a password in.
