@@ -5,7 +5,8 @@
 # The first install copies the whole assembled folder build/app/. Later ones
 # replace only the program's own files (listed by the build in
 # build/program-files.txt: the executable, the .rcc files, Defxml, the help
-# page styles) and add the shipped files the folder lacks. Everything else is
+# page styles) and add the shipped files the folder lacks, the database
+# excepted. Everything else is
 # the pharmacy's (Qmdb.dtd, Config.xml, Qmxml/, Log/, Excel/, day backups) and
 # is never written once it exists.
 set -euo pipefail
@@ -50,10 +51,15 @@ else
     [ -n "$rel" ] && replace "$app/$rel" "$home/$rel"
   done < "$program_files"
   # The shipped files the folder lacks: a folder, layout or template that is
-  # new in this version, or one the pharmacy deleted.
+  # new in this version, or one the pharmacy deleted. Not the database: an
+  # empty one in place of the pharmacy's lost one would hide the loss, and the
+  # first login on it would make a fresh administrator.
   (cd "$shipped" && find . -mindepth 1 -printf '%y %P\n') | while read -r type rel; do
     if [ -e "$home/$rel" ] || [ -L "$home/$rel" ]; then
       continue
+    elif [ "$rel" = Qmdb.dtd ]; then
+      echo "install.sh: $home has no database Qmdb.dtd; restore it from a backup" \
+           "(or copy $(realpath "$shipped")/Qmdb.dtd there to start with an empty one)" >&2
     elif [ "$type" = d ]; then
       mkdir -p "$home/$rel"
     else

@@ -9,7 +9,8 @@
 #      and a help page style;
 #   4. scripts/run.sh again: the build brings the program folder's own files up
 #      to date and leaves the pharmacy's alone, in build/app/ and in the
-#      installed folder alike.
+#      installed folder alike;
+#   5. an install into a folder that lost its database.
 # The program is not started for real: xvfb-run is a stub that records what it
 # was asked to start. The sources are restored and the build folder rebuilt on
 # every way out.
@@ -154,5 +155,11 @@ while read -r rel; do
 done < "$build/program-files.txt"
 check "the new help style is installed" grep -q '新版本的帮助样式' "$home/Web/style1.txt"
 check "the old program still runs from its own file" kill -0 "$old_program"
+# 5. A folder that lost its database gets no empty one in its place.
+mv "$home/Qmdb.dtd" "$work/Qmdb.dtd.lost"
+QM_BUILD_DIR="$build" HENGYU_HOME="$home" "$src/scripts/install.sh" > "$work/lost.log" 2>&1
+check "an install puts no empty database in place of a lost one" [ ! -e "$home/Qmdb.dtd" ]
+check "it says that the database is missing" grep -q "has no database Qmdb.dtd" "$work/lost.log"
+
 check "the install leaves no file of its own work behind" \
   [ -z "$(find "$work" -name '.*.new-*' -o -name 'Hengyu.install-*')" ]
