@@ -11,7 +11,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QWidget>
@@ -66,6 +65,14 @@ TKipColumn *column(TKipGrid *grid, int index)
         throw EQmError(QStringLiteral("表格 %1 没有第 %2 列（共 %3 列）")
                            .arg(grid->objectName()).arg(index).arg(columns->Count()));
     return columns->Items(index);
+}
+
+int elementCount(const QDomElement &parent)
+{
+    int n = 0;
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        ++n;
+    return n;
 }
 
 const QString &entry(const QStringList &list, int index)
@@ -148,30 +155,38 @@ void TQmColumnsWdith::OpenGridLayout(TKipGrid *Grid, const QString &FileName)
         if (IsNetworkFileSystem(fileSystemType(XmlPath)))
             SaveGridLayouts = false;
 
-        const bool existed = QFileInfo::exists(m_path);
         m_xml.SetXmlFile(m_path);
-        m_xml.OpenXmlFile();
-        if (existed)
+        m_inMemory = false;
+        bool made = false;
+        try {
+            made = m_xml.OpenOrRemakeXmlFile();
+        } catch (const EQmXmlTemplate &e) {
+            // The window still opens: its layout lives for this opening only.
+            LogError(QStringLiteral("读取配置文件失败"), ErrSepComma,
+                     e.message() + QStringLiteral("；表格布局 %1 本次不保存").arg(m_path));
+            m_xml.OpenBlankDocument();
+            m_inMemory = true;
+            made = true;
+        }
+        if (!made)
             return;
 
         m_xml.SelectXmlNode(0);
-        QDomElement head = m_xml.CurrentNode();
-        head.setAttribute(QStringLiteral("count"), QString::number(count));
-        head.setAttribute(QStringLiteral("mode"), QStringLiteral("1"));
+        m_xml.SetNodeAttr(QStringLiteral("count"), QString::number(count));
+        m_xml.SetNodeAttr(QStringLiteral("mode"), QStringLiteral("1"));
         if (m_kind->viewOptions) {
-            head.setAttribute(QStringLiteral("modeshow"), QStringLiteral("1"));
-            head.setAttribute(QStringLiteral("filter"), QStringLiteral("0"));
-            head.setAttribute(QStringLiteral("filterField"), QStringLiteral("0"));
-            head.setAttribute(QStringLiteral("windowmode"), QStringLiteral("0"));
+            m_xml.SetNodeAttr(QStringLiteral("modeshow"), QStringLiteral("1"));
+            m_xml.SetNodeAttr(QStringLiteral("filter"), QStringLiteral("0"));
+            m_xml.SetNodeAttr(QStringLiteral("filterField"), QStringLiteral("0"));
+            m_xml.SetNodeAttr(QStringLiteral("windowmode"), QStringLiteral("0"));
         }
         for (int i = 0; i < count; ++i) {
             const TKipColumn *c = columns->Items(i);
-            QDomElement item = m_xml.Document().createElement(ItemTag);
-            item.setAttribute(QStringLiteral("findex"), QString::number(i));
-            item.setAttribute(QStringLiteral("fieldeng"), c->FieldName());
-            item.setAttribute(QStringLiteral("fieldchina"), c->Caption());
-            item.setAttribute(QStringLiteral("width"), QStringLiteral("66"));
-            head.appendChild(item);
+            m_xml.AddItemNode(ItemTag);
+            m_xml.SetNodeAttr(QStringLiteral("findex"), QString::number(i));
+            m_xml.SetNodeAttr(QStringLiteral("fieldeng"), c->FieldName());
+            m_xml.SetNodeAttr(QStringLiteral("fieldchina"), c->Caption());
+            m_xml.SetNodeAttr(QStringLiteral("width"), QStringLiteral("66"));
         }
     });
 }
@@ -180,8 +195,10 @@ QString TQmColumnsWdith::LoadGridLayout(TKipGrid *Grid)
 {
     QString mode = QStringLiteral("1");
     run(m_kind->load, "LoadGridLayout", [&] {
-        m_xml.SaveXmlFile();
-        m_xml.ReopenXmlFile();
+        if (!m_inMemory) {
+            m_xml.SaveXmlFile();
+            m_xml.ReopenXmlFile();
+        }
         m_xml.SelectXmlNode(0);
         const QDomElement head = m_xml.CurrentNode();
         const int count = intAttr(head, QStringLiteral("count"));
@@ -244,7 +261,10 @@ void TQmColumnsWdith::SaveGridLayout(TKipGrid *Grid)
             m_xml.SelectItemNode(i);
             m_xml.SetNodeAttr(QStringLiteral("width"), QString::number(column(Grid, i)->Width()));
         }
-        m_xml.SaveXmlFile();
+        if (m_inMemory)
+            m_xml.CloseXmlFile();
+        else
+            m_xml.SaveXmlFile();
     });
 }
 
@@ -256,13 +276,15 @@ void TQmColumnsWdith::FillFieldCombo(TKipGrid * /*Grid*/, QComboBox *Combo)
         Combo->clear();
         Combo->setMaxVisibleItems(16);
         m_xml.SelectXmlNode(0);
-        const int count = std::max(0, intAttr(m_xml.CurrentNode(), QStringLiteral("count")));
+        const QDomElement head = m_xml.CurrentNode();
+        // The lists are sized by the items there are, whatever count claims.
+        const int count = std::clamp(intAttr(head, QStringLiteral("count")), 0, elementCount(head));
         m_fieldNames = QStringList(count, QString());
         m_captions = QStringList(count, QString());
-        for (int i = 0; i < count; ++i) {
-            m_xml.SelectItemNode(i);
-            m_fieldNames[i] = m_xml.NodeAttr(QStringLiteral("fieldeng"));
-            m_captions[i] = m_xml.NodeAttr(QStringLiteral("fieldchina"));
+        QDomElement item = head.firstChildElement();
+        for (int i = 0; i < count; ++i, item = item.nextSiblingElement()) {
+            m_fieldNames[i] = item.attribute(QStringLiteral("fieldeng"));
+            m_captions[i] = item.attribute(QStringLiteral("fieldchina"));
             Combo->addItem(m_captions[i]);
         }
         Combo->setCurrentIndex(0);

@@ -71,8 +71,11 @@ public:
     TQmColumnsWdith &operator=(const TQmColumnsWdith &) = delete;
 
     // Opens Qmxml/FileName for Grid, making it from Defxml (count, mode "1",
-    // the kind's options, one item per column, width "66") when missing.
-    // Switches AutoExtend off on every column. Nothing is written yet.
+    // the kind's options, one item per column, width "66") when missing or
+    // damaged (the damaged file kept aside and logged). When Defxml cannot
+    // serve, the same new layout is held in memory for this opening and never
+    // written, so the window still opens. Switches AutoExtend off on every
+    // column. Nothing is written yet.
     void OpenGridLayout(TKipGrid *Grid, const QString &FileName);
     // Writes the open document, reads it back and applies the stored widths
     // to the columns by position; answers the `mode` option ("1" when absent
@@ -86,8 +89,9 @@ public:
     // Moves the find box's column back, stores every column's width by
     // position and writes the file; the document is closed afterwards.
     void SaveGridLayout(TKipGrid *Grid);
-    // A drop-down list of the stored captions, 16 visible, the first chosen;
-    // the combo's signals stay quiet while it is filled.
+    // A drop-down list of the stored captions (as many as `count` says and
+    // the file holds), 16 visible, the first chosen; the combo's signals stay
+    // quiet while it is filled.
     void FillFieldCombo(TKipGrid *Grid, QComboBox *Combo);
     // Brings column Index to the front (the one brought before goes back to
     // its place) and sorts Query by its field.
@@ -119,6 +123,7 @@ private:
     QStringList m_fieldNames;
     QStringList m_captions;
     int m_frontIndex = -1;
+    bool m_inMemory = false;   // Defxml could not serve: nothing is written
 };
 
 // The combo index a window starts its find box with: the stored filterField

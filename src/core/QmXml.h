@@ -9,9 +9,37 @@
 // the head or SelectItemNode(n) for an item; read or write attributes of
 // CurrentNode(); SaveXmlFile or CloseXmlFile. Nothing here catches an error:
 // every failure raises EQmError and the caller decides.
+#include "QmErrors.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
+
+// The deepest nesting read from an XML file. The program's own files are
+// three or four levels deep; a document far deeper is damaged, and the DOM's
+// recursive writing and freeing would run out of stack on it.
+inline constexpr int QmXmlMaxDepth = 32;
+
+// Parses bytes into doc once a streaming pass (which cannot overflow) has
+// found them well-formed and nested no deeper than QmXmlMaxDepth; false with
+// the reason ("第 1 行第 5 列：…") otherwise. attributeOrder, when given,
+// receives the attribute names in the order they first occur.
+bool QmParseXml(const QByteArray &bytes, QDomDocument &doc, QString *reason,
+                QStringList *attributeOrder = nullptr);
+
+// Defxml cannot serve (missing, unreadable, damaged or without a head), so no
+// file can be made from it.
+class EQmXmlTemplate : public EQmError
+{
+public:
+    using EQmError::EQmError;
+};
+
+// Keeps a damaged file aside: renames it to path + ".bad-" + the time
+// (yyyyMMdd-HHmmss, a number added when that name is taken) and answers the
+// new path. Raises EQmError when it cannot be renamed; nothing is deleted.
+QString KeepDamagedFile(const QString &path);
 
 class QmXmlFunc
 {
@@ -21,25 +49,39 @@ public:
 
     void SetXmlFile(const QString &fileName);
     // Sets the default file when none is set; a missing file becomes a byte copy
-    // of the program folder's Defxml.
+    // of the program folder's Defxml (EQmXmlTemplate when Defxml cannot serve).
     void EnsureXmlFile();
     // Drops the open document unsaved, ensures the file and loads it.
     void OpenXmlFile();
+    // OpenXmlFile for a file the program owns and can make again (Config.xml,
+    // a layout): one that exists but cannot serve (not well-formed, nested too
+    // deep, without its head) is kept aside (KeepDamagedFile), logged with both
+    // names and made again from Defxml. True when the file was made. Defxml
+    // is checked before the damaged file is touched: EQmXmlTemplate leaves it
+    // where it is. A file that cannot be read at all raises as OpenXmlFile does.
+    bool OpenOrRemakeXmlFile();
+    // An open document of the shape Defxml gives (a document element with an
+    // empty head), in memory only, for when Defxml cannot serve; the current
+    // file name is kept.
+    void OpenBlankDocument();
     // Loads the current file again without the template copy (it must exist).
     void ReopenXmlFile();
     // Current node := element child `index` of the document element (0 = head).
     void SelectXmlNode(int index);
     // Current node := element child `index` of the head.
     void SelectItemNode(int index);
+    // Appends an element `tag` to the head and makes it the current node.
+    void AddItemNode(const QString &tag);
     // Writes the document indented in UTF-8 and drops it; a failed write keeps
-    // it open.
+    // it open. Attributes come in a fixed order (the order the file had them,
+    // then new ones in the order they were set), so a document saved
+    // unchanged gives the same bytes every time.
     void SaveXmlFile();
     // Drops the document without saving (nothing when none is open).
     void CloseXmlFile();
 
     QString XmlFile() const { return m_fileName; }
     bool IsOpen() const { return m_open; }
-    QDomDocument &Document() { return m_doc; }
     // The selected node; raises when none is selected.
     QDomElement CurrentNode() const;
     // Attribute of the current node as text (empty when absent).
@@ -49,16 +91,24 @@ public:
 
     // The template every XML file of the program is created from.
     static QString TemplateFile();
+    // Raises EQmXmlTemplate, naming Defxml and why, when it cannot serve.
+    static void CheckTemplate();
 
 private:
+    void useDefaultName();
+    QByteArray readFile() const;
+    // Why the bytes cannot serve as the current document (empty: loaded).
+    QString loadBytes(const QByteArray &bytes, bool needHead);
     void load();
     QDomElement head() const;
     QDomElement documentElement() const;
+    QByteArray toXml() const;
 
     QString m_defaultFile;
     QString m_fileName;
     QDomDocument m_doc;
     QDomElement m_node;
+    QStringList m_attributeOrder;
     bool m_open = false;
 };
 

@@ -365,19 +365,35 @@ void TFrmQmMain::buildWindow()
 
 void TFrmQmMain::writeConfig()
 {
+    QString templateFault;
+    try {
+        QmXmlFunc::CheckTemplate();
+    } catch (const EQmXmlTemplate &e) {
+        templateFault = e.message();
+    }
     try {
         xmlfunc.SetXmlFile(AppPath + QStringLiteral("Config.xml"));
-        xmlfunc.OpenXmlFile();
+        xmlfunc.OpenOrRemakeXmlFile();
         xmlfunc.SelectXmlNode(0);
         xmlfunc.SetNodeAttr(QStringLiteral("version"), QString::fromUtf8(QmDefine::AppVersion));
         xmlfunc.SetNodeAttr(QStringLiteral("updateServer"), UpdateServer);
         xmlfunc.SetNodeAttr(QStringLiteral("updatePath"), UpdatePath);
         xmlfunc.SetNodeAttr(QStringLiteral("UpdateDownXml"), UpdateDownXml);
         xmlfunc.SaveXmlFile();
+    } catch (const EQmXmlTemplate &) {
+        // Config.xml serves only the update check, which ends quietly
+        // without it: the start goes on and the warning below says why.
+        xmlfunc.CloseXmlFile();
     } catch (const EQmBase &e) {
         xmlfunc.CloseXmlFile();
         m_startFailed = true;
         ShowError(QStringLiteral("配置文件 Config.xml 无法写入，程序不能启动：\n") + e.message());
+        return;
+    }
+    if (!templateFault.isEmpty()) {
+        LogError(QStringLiteral("程序启动"), ErrSepComma, templateFault);
+        ShowWarning(templateFault + QStringLiteral("。\n请重新安装程序。在此之前程序照常使用，但缺失或损坏的 Config.xml "
+                                                   "和表格布局文件无法重建，这些表格的列宽和显示方式不会保存。"));
     }
 }
 

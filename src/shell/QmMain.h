@@ -165,6 +165,8 @@ protected:
 private:
     void buildWindow();
     void buildActions();
+    // Rewrites Config.xml (a damaged one is kept aside and made again from
+    // Defxml); a Defxml that cannot serve is reported and the start goes on.
     void writeConfig();
     // The first showing: print data, settings, company name and database path.
     void FormShow();

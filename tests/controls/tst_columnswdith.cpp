@@ -1,13 +1,17 @@
 // Grid layout files on a temporary program folder: the file a first opening
 // makes, widths stored and applied by position while the find box moves
-// columns, the find box's filter and locate, what each kind does with a
-// damaged file, and layouts of windows open at the same time.
+// columns, the find box's filter and locate, damaged files made again, a
+// Defxml that cannot serve, what each kind does with a file it can still
+// read, files saved the same way twice, and layouts of windows open at the
+// same time.
 #include "KipGridTestEnv.h"
+#include "QmClock.h"
 #include "QmColumnsWdith.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmScriptedMessages.h"
+#include "QmTestFiles.h"
 #include "QmTestRows.h"
 #include "QmXml.h"
 
@@ -106,6 +110,8 @@ QByteArray layoutText(const QString &count, const QStringList &widths, const QSt
     return (s + QStringLiteral("</head></Qm>")).toUtf8();
 }
 
+const QDateTime Now(QDate(2024, 5, 20), QTime(9, 30, 15));
+
 // The error-log lines without their time stamps.
 QStringList loggedModules()
 {
@@ -129,6 +135,12 @@ private Q_SLOTS:
     void fillFieldCombo();
     void filterOrLocate_data();
     void filterOrLocate();
+    void damagedFileIsMadeAgain_data();
+    void damagedFileIsMadeAgain();
+    void withoutDefxmlTheLayoutLivesInMemory_data();
+    void withoutDefxmlTheLayoutLivesInMemory();
+    void countIsBoundedByTheItems();
+    void savedTwiceTheSameBytes();
     void failures_data();
     void failures();
     void options();
@@ -347,11 +359,159 @@ void TstColumnsWdith::filterOrLocate()
     }
 }
 
-// What each kind does when an operation fails on a damaged file.
+// A layout file that does not parse or lacks its head is kept aside and made
+// again as on a first opening; the window goes on with it whatever its kind.
+void TstColumnsWdith::damagedFileIsMadeAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray sound = layoutText("7", {"90", "91", "92", "93", "94", "95", "96"});
+    const QList<std::pair<const char *, QByteArray>> damages{
+        {"garbage", "garbage\n"},
+        {"zero bytes", ""},
+        {"truncated", sound.left(sound.size() / 2)},
+        {"no head", "<Qm/>"},
+        {"20,000 levels", "<Qm><head count=\"1\">" + NestedElements(20000) + "</head></Qm>"},
+    };
+    for (const char *kind : {"QmColumnsWdith", "QmColumnsWdith_b", "QmColumnsWdith_c", "QmColumnsWdith_d"})
+        for (const auto &[name, bytes] : damages)
+            QTest::addRow("%s %s", kind, name) << kind << bytes;
+}
+
+void TstColumnsWdith::damagedFileIsMadeAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    LayoutEnv env;
+    QmScriptedMessages boxes;
+    SetQmClock([] { return Now; });
+    const QString path = layoutPath(QStringLiteral("Bad.xml"));
+    const QString aside = path + QStringLiteral(".bad-20240520-093015");
+    writeText(path, content);
+
+    TQmColumnsWdith layout(*kindNamed(kind));
+    layout.OpenGridLayout(env.grid, QStringLiteral("Bad.xml"));
+    QCOMPARE(layout.LoadGridLayout(env.grid), QStringLiteral("1"));
+    QCOMPARE(env.widths(), QList<int>(7, 66));
+    if (layout.Kind().fillCombo.action != TQmLayoutPolicy::NotOffered) {
+        QComboBox combo;
+        layout.FillFieldCombo(env.grid, &combo);
+        QCOMPARE(combo.count(), 7);
+        QCOMPARE(layout.Captions(), Captions);
+    }
+    QCOMPARE(headOf(QStringLiteral("Bad.xml")).attribute("count"), QStringLiteral("7"));
+    QCOMPARE(FileBytes(aside), content);
+    QVERIFY(QFileInfo::exists(aside));
+    const QStringList log = errorLogLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log[0].contains(path) && log[0].contains(aside), qPrintable(log[0]));
+    QCOMPARE(boxes.shown.size(), 0);
+
+    env.grid->Columns()->Items(2)->setWidth(120);
+    layout.SaveGridLayout(env.grid);
+    QCOMPARE(storedWidths(QStringLiteral("Bad.xml")), (QList<int>{66, 66, 120, 66, 66, 66, 66}));
+}
+
+// Without a usable Defxml nothing can be made: the window still gets the
+// layout a first opening gives, for this opening only, and nothing is written.
+void TstColumnsWdith::withoutDefxmlTheLayoutLivesInMemory_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("defxml");   // empty: Defxml is missing
+    QTest::addColumn<QByteArray>("file");     // empty: the layout file is missing
+    for (const char *kind : {"QmColumnsWdith", "QmColumnsWdith_b", "QmColumnsWdith_c", "QmColumnsWdith_d"}) {
+        QTest::addRow("%s, Defxml missing", kind) << kind << QByteArray() << QByteArray();
+        QTest::addRow("%s, Defxml garbage", kind) << kind << QByteArray("garbage") << QByteArray();
+    }
+    QTest::newRow("layout damaged too") << "QmColumnsWdith" << QByteArray("<Qm/>") << QByteArray("garbage");
+}
+
+void TstColumnsWdith::withoutDefxmlTheLayoutLivesInMemory()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, defxml);
+    QFETCH(QByteArray, file);
+    LayoutEnv env;
+    QmScriptedMessages boxes;
+    if (defxml.isEmpty())
+        QVERIFY(QFile::remove(QmXmlFunc::TemplateFile()));
+    else
+        writeText(QmXmlFunc::TemplateFile(), defxml);
+    const QString path = layoutPath(QStringLiteral("Mem.xml"));
+    if (!file.isEmpty())
+        writeText(path, file);
+
+    TQmColumnsWdith layout(*kindNamed(kind));
+    layout.OpenGridLayout(env.grid, QStringLiteral("Mem.xml"));
+    QCOMPARE(layout.LoadGridLayout(env.grid), QStringLiteral("1"));
+    QCOMPARE(env.widths(), QList<int>(7, 66));
+    const TQmLayoutKind &k = layout.Kind();
+    if (k.fillCombo.action != TQmLayoutPolicy::NotOffered) {
+        QComboBox combo;
+        layout.FillFieldCombo(env.grid, &combo);
+        QCOMPARE(combo.count(), 7);
+        layout.SelectFilterField(3, env.grid, nullptr, &env.query);
+        QCOMPARE(env.query.Sort(), QStringLiteral("Fprice"));
+    }
+    if (k.getOption.action != TQmLayoutPolicy::NotOffered) {
+        QCOMPARE(layout.GetLayoutOption(QStringLiteral("modeshow")), k.viewOptions ? QStringLiteral("1") : QStringLiteral("0"));
+        layout.SetLayoutOption(QStringLiteral("0"), QStringLiteral("modeshow"));
+    }
+    layout.SaveGridLayout(env.grid);
+    QVERIFY(!layout.IsOpen());
+
+    QCOMPARE(FileBytes(path), file);
+    QCOMPARE(QFileInfo::exists(path), !file.isEmpty());
+    QCOMPARE(QDir(XmlPath).entryList({QStringLiteral("Mem.xml.bad-*")}), QStringList());
+    const QStringList log = loggedModules();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log[0].contains(QmXmlFunc::TemplateFile()) && log[0].contains(path), qPrintable(log[0]));
+    QCOMPARE(boxes.shown.size(), 0);
+}
+
+// count sizes the field lists only as far as there are items.
+void TstColumnsWdith::countIsBoundedByTheItems()
+{
+    LayoutEnv env;
+    writeText(layoutPath(QStringLiteral("Huge.xml")), layoutText("100000000", {"90", "91", "92"}));
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    layout.OpenGridLayout(env.grid, QStringLiteral("Huge.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    QCOMPARE(combo.count(), 3);
+    QCOMPARE(layout.FieldNames(), FieldNames.mid(0, 3));
+    QCOMPARE(layout.Captions(), Captions.mid(0, 3));
+    QCOMPARE(env.widths(), (QList<int>{90, 91, 92, 65, 70, 75, 80}));
+}
+
+// A layout saved unchanged gives the same bytes, its attributes in the order
+// a new file sets them.
+void TstColumnsWdith::savedTwiceTheSameBytes()
+{
+    LayoutEnv env;
+    QList<QByteArray> saves;
+    for (int i = 0; i < 3; ++i) {
+        TQmColumnsWdith layout;
+        layout.OpenGridLayout(env.grid, QStringLiteral("Twice.xml"));
+        layout.LoadGridLayout(env.grid);
+        layout.SetLayoutOption(QStringLiteral("1"), QStringLiteral("modeshow"));
+        layout.SaveGridLayout(env.grid);
+        saves << FileBytes(layoutPath(QStringLiteral("Twice.xml")));
+    }
+    QCOMPARE(saves[1], saves[0]);
+    QCOMPARE(saves[2], saves[0]);
+    const QString text = QString::fromUtf8(saves[0]);
+    QVERIFY2(text.contains(R"(<head count="7" mode="1" modeshow="1" filter="0" filterField="0" windowmode="0">)"),
+             qPrintable(text));
+    QVERIFY2(text.contains(R"(<item findex="1" fieldeng="Fname" fieldchina="品名" width="66"/>)"), qPrintable(text));
+}
+
+// What each kind does when an operation fails on a file it can read.
 void TstColumnsWdith::failures_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("damage");      // "no Defxml" or the file's text
+    QTest::addColumn<QString>("damage");      // the file's text
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("logged");      // the module text of the log line
     QTest::addColumn<bool>("raised");
@@ -360,7 +520,6 @@ void TstColumnsWdith::failures_data()
     QTest::addColumn<QList<int>>("widths");   // the columns after
 
     const QList<int> designed{50, 55, 60, 65, 70, 75, 80};
-    const QString noHead = QStringLiteral("<Qm/>");
     const QString noCount = QString::fromUtf8(layoutText("", {"90"}).replace("count=\"\"", ""));
     const QString extra = QString::fromUtf8(layoutText("8", {"90", "91", "92", "93", "94", "95", "96", "97"}));
     const QString badWidth = QString::fromUtf8(layoutText("3", {"90", "abc", "92"}, QStringLiteral("4")));
@@ -371,17 +530,15 @@ void TstColumnsWdith::failures_data()
     const QString nodeFailed = QStringLiteral("模块：读取配置文件节点失败");
     const QString saveFailed = QStringLiteral("模块：保存配置文件失败");
 
-    struct KindRow { const char *kind; QString open, load; bool raises; };
+    struct KindRow { const char *kind; QString load; bool raises; };
     const KindRow kinds[] = {
-        {"QmColumnsWdith", readFailed, readFailed, false},
-        {"QmColumnsWdith_b", {}, {}, true},
-        {"QmColumnsWdith_c", readFailed, nodeFailed, false},
-        {"QmColumnsWdith_d", readFailed, nodeFailed, false},
+        {"QmColumnsWdith", readFailed, false},
+        {"QmColumnsWdith_b", {}, true},
+        {"QmColumnsWdith_c", nodeFailed, false},
+        {"QmColumnsWdith_d", nodeFailed, false},
     };
     for (const KindRow &k : kinds) {
         auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s %s", k.kind, what); };
-        row("no Defxml") << k.kind << "no Defxml" << "open" << k.open << k.raises << "" << "1" << designed;
-        row("no head") << k.kind << noHead << "load" << k.load << k.raises << "" << "1" << designed;
         row("no count") << k.kind << noCount << "load" << k.load << k.raises << "" << "1" << designed;
         row("more items than columns") << k.kind << extra << "load" << k.load << k.raises << "" << "2"
                                        << QList<int>{90, 91, 92, 93, 94, 95, 96};
@@ -422,9 +579,7 @@ void TstColumnsWdith::failures()
     QmScriptedMessages boxes;
     TQmColumnsWdith layout(*kindNamed(kind));
     const QString file = QStringLiteral("Broken.xml");
-    if (damage == QLatin1StringView("no Defxml"))
-        QVERIFY(QFile::remove(QmXmlFunc::TemplateFile()));
-    else if (damage != QLatin1StringView("unopened") && !damage.isEmpty())
+    if (damage != QLatin1StringView("unopened") && !damage.isEmpty())
         writeText(layoutPath(file), damage.toUtf8());
 
     bool threw = false;
@@ -436,10 +591,7 @@ void TstColumnsWdith::failures()
             threw = true;
         }
     };
-    if (operation == QLatin1StringView("open")) {
-        attempt([&] { layout.OpenGridLayout(env.grid, file); });
-        QCOMPARE(QFileInfo::exists(layoutPath(file)), false);
-    } else if (operation == QLatin1StringView("load")) {
+    if (operation == QLatin1StringView("load")) {
         layout.OpenGridLayout(env.grid, file);
         attempt([&] { mode = layout.LoadGridLayout(env.grid); });
     } else if (operation == QLatin1StringView("save")) {
@@ -489,7 +641,7 @@ void TstColumnsWdith::failures()
         QVERIFY(lines[0].size() > QString(logged + ErrSepComma).size());   // the reason follows
     }
     QCOMPARE(boxes.texts(QmMsgKind::Info), info.isEmpty() ? QStringList() : QStringList{info});
-    if (operation == QLatin1StringView("load") || operation == QLatin1StringView("open")) {
+    if (operation == QLatin1StringView("load")) {
         if (!raised)
             QTEST(mode.isEmpty() ? QStringLiteral("1") : mode, "mode");
         QTEST(env.widths(), "widths");

@@ -639,10 +639,9 @@ private Q_SLOTS:
     void unreadableLayoutReachesTheCaller()
     {
         Fixture fx;
-        QFile f(XmlPath + QStringLiteral("/BaseData.xml"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("<Qm><head count=");
-        f.close();
+        // A folder in its place: no user can read it. (A damaged file is made again.)
+        QFile::remove(XmlPath + QStringLiteral("/BaseData.xml"));
+        QVERIFY(QDir().mkpath(XmlPath + QStringLiteral("/BaseData.xml")));
         QVERIFY_THROWS_EXCEPTION(EQmBase, ShowFind(QStringLiteral("QmYp"), QStringLiteral("西药"), QString()));
         QVERIFY(!QApplication::activeModalWidget());
         const QWidgetList windows = QApplication::topLevelWidgets();
