@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionGraphicsItem>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -61,13 +62,48 @@ QmReportElement textElement(const QRectF &rect, const QString &text, const QmRep
     return e;
 }
 
+// The first and last whole multiple of step from origin within [from, to].
+std::pair<qint64, qint64> stepsWithin(double from, double to, double origin, double step)
+{
+    return {qint64(std::ceil((from - origin) / step - 1e-9)), qint64(std::floor((to - origin) / step + 1e-9))};
+}
+
 } // namespace
+
+QVector<QPointF> DesignGridPoints(const QRectF &body, const QRectF &exposed, double pxPerMm)
+{
+    const double step = pxPerMm >= 8 ? 1 : 5;
+    const QRectF shown = body.intersected(exposed);
+    if (pxPerMm * step < 4 || shown.isEmpty())
+        return {};
+    const auto [top, bottom] = stepsWithin(shown.top(), shown.bottom(), body.top(), step);
+    const auto [left, right] = stepsWithin(shown.left(), shown.right(), body.left(), step);
+    QVector<QPointF> points;
+    for (qint64 y = top; y <= bottom; ++y)
+        for (qint64 x = left; x <= right; ++x)
+            points << body.topLeft() + QPointF(x * step, y * step);
+    return points;
+}
+
+QVector<int> RulerMarks(double length, double from, double to, int minor)
+{
+    const auto [first, last] = stepsWithin(std::max(from, 0.0), std::min(to, length), 0, minor);
+    QVector<int> marks;
+    for (qint64 i = first; i <= last; ++i)
+        marks << int(i * minor);
+    return marks;
+}
 
 // The page with its bands and items, painted from the template the canvas shows.
 class QmDesignPageItem : public QGraphicsItem
 {
 public:
-    explicit QmDesignPageItem(TQmReportCanvas *canvas) : m_canvas(canvas) { sync(); }
+    explicit QmDesignPageItem(TQmReportCanvas *canvas) : m_canvas(canvas)
+    {
+        // The exposed rectangle is then the part on screen, which the grid keeps to.
+        setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
+        sync();
+    }
 
     void sync()
     {
@@ -78,7 +114,7 @@ public:
 
     QRectF boundingRect() const override { return QRectF(QPointF(-2, -2), m_size + QSizeF(4, 4)); }
 
-    void paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *) override
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *) override
     {
         const QmReportTemplate &t = m_canvas->Shown();
         const QRectF page(QPointF(0, 0), m_size);
@@ -96,7 +132,7 @@ public:
             painter->fillRect(p.caption, CaptionColor);
             painter->fillRect(p.body, BodyColor);
             if (m_canvas->Snap())
-                paintGrid(painter, p.body, pxPerMm);
+                paintGrid(painter, p.body, option->exposedRect, pxPerMm);
             painter->setPen(QPen(GuideColor, 0));
             painter->drawLine(p.body.bottomLeft(), p.body.bottomRight());
             paintCaption(painter, p);
@@ -123,17 +159,10 @@ public:
     }
 
 private:
-    void paintGrid(QPainter *painter, const QRectF &body, double pxPerMm) const
+    void paintGrid(QPainter *painter, const QRectF &body, const QRectF &exposed, double pxPerMm) const
     {
-        const double step = pxPerMm >= 8 ? 1 : 5;
-        if (pxPerMm * step < 4)
-            return;
-        QPen dot(QColor(0xC8, 0xD0, 0xDC), 0);
-        painter->setPen(dot);
-        QVector<QPointF> points;
-        for (double y = 0; y <= body.height() + 1e-9; y += step)
-            for (double x = 0; x <= body.width() + 1e-9; x += step)
-                points << body.topLeft() + QPointF(x, y);
+        const QVector<QPointF> points = DesignGridPoints(body, exposed, pxPerMm);
+        painter->setPen(QPen(QColor(0xC8, 0xD0, 0xDC), 0));
         painter->drawPoints(points.constData(), int(points.size()));
     }
 
@@ -983,14 +1012,19 @@ void TQmReportRuler::paintEvent(QPaintEvent *)
     const QColor ink(0x4A, 0x55, 0x66);
     const QColor shade(0xD8, 0xDE, 0xE6);
 
+    // The page's millimetres in sight: the ruler draws only those.
+    const QRectF seen = m_canvas->mapToScene(vp->rect()).boundingRect();
     // Ticks from 0 to length along a start point: every minor step, longer at 5 and 10 with numbers.
     const auto ticks = [&](const QPointF &origin, double length) {
-        for (int mm = 0; mm <= int(length + 1e-9); mm += minor) {
-            const QPointF at = m_orientation == Qt::Horizontal ? origin + QPointF(mm, 0) : origin + QPointF(0, mm);
+        const bool across = m_orientation == Qt::Horizontal;
+        const double from = (across ? seen.left() - origin.x() : seen.top() - origin.y()) - 10;
+        const double to = (across ? seen.right() - origin.x() : seen.bottom() - origin.y()) + 10;
+        for (const int mm : RulerMarks(length, from, to, minor)) {
+            const QPointF at = across ? origin + QPointF(mm, 0) : origin + QPointF(0, mm);
             const QPoint r = toRuler(at);
             const int size = mm % 10 == 0 ? 10 : (mm % 5 == 0 ? 6 : 3);
             p.setPen(ink);
-            if (m_orientation == Qt::Horizontal) {
+            if (across) {
                 p.drawLine(r.x(), height() - size, r.x(), height() - 1);
                 if (mm % 10 == 0 && (pxPerMm * 10 >= 22 || mm % 50 == 0))
                     p.drawText(r.x() + 2, 10, QString::number(mm));

@@ -115,6 +115,15 @@ private:
     QmDesignKey m_editorKey;
 };
 
+// The canvas's grid dots of a band body (mm) that lie in the exposed part:
+// every 1 mm from the body's corner at 8 or more pixels per mm, else every
+// 5 mm, none when 5 mm is under 4 pixels. Their number follows what is on
+// screen, however long the band.
+QVector<QPointF> DesignGridPoints(const QRectF &body, const QRectF &exposed, double pxPerMm);
+// A ruler's marks (mm, multiples of minor) along [0, length] that lie within
+// [from, to].
+QVector<int> RulerMarks(double length, double from, double to, int minor);
+
 // The millimetre rulers beside the canvas: the horizontal one counts from the
 // left margin, the vertical one from the top of each band (the positions items
 // have).

@@ -620,21 +620,21 @@ TFrmQmReportPageSetup::TFrmQmReportPageSetup(const QmReportPageSetup &page, QWid
     CbPaper->setObjectName(QStringLiteral("CbPaper"));
     CbPaper->addItems({QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("B5"), QStringLiteral("Letter"),
                        QStringLiteral("自定义")});
-    const auto spin = [this](const char *name, double min, double max, double value) {
+    const auto spin = [this](const char *name, QmReportRange range, double value) {
         auto *s = new QDoubleSpinBox(this);
         s->setObjectName(QString::fromLatin1(name));
-        s->setRange(min, max);
+        s->setRange(range.min, range.max);
         s->setDecimals(1);
         s->setSuffix(QStringLiteral(" 毫米"));
         s->setValue(value);
         return s;
     };
-    EdPaperWidth = spin("EdPaperWidth", 30, 2000, page.width);
-    EdPaperHeight = spin("EdPaperHeight", 30, 2000, page.height);
-    EdLeft = spin("EdLeft", 0, 200, page.left);
-    EdTop = spin("EdTop", 0, 200, page.top);
-    EdRight = spin("EdRight", 0, 200, page.right);
-    EdBottom = spin("EdBottom", 0, 200, page.bottom);
+    EdPaperWidth = spin("EdPaperWidth", QmReportLimits::PaperSize, page.width);
+    EdPaperHeight = spin("EdPaperHeight", QmReportLimits::PaperSize, page.height);
+    EdLeft = spin("EdLeft", QmReportLimits::Margin, page.left);
+    EdTop = spin("EdTop", QmReportLimits::Margin, page.top);
+    EdRight = spin("EdRight", QmReportLimits::Margin, page.right);
+    EdBottom = spin("EdBottom", QmReportLimits::Margin, page.bottom);
     RbPortrait = new QRadioButton(QStringLiteral("纵向"), this);
     RbPortrait->setObjectName(QStringLiteral("RbPortrait"));
     RbLandscape = new QRadioButton(QStringLiteral("横向"), this);

@@ -75,10 +75,10 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
 
     // --- position
     m_place = group(QStringLiteral("位置（毫米）"));
-    EdX = spin("EdX", -500, 1000, 0.5);
-    EdY = spin("EdY", -500, 1000, 0.5);
-    EdWidth = spin("EdWidth", -1000, 1000, 0.5);
-    EdHeight = spin("EdHeight", -1000, 1000, 0.5);
+    EdX = spin("EdX", QmReportLimits::ItemX, 0.5);
+    EdY = spin("EdY", QmReportLimits::ItemY, 0.5);
+    EdWidth = spin("EdWidth", QmReportLimits::ItemSize, 0.5);
+    EdHeight = spin("EdHeight", QmReportLimits::ItemSize, 0.5);
     auto *grid = new QGridLayout(m_place);
     grid->addWidget(new QLabel(QStringLiteral("左")), 0, 0);
     grid->addWidget(EdX, 0, 1);
@@ -95,7 +95,7 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
     EdText->setObjectName(QStringLiteral("EdText"));
     CbFont = new QFontComboBox;
     CbFont->setObjectName(QStringLiteral("CbFont"));
-    EdFontSize = spin("EdFontSize", 4, 72, 0.5);
+    EdFontSize = spin("EdFontSize", QmReportLimits::FontSize, 0.5);
     CkBold = check("CkBold", QStringLiteral("粗体"));
     CkItalic = check("CkItalic", QStringLiteral("斜体"));
     CkWrap = check("CkWrap", QStringLiteral("自动换行"));
@@ -121,7 +121,7 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
     CkFrameT = check("CkFrameT", QStringLiteral("上"));
     CkFrameR = check("CkFrameR", QStringLiteral("右"));
     CkFrameB = check("CkFrameB", QStringLiteral("下"));
-    EdLineWidth = spin("EdLineWidth", 0.05, 5, 0.05);
+    EdLineWidth = spin("EdLineWidth", QmReportLimits::LineWidth, 0.05);
     auto *frameForm = new QFormLayout(m_frame);
     auto *sides = new QHBoxLayout;
     for (QCheckBox *c : {CkFrameL, CkFrameT, CkFrameR, CkFrameB})
@@ -155,7 +155,7 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
     EdCaption = new QLineEdit;
     EdCaption->setObjectName(QStringLiteral("EdCaption"));
     CbField = combo("CbField", {}, true);
-    EdColWidth = spin("EdColWidth", 2, 500, 0.5);
+    EdColWidth = spin("EdColWidth", QmReportLimits::ColumnWidth, 0.5);
     CbColAlign = combo("CbColAlign", hNames);
     CbColFormat = combo("CbColFormat", formats, true);
     CkSum = check("CkSum", QStringLiteral("合计"));
@@ -173,10 +173,10 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
 
     // --- table
     m_table = group(QStringLiteral("表格"));
-    EdTableX = spin("EdTableX", -100, 500, 0.5);
-    EdHeaderHeight = spin("EdHeaderHeight", 2, 100, 0.5);
-    EdRowHeight = spin("EdRowHeight", 2, 100, 0.5);
-    EdTableFontSize = spin("EdTableFontSize", 4, 72, 0.5);
+    EdTableX = spin("EdTableX", QmReportLimits::TableX, 0.5);
+    EdHeaderHeight = spin("EdHeaderHeight", QmReportLimits::TableRowHeight, 0.5);
+    EdRowHeight = spin("EdRowHeight", QmReportLimits::TableRowHeight, 0.5);
+    EdTableFontSize = spin("EdTableFontSize", QmReportLimits::FontSize, 0.5);
     auto *tableForm = new QFormLayout(m_table);
     tableForm->addRow(QStringLiteral("左边距"), EdTableX);
     tableForm->addRow(QStringLiteral("表头高"), EdHeaderHeight);
@@ -185,7 +185,7 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
 
     // --- band
     m_band = group(QStringLiteral("栏目"));
-    EdBandHeight = spin("EdBandHeight", 1, 1000, 0.5);
+    EdBandHeight = spin("EdBandHeight", QmReportLimits::BandHeight, 0.5);
     CbBandDataset = combo("CbBandDataset", {});
     auto *bandForm = new QFormLayout(m_band);
     bandForm->addRow(QStringLiteral("高度"), EdBandHeight);
@@ -351,11 +351,11 @@ TQmReportProps::TQmReportProps(QmReportDesignDoc *doc, QWidget *parent) : QScrol
     refresh();
 }
 
-QDoubleSpinBox *TQmReportProps::spin(const char *name, double min, double max, double step)
+QDoubleSpinBox *TQmReportProps::spin(const char *name, QmReportRange range, double step)
 {
     auto *s = new QDoubleSpinBox;
     s->setObjectName(QString::fromLatin1(name));
-    s->setRange(min, max);
+    s->setRange(range.min, range.max);
     s->setSingleStep(step);
     s->setDecimals(2);
     s->setKeyboardTracking(false);

@@ -57,7 +57,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
-    QDoubleSpinBox *spin(const char *name, double min, double max, double step);
+    QDoubleSpinBox *spin(const char *name, QmReportRange range, double step);
     QComboBox *combo(const char *name, const QStringList &items, bool editable = false);
     QCheckBox *check(const char *name, const QString &text);
     QGroupBox *group(const QString &title);

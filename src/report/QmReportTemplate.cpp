@@ -1,6 +1,7 @@
 #include "QmReportTemplate.h"
 
 #include "QmErrors.h"
+#include "QmXml.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -8,7 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QXmlStreamWriter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -65,12 +68,15 @@ QSizeF paperSize(QmPaperKind kind)
     }
 }
 
-// Attribute readers: a missing or unreadable value keeps the default.
-double num(const QDomElement &e, const char *name, double fallback)
+namespace L = QmReportLimits;
+
+// Attribute readers: a missing or unreadable value keeps the default; a number
+// is held to the range the designer allows.
+double num(const QDomElement &e, const char *name, double fallback, QmReportRange range)
 {
     bool ok = false;
     const double v = e.attribute(QLatin1String(name)).toDouble(&ok);
-    return ok ? v : fallback;
+    return ok && std::isfinite(v) ? std::clamp(v, range.min, range.max) : fallback;
 }
 
 bool flag(const QDomElement &e, const char *name, bool fallback)
@@ -139,27 +145,27 @@ QString numText(double v)
 void readFont(const QDomElement &e, QmReportFont *font)
 {
     font->family = text(e, "font", font->family);
-    font->size = num(e, "size", font->size);
+    font->size = num(e, "size", font->size, L::FontSize);
     font->bold = flag(e, "bold", font->bold);
     font->italic = flag(e, "italic", font->italic);
 }
 
-void writeFont(QDomElement &e, const QmReportFont &font)
+void writeFont(QXmlStreamWriter &w, const QmReportFont &font)
 {
-    e.setAttribute(QStringLiteral("font"), font.family);
-    e.setAttribute(QStringLiteral("size"), numText(font.size));
+    w.writeAttribute(QStringLiteral("font"), font.family);
+    w.writeAttribute(QStringLiteral("size"), numText(font.size));
     if (font.bold)
-        e.setAttribute(QStringLiteral("bold"), QStringLiteral("true"));
+        w.writeAttribute(QStringLiteral("bold"), QStringLiteral("true"));
     if (font.italic)
-        e.setAttribute(QStringLiteral("italic"), QStringLiteral("true"));
+        w.writeAttribute(QStringLiteral("italic"), QStringLiteral("true"));
 }
 
 void readBox(const QDomElement &e, QmReportItem *item)
 {
-    item->x = num(e, "x", item->x);
-    item->y = num(e, "y", item->y);
-    item->width = num(e, "width", item->width);
-    item->height = num(e, "height", item->height);
+    item->x = num(e, "x", item->x, L::ItemX);
+    item->y = num(e, "y", item->y, L::ItemY);
+    item->width = num(e, "width", item->width, L::ItemSize);
+    item->height = num(e, "height", item->height, L::ItemSize);
 }
 
 QmReportItem readItem(const QDomElement &e, QmItemType type)
@@ -167,7 +173,7 @@ QmReportItem readItem(const QDomElement &e, QmItemType type)
     QmReportItem item;
     item.type = type;
     readBox(e, &item);
-    item.lineWidth = num(e, "lineWidth", item.lineWidth);
+    item.lineWidth = num(e, "lineWidth", item.lineWidth, L::LineWidth);
     switch (type) {
     case QmItemType::Text:
         item.text = e.text();
@@ -198,16 +204,16 @@ QmReportItem readItem(const QDomElement &e, QmItemType type)
 QmReportTable readTable(const QDomElement &e)
 {
     QmReportTable table;
-    table.x = num(e, "x", table.x);
-    table.headerHeight = num(e, "headerHeight", table.headerHeight);
-    table.rowHeight = num(e, "rowHeight", table.rowHeight);
+    table.x = num(e, "x", table.x, L::TableX);
+    table.headerHeight = num(e, "headerHeight", table.headerHeight, L::TableRowHeight);
+    table.rowHeight = num(e, "rowHeight", table.rowHeight, L::TableRowHeight);
     readFont(e, &table.font);
     for (QDomElement c = e.firstChildElement(QStringLiteral("Column")); !c.isNull();
          c = c.nextSiblingElement(QStringLiteral("Column"))) {
         QmReportColumn col;
         col.field = text(c, "field");
         col.caption = text(c, "caption");
-        col.width = num(c, "width", col.width);
+        col.width = num(c, "width", col.width, L::ColumnWidth);
         col.align = hAlign(c.attribute(QStringLiteral("align")), col.align);
         col.format = text(c, "format");
         col.sum = flag(c, "sum", false);
@@ -326,13 +332,8 @@ QmReportTemplate QmReportTemplate::blank(QmReportKind kind)
 bool QmReportTemplate::parse(const QByteArray &xml, QmReportTemplate *out, QString *reason)
 {
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(xml, &message, &line, &column)) {
-        if (reason)
-            *reason = QStringLiteral("第%1行第%2列：%3").arg(line).arg(column).arg(message);
+    if (!QmParseXml(xml, doc, reason))
         return false;
-    }
     const QDomElement root = doc.documentElement();
     if (root.tagName() != u"QmReport") {
         if (reason)
@@ -345,13 +346,13 @@ bool QmReportTemplate::parse(const QByteArray &xml, QmReportTemplate *out, QStri
     const QDomElement page = root.firstChildElement(QStringLiteral("Page"));
     if (!page.isNull()) {
         t.page.setPaper(QmPaperKind(valueOf(PaperNames, page.attribute(QStringLiteral("paper")), int(QmPaperKind::A4))));
-        t.page.width = num(page, "width", t.page.width);
-        t.page.height = num(page, "height", t.page.height);
+        t.page.width = num(page, "width", t.page.width, L::PaperSize);
+        t.page.height = num(page, "height", t.page.height, L::PaperSize);
         t.page.landscape = page.attribute(QStringLiteral("orientation")).compare(u"landscape", Qt::CaseInsensitive) == 0;
-        t.page.left = num(page, "left", t.page.left);
-        t.page.top = num(page, "top", t.page.top);
-        t.page.right = num(page, "right", t.page.right);
-        t.page.bottom = num(page, "bottom", t.page.bottom);
+        t.page.left = num(page, "left", t.page.left, L::Margin);
+        t.page.top = num(page, "top", t.page.top, L::Margin);
+        t.page.right = num(page, "right", t.page.right, L::Margin);
+        t.page.bottom = num(page, "bottom", t.page.bottom, L::Margin);
     }
     for (QDomElement b = root.firstChildElement(QStringLiteral("Band")); !b.isNull();
          b = b.nextSiblingElement(QStringLiteral("Band"))) {
@@ -365,7 +366,7 @@ bool QmReportTemplate::parse(const QByteArray &xml, QmReportTemplate *out, QStri
             continue;   // one band of a type; a second one is not printed
         QmReportBand band;
         band.type = QmBandType(type);
-        band.height = num(b, "height", band.height);
+        band.height = num(b, "height", band.height, L::BandHeight);
         band.dataset = text(b, "dataset");
         for (QDomElement e = b.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
             if (e.tagName() == u"Table") {
@@ -400,100 +401,103 @@ QmReportTemplate QmReportTemplate::load(const QString &path, QmReportKind emptyK
     return t;
 }
 
+// Written straight from the template, attributes in the order below: the
+// same template always gives the same file.
 QByteArray QmReportTemplate::toXml() const
 {
-    QDomDocument doc;
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = doc.createElement(QStringLiteral("QmReport"));
-    root.setAttribute(QStringLiteral("version"), QStringLiteral("1"));
-    root.setAttribute(QStringLiteral("kind"), kind == QmReportKind::Banded ? QStringLiteral("banded")
-                                                                           : QStringLiteral("grid"));
-    doc.appendChild(root);
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    const auto attr = [&w](const char *name, const QString &value) { w.writeAttribute(QLatin1String(name), value); };
+    const auto number = [&w](const char *name, double value) { w.writeAttribute(QLatin1String(name), numText(value)); };
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("QmReport"));
+    attr("version", QStringLiteral("1"));
+    attr("kind", kind == QmReportKind::Banded ? QStringLiteral("banded") : QStringLiteral("grid"));
 
-    QDomElement p = doc.createElement(QStringLiteral("Page"));
-    p.setAttribute(QStringLiteral("paper"), PaperName(page.paper));
-    p.setAttribute(QStringLiteral("width"), numText(page.width));
-    p.setAttribute(QStringLiteral("height"), numText(page.height));
-    p.setAttribute(QStringLiteral("orientation"), page.landscape ? QStringLiteral("landscape")
-                                                                 : QStringLiteral("portrait"));
-    p.setAttribute(QStringLiteral("left"), numText(page.left));
-    p.setAttribute(QStringLiteral("top"), numText(page.top));
-    p.setAttribute(QStringLiteral("right"), numText(page.right));
-    p.setAttribute(QStringLiteral("bottom"), numText(page.bottom));
-    root.appendChild(p);
+    w.writeStartElement(QStringLiteral("Page"));
+    attr("paper", PaperName(page.paper));
+    number("width", page.width);
+    number("height", page.height);
+    attr("orientation", page.landscape ? QStringLiteral("landscape") : QStringLiteral("portrait"));
+    number("left", page.left);
+    number("top", page.top);
+    number("right", page.right);
+    number("bottom", page.bottom);
+    w.writeEndElement();
 
     for (const QmReportBand &band : bands) {
-        QDomElement b = doc.createElement(QStringLiteral("Band"));
-        b.setAttribute(QStringLiteral("type"), BandTypeName(band.type));
-        b.setAttribute(QStringLiteral("height"), numText(band.height));
+        w.writeStartElement(QStringLiteral("Band"));
+        attr("type", BandTypeName(band.type));
+        number("height", band.height);
         if (!band.dataset.isEmpty())
-            b.setAttribute(QStringLiteral("dataset"), band.dataset);
+            attr("dataset", band.dataset);
         for (const QmReportItem &item : band.items) {
-            QDomElement e = doc.createElement(nameOf(ItemNames, int(item.type)));
-            e.setAttribute(QStringLiteral("x"), numText(item.x));
-            e.setAttribute(QStringLiteral("y"), numText(item.y));
-            e.setAttribute(QStringLiteral("width"), numText(item.width));
-            e.setAttribute(QStringLiteral("height"), numText(item.height));
+            w.writeStartElement(nameOf(ItemNames, int(item.type)));
+            number("x", item.x);
+            number("y", item.y);
+            number("width", item.width);
+            number("height", item.height);
             switch (item.type) {
             case QmItemType::Text:
-                writeFont(e, item.font);
-                e.setAttribute(QStringLiteral("align"), hAlignName(item.align));
-                e.setAttribute(QStringLiteral("valign"), vAlignName(item.valign));
+                writeFont(w, item.font);
+                attr("align", hAlignName(item.align));
+                attr("valign", vAlignName(item.valign));
                 if (item.wrap)
-                    e.setAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
+                    attr("wrap", QStringLiteral("true"));
                 if (!item.frame.isEmpty()) {
-                    e.setAttribute(QStringLiteral("frame"), item.frame);
-                    e.setAttribute(QStringLiteral("lineWidth"), numText(item.lineWidth));
+                    attr("frame", item.frame);
+                    number("lineWidth", item.lineWidth);
                 }
                 if (!item.format.isEmpty())
-                    e.setAttribute(QStringLiteral("format"), item.format);
-                e.appendChild(doc.createTextNode(item.text));
+                    attr("format", item.format);
+                w.writeCharacters(item.text);
                 break;
             case QmItemType::Line:
             case QmItemType::Rect:
-                e.setAttribute(QStringLiteral("lineWidth"), numText(item.lineWidth));
+                number("lineWidth", item.lineWidth);
                 break;
             case QmItemType::Image:
-                e.appendChild(doc.createTextNode(QString::fromLatin1(item.image.toBase64())));
+                w.writeCharacters(QString::fromLatin1(item.image.toBase64()));
                 break;
             case QmItemType::Chart:
-                e.setAttribute(QStringLiteral("type"), item.chartType == QmChartType::Pie ? QStringLiteral("pie")
-                                                                                          : QStringLiteral("bar"));
-                e.setAttribute(QStringLiteral("dataset"), item.dataset);
-                e.setAttribute(QStringLiteral("label"), item.labelField);
-                e.setAttribute(QStringLiteral("value"), item.valueField);
-                e.setAttribute(QStringLiteral("title"), item.title);
+                attr("type", item.chartType == QmChartType::Pie ? QStringLiteral("pie") : QStringLiteral("bar"));
+                attr("dataset", item.dataset);
+                attr("label", item.labelField);
+                attr("value", item.valueField);
+                attr("title", item.title);
                 break;
             }
-            b.appendChild(e);
+            w.writeEndElement();
         }
         if (band.table) {
             const QmReportTable &table = *band.table;
-            QDomElement t = doc.createElement(QStringLiteral("Table"));
-            t.setAttribute(QStringLiteral("x"), numText(table.x));
-            t.setAttribute(QStringLiteral("headerHeight"), numText(table.headerHeight));
-            t.setAttribute(QStringLiteral("rowHeight"), numText(table.rowHeight));
-            writeFont(t, table.font);
+            w.writeStartElement(QStringLiteral("Table"));
+            number("x", table.x);
+            number("headerHeight", table.headerHeight);
+            number("rowHeight", table.rowHeight);
+            writeFont(w, table.font);
             for (const QmReportColumn &col : table.columns) {
-                QDomElement c = doc.createElement(QStringLiteral("Column"));
-                c.setAttribute(QStringLiteral("field"), col.field);
-                c.setAttribute(QStringLiteral("caption"), col.caption);
-                c.setAttribute(QStringLiteral("width"), numText(col.width));
-                c.setAttribute(QStringLiteral("align"), hAlignName(col.align));
+                w.writeStartElement(QStringLiteral("Column"));
+                attr("field", col.field);
+                attr("caption", col.caption);
+                number("width", col.width);
+                attr("align", hAlignName(col.align));
                 if (!col.format.isEmpty())
-                    c.setAttribute(QStringLiteral("format"), col.format);
+                    attr("format", col.format);
                 if (col.sum)
-                    c.setAttribute(QStringLiteral("sum"), QStringLiteral("true"));
+                    attr("sum", QStringLiteral("true"));
                 if (col.wrap)
-                    c.setAttribute(QStringLiteral("wrap"), QStringLiteral("true"));
-                t.appendChild(c);
+                    attr("wrap", QStringLiteral("true"));
+                w.writeEndElement();
             }
-            b.appendChild(t);
+            w.writeEndElement();
         }
-        root.appendChild(b);
+        w.writeEndElement();
     }
-    return doc.toByteArray(2);
+    w.writeEndDocument();
+    return bytes;
 }
 
 void QmReportTemplate::save(const QString &path) const

@@ -40,6 +40,30 @@ enum class QmChartType { Bar, Pie };
 // come back as the Kangxi radical ⼤).
 inline const QString QmReportDefaultFont = QStringLiteral("WenQuanYi Micro Hei");
 
+// A range a number of a template is held to.
+struct QmReportRange
+{
+    double min;
+    double max;
+};
+
+// The ranges the designer's controls allow (mm; font sizes in points). A
+// template read from a file is held to them too, so an imported file cannot
+// ask for a page or band of absurd size.
+namespace QmReportLimits {
+inline constexpr QmReportRange ItemX{-500, 1000};
+inline constexpr QmReportRange ItemY{-500, 1000};
+inline constexpr QmReportRange ItemSize{-1000, 1000};   // a line runs either way
+inline constexpr QmReportRange FontSize{4, 72};
+inline constexpr QmReportRange LineWidth{0.05, 5};
+inline constexpr QmReportRange ColumnWidth{2, 500};
+inline constexpr QmReportRange TableX{-100, 500};
+inline constexpr QmReportRange TableRowHeight{2, 100};  // header and rows
+inline constexpr QmReportRange BandHeight{1, 1000};
+inline constexpr QmReportRange PaperSize{30, 2000};
+inline constexpr QmReportRange Margin{0, 200};
+} // namespace QmReportLimits
+
 struct QmReportFont
 {
     QString family = QmReportDefaultFont;
@@ -142,12 +166,15 @@ public:
     // at the foot; the banded kind adds an empty chart after the table.
     static QmReportTemplate blank(QmReportKind kind);
 
-    // Parses XML; false with a reason (line and column) when it is not a template.
+    // Parses XML; false with a reason (line and column) when it is not a
+    // template. Numbers are held to QmReportLimits; one that is no finite
+    // number keeps its default.
     static bool parse(const QByteArray &xml, QmReportTemplate *out, QString *reason);
     // Reads a file: an empty (0-byte) file is the blank of emptyKind. Raises
     // EQmError "报表文件不存在：" + path, or "报表文件格式错误：" + path + the reason.
     static QmReportTemplate load(const QString &path, QmReportKind emptyKind);
 
+    // The file's text; the same template always gives the same bytes.
     QByteArray toXml() const;
     // Writes the file whole or not at all; raises EQmError when it cannot.
     void save(const QString &path) const;

@@ -1,7 +1,8 @@
 // The report designer driven on its real canvas: moving and resizing on the
 // millimetre grid, band heights, columns from the field list, the property
 // panel, undo back to the same bytes, save and reload, the preview of what is
-// on screen, the question at closing, and what names a missing field.
+// on screen, the question at closing, what names a missing field, and an
+// imported file with absurd numbers opened within normal memory.
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmModalProbe.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+#include <sys/resource.h>
 
 namespace {
 
@@ -56,13 +58,19 @@ struct DesignerEnv
     QPointer<TFrmQmReportDesigner> d;   // a dialog frees itself when it closes
     QString file;
 
-    explicit DesignerEnv(const QString &id = QStringLiteral("901"), bool rows = false)
+    // replacement: the template file's text instead of the shipped one.
+    explicit DesignerEnv(const QString &id = QStringLiteral("901"), bool rows = false, const QByteArray &replacement = {})
     {
         vnAnimateForm = false;
         FillReportSamples();
         const QmReportHandover &h = handover(id);
         HandOver(h, rows ? h.sampleCondition : QStringLiteral("1=0"), list);
         file = TFrmQmPrint::ResolveTemplatePath(xmlFile("Rpt" + id + ".rmf"));
+        if (!replacement.isEmpty()) {
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(replacement) != replacement.size())
+                qFatal("cannot write %s", qPrintable(file));
+        }
         QmReportDesignRequest request;
         request.file = file;
         request.kind = h.banded ? QmReportKind::Banded : QmReportKind::Grid;
@@ -126,6 +134,14 @@ struct DesignerEnv
 QByteArray fileBytes(const QString &path)
 {
     return bytesOf(path);
+}
+
+// The most memory the process has held so far, in MB.
+long peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
 }
 
 bool hasRed(const QImage &image, const QRect &around)
@@ -701,6 +717,95 @@ private Q_SLOTS:
         b->click();
         const QmReportItem &i = env.item(QmBandType::Master, 1);
         QCOMPARE(QRectF(i.x, i.y, i.width, i.height), second);
+    }
+
+    // An imported template asking for infinite, undefined, huge and negative
+    // sizes opens at the limits of the designer's own controls and paints,
+    // scrolled to its end at the largest zoom, within normal memory.
+    void absurdNumbersOpenWithinTheDesignersRanges()
+    {
+        const QByteArray xml =
+            "<QmReport kind=\"grid\">"
+            "<Page paper=\"Custom\" width=\"inf\" height=\"1e9\" left=\"-5\" top=\"nan\" right=\"1e9\" bottom=\"10\"/>"
+            "<Band type=\"PageHeader\" height=\"1e8\">"
+            "<Text x=\"nan\" y=\"1e9\" width=\"-1e9\" height=\"inf\" size=\"1e9\" frame=\"LTRB\" lineWidth=\"inf\">标题</Text>"
+            "<Line x=\"0\" y=\"5\" width=\"1e9\" height=\"-20\" lineWidth=\"-1\"/></Band>"
+            "<Band type=\"Detail\" height=\"-4\" dataset=\"采购入库单从表\">"
+            "<Table x=\"inf\" headerHeight=\"nan\" rowHeight=\"1e9\" size=\"-3\">"
+            "<Column field=\"Fspmc\" caption=\"商品名称\" width=\"1e9\"/><Column field=\"SL\" caption=\"数量\" width=\"-3\"/>"
+            "</Table></Band>"
+            "<Band type=\"PageFooter\" height=\"inf\"/></QmReport>";
+        const long before = peakMegabytes();
+        DesignerEnv env(QStringLiteral("901"), false, xml);
+        const QmReportTemplate &t = env.report();
+        QCOMPARE(t.page.width, 210.0);   // not a number: the default
+        QCOMPARE(t.page.height, 2000.0);
+        QCOMPARE(t.page.left, 0.0);
+        QCOMPARE(t.page.top, 10.0);
+        QCOMPARE(t.page.right, 200.0);
+        QCOMPARE(t.band(QmBandType::PageHeader)->height, 1000.0);
+        const QmReportItem &title = env.item(QmBandType::PageHeader, 0);
+        QCOMPARE(QRectF(title.x, title.y, title.width, title.height), QRectF(0, 1000, -1000, 6));
+        QCOMPARE(title.font.size, 72.0);
+        QCOMPARE(title.lineWidth, 0.2);
+        const QmReportItem &line = env.item(QmBandType::PageHeader, 1);
+        QCOMPARE(QRectF(line.x, line.y, line.width, line.height), QRectF(0, 5, 1000, -20));
+        QCOMPARE(line.lineWidth, 0.05);
+        QCOMPARE(t.band(QmBandType::Detail)->height, 1.0);
+        QCOMPARE(env.table().x, 0.0);
+        QCOMPARE(env.table().headerHeight, 7.0);
+        QCOMPARE(env.table().rowHeight, 100.0);
+        QCOMPARE(env.table().font.size, 4.0);
+        QCOMPARE(env.table().columns[0].width, 500.0);
+        QCOMPARE(env.table().columns[1].width, 2.0);
+        QCOMPARE(t.band(QmBandType::PageFooter)->height, 10.0);
+
+        env.d->Canvas->SetZoom(400);
+        for (QScrollBar *bar : {env.d->Canvas->verticalScrollBar(), env.d->Canvas->horizontalScrollBar()}) {
+            bar->setValue(bar->maximum());
+            QVERIFY(!env.d->grab().isNull());   // the canvas, its grid and the rulers painted
+        }
+        env.d->Canvas->ensureVisible(QRectF(0, 500, 10, 10));   // inside the 1000 mm header
+        SaveShot(env.d, "TFrmQmReportDesigner_limits");
+        QVERIFY2(peakMegabytes() - before < 300, qPrintable(QString::number(peakMegabytes() - before)));
+    }
+
+    // The grid's dots and the ruler's marks are made for what is on screen,
+    // however long the band.
+    void gridAndRulerFollowWhatIsVisible_data()
+    {
+        QTest::addColumn<QRectF>("body");
+        QTest::addColumn<QRectF>("exposed");
+        QTest::addColumn<double>("pxPerMm");
+        QTest::addColumn<int>("dots");
+        QTest::addColumn<QPointF>("first");
+        QTest::newRow("whole band, 1 mm") << QRectF(10, 20, 190, 100) << QRectF(0, 0, 300, 300) << 15.0 << 191 * 101
+                                          << QPointF(10, 20);
+        QTest::newRow("whole band, 5 mm") << QRectF(10, 20, 190, 100) << QRectF(0, 0, 300, 300) << 3.78 << 39 * 21
+                                          << QPointF(10, 20);
+        QTest::newRow("too dense for dots") << QRectF(10, 20, 190, 100) << QRectF(0, 0, 300, 300) << 0.7 << 0
+                                            << QPointF();
+        QTest::newRow("screen of a 100 km band") << QRectF(10, 20, 190, 1e8) << QRectF(-20, 5e7 + 0.3, 300, 49.5)
+                                                 << 15.0 << 191 * 49 << QPointF(10, 5e7 + 1);
+        QTest::newRow("off the band") << QRectF(10, 20, 190, 100) << QRectF(0, 500, 300, 300) << 15.0 << 0 << QPointF();
+    }
+    void gridAndRulerFollowWhatIsVisible()
+    {
+        QFETCH(QRectF, body);
+        QFETCH(QRectF, exposed);
+        QFETCH(double, pxPerMm);
+        QFETCH(int, dots);
+        const QVector<QPointF> points = DesignGridPoints(body, exposed, pxPerMm);
+        QCOMPARE(points.size(), dots);
+        if (dots > 0)
+            QTEST(points.front(), "first");
+        for (const QPointF &p : points)
+            QVERIFY(exposed.contains(p) && body.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(p));
+
+        const QVector<int> marks = RulerMarks(body.height(), exposed.top() - body.top(), exposed.bottom() - body.top(), 5);
+        QVERIFY(marks.size() <= exposed.height() / 5 + 1);
+        for (int mm : marks)
+            QVERIFY(mm % 5 == 0 && mm >= 0 && mm <= body.height() && mm >= exposed.top() - body.top() - 1e-6);
     }
 
     void escDropsTheTextBeingTyped()

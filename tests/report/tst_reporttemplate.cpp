@@ -1,12 +1,15 @@
-// Report templates: what is saved reads back the same, an empty file is the
-// blank of its kind, a broken file names itself and its fault.
+// Report templates: what is saved reads back the same and as the same bytes,
+// an empty file is the blank of its kind, a broken file names itself and its
+// fault, and numbers are held to the designer's ranges.
 #include "QmErrors.h"
 #include "QmReportTemplate.h"
+#include "QmTestFiles.h"
 #include "QmTestFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 namespace {
 
@@ -166,6 +169,9 @@ private slots:
         QTest::newRow("other xml") << QByteArray("<Config><Item/></Config>") << QStringLiteral("报表文件格式错误：");
         QTest::newRow("unknown band") << QByteArray("<QmReport><Band type=\"Footer2\"/></QmReport>")
                                       << QStringLiteral("报表文件格式错误：");
+        QTest::newRow("nested 20,000 levels")
+            << "<QmReport><Band type=\"Title\">" + NestedElements(20000) + "</Band></QmReport>"
+            << QStringLiteral("报表文件格式错误：");
     }
     void badFilesNameTheirFault()
     {
@@ -186,6 +192,104 @@ private slots:
             if (expected.contains(u"格式"))
                 QVERIFY2(e.message().size() > QString(expected + path).size() + 1, "the reason follows the path");
         }
+    }
+
+    // Every number is held to the range its control in the designer allows;
+    // one that is no finite number keeps its default.
+    void numbersHeldToTheDesignersRanges_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("expected");
+        const auto row = [](const char *site, const char *value, double expected) {
+            QTest::addRow("%s %s", site, value) << QString::fromLatin1(site) << QString::fromLatin1(value) << expected;
+        };
+        row("band height", "inf", 10);
+        row("band height", "nan", 10);
+        row("band height", "1e8", 1000);
+        row("band height", "-5", 1);
+        row("band height", "25.5", 25.5);
+        row("row height", "inf", 6);
+        row("row height", "1e9", 100);
+        row("header height", "-3", 2);
+        row("column width", "1e9", 500);
+        row("column width", "-3", 2);
+        row("table x", "1e9", 500);
+        row("item x", "-1e9", -500);
+        row("item y", "1e9", 1000);
+        row("item width", "-20", -20);   // a line drawn to the left
+        row("item height", "-1e9", -1000);
+        row("font size", "0", 4);
+        row("font size", "1e9", 72);
+        row("font size", "nan", 9);
+        row("line width", "0", 0.05);
+        row("line width", "inf", 0.2);
+        row("paper width", "1e9", 2000);
+        row("paper height", "-297", 30);
+        row("margin", "-1", 0);
+        row("margin", "1e9", 200);
+    }
+    void numbersHeldToTheDesignersRanges()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, value);
+        struct Site
+        {
+            const char *name;
+            const char *xml;   // %1: the value
+            std::function<double(const QmReportTemplate &)> read;
+        };
+        const auto table = [](const QmReportTemplate &t) { return *t.bands.at(0).table; };
+        const auto item = [](const QmReportTemplate &t) { return t.bands.at(0).items.at(0); };
+        const Site sites[] = {
+            {"band height", "<Band type=\"Title\" height=\"%1\"/>", [](auto &t) { return t.bands.at(0).height; }},
+            {"row height", "<Band type=\"Detail\"><Table rowHeight=\"%1\"/></Band>", [&](auto &t) { return table(t).rowHeight; }},
+            {"header height", "<Band type=\"Detail\"><Table headerHeight=\"%1\"/></Band>",
+             [&](auto &t) { return table(t).headerHeight; }},
+            {"column width", "<Band type=\"Detail\"><Table><Column field=\"SL\" width=\"%1\"/></Table></Band>",
+             [&](auto &t) { return table(t).columns.at(0).width; }},
+            {"table x", "<Band type=\"Detail\"><Table x=\"%1\"/></Band>", [&](auto &t) { return table(t).x; }},
+            {"item x", "<Band type=\"Title\"><Text x=\"%1\"/></Band>", [&](auto &t) { return item(t).x; }},
+            {"item y", "<Band type=\"Title\"><Chart y=\"%1\"/></Band>", [&](auto &t) { return item(t).y; }},
+            {"item width", "<Band type=\"Title\"><Line width=\"%1\"/></Band>", [&](auto &t) { return item(t).width; }},
+            {"item height", "<Band type=\"Title\"><Rect height=\"%1\"/></Band>", [&](auto &t) { return item(t).height; }},
+            {"font size", "<Band type=\"Title\"><Text size=\"%1\"/></Band>", [&](auto &t) { return item(t).font.size; }},
+            {"line width", "<Band type=\"Title\"><Line lineWidth=\"%1\"/></Band>", [&](auto &t) { return item(t).lineWidth; }},
+            {"paper width", "<Page paper=\"Custom\" width=\"%1\"/>", [](auto &t) { return t.page.width; }},
+            {"paper height", "<Page paper=\"Custom\" height=\"%1\"/>", [](auto &t) { return t.page.height; }},
+            {"margin", "<Page left=\"%1\"/>", [](auto &t) { return t.page.left; }},
+        };
+        for (const Site &at : sites) {
+            if (site != QLatin1String(at.name))
+                continue;
+            const QString xml = QStringLiteral("<QmReport>%1</QmReport>").arg(QString::fromLatin1(at.xml).arg(value));
+            QmReportTemplate t;
+            QString reason;
+            QVERIFY2(QmReportTemplate::parse(xml.toUtf8(), &t, &reason), qPrintable(reason));
+            QTEST(at.read(t), "expected");
+            return;
+        }
+        QFAIL("no such site");
+    }
+
+    // Saved twice, a template gives the same bytes, its attributes in the
+    // order the program writes them; so does a shipped template read and
+    // written again.
+    void savedTheSameWayEveryTime()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("样式.rmf"));
+        gridBill().save(path);
+        const QByteArray first = FileBytes(path);
+        QmReportTemplate::load(path, QmReportKind::Grid).save(path);
+        QCOMPARE(FileBytes(path), first);
+        QVERIFY2(first.contains(R"(<Page paper="A5" width="148" height="210" orientation="landscape" left="7.5" top="10" right="10" bottom="10"/>)"),
+                 first.constData());
+        QVERIFY2(first.contains(R"(<Column field="SL" caption="数量" width="15" align="right" format="0.###;;0" sum="true"/>)"),
+                 first.constData());
+
+        const QString shipped = QmTestFixture::shippedAppPath() + QStringLiteral("/Qmxml/Rpt901.rmf");
+        QCOMPARE(QmReportTemplate::load(shipped, QmReportKind::Grid).toXml(), FileBytes(shipped));
     }
 
     void unknownAttributesAndElementsAreIgnored()
