@@ -283,7 +283,7 @@ void QmXmlFunc::load()
 QDomElement QmXmlFunc::documentElement() const
 {
     if (!m_open)
-        throw EQmError(QStringLiteral("XML文件没有打开"));
+        throw EQmError(QStringLiteral("XML文件 %1 没有打开").arg(m_fileName));
     const QDomElement root = m_doc.documentElement();
     if (root.isNull())
         throw EQmError(QStringLiteral("XML文件 %1 没有根节点").arg(m_fileName));
@@ -329,7 +329,7 @@ QByteArray QmXmlFunc::toXml() const
 void QmXmlFunc::SaveXmlFile()
 {
     if (!m_open)
-        throw EQmError(QStringLiteral("XML文件没有打开"));
+        throw EQmError(QStringLiteral("XML文件 %1 没有打开").arg(m_fileName));
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
         throw EQmError(QStringLiteral("无法保存XML文件 %1：%2").arg(m_fileName, file.errorString()));
