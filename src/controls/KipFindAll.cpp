@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -46,15 +45,6 @@ void colourBox(QWidget *w)
 bool digitsOnly(const QString &s)
 {
     return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-void centreOnScreen(QWidget *w)
-{
-    if (const QScreen *screen = w->screen()) {
-        const QRect desk = screen->availableGeometry();
-        const QSize outer = w->frameGeometry().size();
-        w->move(desk.x() + (desk.width() - outer.width()) / 2, desk.y() + (desk.height() - outer.height()) / 2);
-    }
 }
 
 // A group of radio buttons in a titled box, ids in the order of the texts.
@@ -149,7 +139,7 @@ protected:
     // A plain window of the filter dialog: no user-log row, no animation,
     // only the system menu.
     void FormCreate() override { setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint); }
-    void FormShow() override { centreOnScreen(this); }
+    void FormShow() override { CentreOnScreen(this); }
 };
 } // namespace
 
@@ -362,7 +352,7 @@ void TfrmFindAll::fillFieldList()
 
 void TfrmFindAll::FormShow()
 {
-    centreOnScreen(this);
+    CentreOnScreen(this);
     if (m_conditions.isEmpty()) {
         setFieldRow(0);
         Lbfieldlist->setFocus();

@@ -258,6 +258,18 @@ TKipInpEdit *TKipGridControl::CreateEditor()
     return new TKipInpEdit(this);
 }
 
+QSize TKipGridControl::sizeHint() const
+{
+    int width = 2 * frameWidth();
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        width += verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < GetColCount(); ++c) {
+        if (const int w = GetColWidth(c); w > 0)
+            width += w + 1;
+    }
+    return {width, QAbstractScrollArea::sizeHint().height()};
+}
+
 bool TKipGridControl::CanEditCell()
 {
     return true;

@@ -90,6 +90,11 @@ public:
     TNotifyEvent OnDblClick;
     TNotifyEvent OnExit;
 
+    // As wide as all its columns with their lines, the frame and a vertical
+    // scroll bar: a window opens wide enough to show them where the screen
+    // allows. The height is the scroll area's usual one.
+    QSize sizeHint() const override;
+
     TKipInpEdit *Editor() const { return m_editor; }
     bool EditMode() const { return m_editMode; }
     int Col() const { return m_col; }

@@ -7,7 +7,9 @@
 #include "QmLog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScopeGuard>
@@ -123,7 +125,10 @@ void TFrmQmModal::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        QmGuarded([this] { FormShow(); });
+        QmGuarded([this] {
+            FitToScreen(this);
+            FormShow();
+        });
 }
 
 void TFrmQmModal::done(int result)
@@ -139,14 +144,73 @@ int AnimateDuration(int formWidth, int screenHeight)
     return int(std::nearbyint(300.0 * formWidth / screenHeight));
 }
 
+QScreen *OpeningScreen(const QWidget *form)
+{
+    if (const QWidget *parent = form->parentWidget())
+        return parent->window()->screen();
+    // Where the user just clicked or typed: Qt places a dialog without a
+    // parent there as well.
+    if (QScreen *underCursor = QGuiApplication::screenAt(QCursor::pos()))
+        return underCursor;
+    return form->screen();
+}
+
+QSize FittedSize(QSize size, QSize wanted, QSize available, QSize frame)
+{
+    return size.expandedTo(wanted).boundedTo(available - frame);
+}
+
+namespace {
+
+// The frame the window system puts around form: known once it is decorated;
+// before that, the frame of a decorated window of the program, as the window
+// system gives every window the same.
+QSize frameOf(const QWidget *form)
+{
+    const auto decorated = [](QSize frame) { return frame.width() > 0 || frame.height() > 0; };
+    const QSize frame = form->frameGeometry().size() - form->geometry().size();
+    if (decorated(frame))
+        return frame;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == form || !w->isVisible() || w->isFullScreen())
+            continue;
+        const QSize other = w->frameGeometry().size() - w->geometry().size();
+        if (decorated(other))
+            return other;
+    }
+    return {0, 0};
+}
+
+} // namespace
+
+void FitToScreen(QWidget *form)
+{
+    QScreen *screen = OpeningScreen(form);
+    if (!screen || form->isMaximized() || form->isFullScreen())
+        return;
+    const QRect area = screen->availableGeometry();
+    // What the widgets ask for is read afresh: lists whose columns were set
+    // up while the window was prepared want another width than when built.
+    for (QWidget *child : form->findChildren<QWidget *>())
+        child->updateGeometry();
+    for (QLayout *layout : form->findChildren<QLayout *>())
+        layout->invalidate();
+    form->resize(FittedSize(form->size(), form->sizeHint(), area.size(), frameOf(form)));
+    // A window that lies partly outside the area is put inside it.
+    const QSize outer = form->size() + frameOf(form);
+    QRect placed(form->pos(), outer);
+    if (!area.contains(placed))
+        form->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
 bool CentreOnScreen(QWidget *form)
 {
-    const QScreen *screen = form->screen();
+    const QScreen *screen = OpeningScreen(form);
     // A maximised window keeps its place.
     if (!screen || form->isMaximized() || form->isFullScreen())
         return false;
-    const QRect desk = screen->geometry();
-    const QSize outer = form->frameGeometry().size();   // the window as the user sees it, frame included
+    const QRect desk = screen->availableGeometry();
+    const QSize outer = form->size() + frameOf(form);   // the window as the user sees it, frame included
     form->move(desk.x() + (desk.width() - outer.width()) / 2, desk.y() + (desk.height() - outer.height()) / 2);
     return true;
 }
@@ -156,7 +220,7 @@ void AnimateShowForm(QWidget *form)
     // A geometry animation would undo a maximised window's place.
     if (!CentreOnScreen(form))
         return;
-    const QRect desk = form->screen()->geometry();
+    const QRect desk = OpeningScreen(form)->geometry();
     const QSize outer = form->frameGeometry().size();
 
     const QRect end = form->geometry();

@@ -15,6 +15,7 @@
 #include <utility>
 
 class QKeyEvent;
+class QScreen;
 
 class TFrmQmModal : public QDialog
 {
@@ -73,8 +74,19 @@ private:
 // The opening animation's length in milliseconds: 300 for a form as wide as
 // the screen is high, in proportion otherwise.
 int AnimateDuration(int formWidth, int screenHeight);
-// Centres form (frame included) on its screen; false, leaving it, for a
-// maximised form.
+// The screen a window opens on: its parent's, else the one under the mouse
+// cursor (where the user works), else the window's own.
+QScreen *OpeningScreen(const QWidget *form);
+// The size a window opens at: its own size grown to what its layout asks for
+// (a list as wide as its columns), no larger than the available area less the
+// window frame.
+QSize FittedSize(QSize size, QSize wanted, QSize available, QSize frame);
+// Every window opens fitting the screen it opens on (OpeningScreen): sized by
+// FittedSize there, unless it is maximised or full screen. Done before each
+// dialog's show step; a window shown another way calls it itself.
+void FitToScreen(QWidget *form);
+// Centres form (frame included) in the available area of its opening screen;
+// false, leaving it, for a maximised form.
 bool CentreOnScreen(QWidget *form);
 // Centres form on its screen and grows it from its centre (a geometry
 // animation, the child "AnimateShowForm" of the form while it runs); a

@@ -159,7 +159,7 @@ public:
     QString pickBill(const QString &mode) override { return m_w.PickBill(mode); }
     void printBill(const QString &billNo, const QString &file, bool preview) override
     {
-        PrintBill(m_w.Kind(), billNo, file, preview, m_w.Kind().picker.reportLinesSql);
+        PrintSavedBill(m_w.windowTitle(), m_w.Kind(), billNo, file, preview, m_w.Kind().picker.reportLinesSql);
     }
     void showLoading(const QString &text) override { ShowLoading(text); }
     void hideLoading() override { HideLoading(); }
@@ -252,6 +252,9 @@ void TFrmQmBillEntry::buildHeader()
     EdGhs->installEventFilter(this);
     EdbillNo = edit("EdbillNo");
     setShownOnly(EdbillNo);
+    // A narrow window squeezes the header: the bill number still shows whole
+    // (prefix, date and four-digit serial), its frame and margins beside it.
+    EdbillNo->setMinimumWidth(EdbillNo->fontMetrics().horizontalAdvance(m_kind.prefix + QString(12, u'0')) + 16);
     BillDate = new QDateEdit(this);
     BillDate->setObjectName(QStringLiteral("BillDate"));
     BillDate->setDisplayFormat(BillDateFormat);

@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
+#include <QScreen>
 #include <QtTest>
 
 namespace {
@@ -850,18 +851,21 @@ private slots:
         vnAnimateForm = false;
         cnFormMax = true;
         addMembers(3);
-        QSize size;
+        QSize size, designed;
         bool maximised = true;
         OnNextModal([&](QDialog *d) {
             size = d->size();
             maximised = d->isMaximized();
+            // Its own size where the screen has room for it (every window fits its screen).
+            const QSize frame = d->frameGeometry().size() - d->size();
+            designed = QSize(800, 480).boundedTo(d->screen()->availableGeometry().size() - frame);
             QCOMPARE(d->windowTitle(), QString("零售会员档案"));
             QCOMPARE(d->findChild<TKipGrid *>("SgYp")->Columns()->Count(), 8);
             QCOMPARE(d->findChild<QLabel *>("LbCount")->text(), QString("记录条数: 3"));
         });
         ShowHyXz();
         QVERIFY(!maximised);
-        QCOMPARE(size, QSize(800, 480));
+        QCOMPARE(size, designed);
     }
 
     void pickerDoesNotMoveTheStoredFieldToTheFront()

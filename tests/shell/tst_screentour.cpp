@@ -1,7 +1,11 @@
 // The screenshot tour: the main window over a pharmacy's data, then every
 // window its actions open, each saved as "<class>.png" into the build's
-// "screens" folder (QM_SHOT_DIR overrides it) to be looked at. A window that
-// lands later joins by itself: the tour triggers every enabled action.
+// "screens/<width>x<height>" folder (QM_SHOT_DIR overrides "screens") to be
+// looked at. A window that lands later joins by itself: the tour triggers every
+// enabled action. The tour runs on each screen size that QM_TOUR_SCREENS names
+// ("1024x768,1366x768,1920x1080"; 1366x768 unless set), the main window
+// maximised on it; every window must open inside the screen, and each list
+// whose columns do not all show is named in the output.
 #include "KipGrid.h"
 #include "QmBillEntry.h"
 #include "QmDataSet.h"
@@ -11,6 +15,7 @@
 #include "QmModalProbe.h"
 #include "QmPrint.h"
 #include "QmScriptedMessages.h"
+#include "QmScreens.h"
 #include "QmShot.h"
 #include "QmTestFixture.h"
 #include "QmTourData.h"
@@ -21,6 +26,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QtTest>
 
@@ -67,6 +73,29 @@ void fillIn(QDialog *d)
     addLine(entry, QStringLiteral("板蓝根颗粒"), till ? 1 : 10, QStringLiteral("K240502"));
     addLine(entry, QStringLiteral("连花清瘟胶囊"), till ? 1 : 12, QStringLiteral("LH2406"));
 }
+QList<QSize> tourScreens()
+{
+    QList<QSize> sizes;
+    const QString names = qEnvironmentVariable("QM_TOUR_SCREENS", QStringLiteral("1366x768"));
+    for (const QString &name : names.split(u',', Qt::SkipEmptyParts))
+        if (const QSize s = ScreenSizeOf(name); s.isValid())
+            sizes << s;
+    return sizes;
+}
+
+// The lists of window w whose columns reach past what the list shows.
+QStringList cutLists(QWidget *w)
+{
+    QStringList cut;
+    for (TKipGrid *grid : w->findChildren<TKipGrid *>()) {
+        if (!grid->isVisible())
+            continue;
+        const int wanted = grid->sizeHint().width();
+        if (wanted > grid->width())
+            cut << QStringLiteral("%1 (%2 of %3 px)").arg(grid->objectName()).arg(grid->width()).arg(wanted);
+    }
+    return cut;
+}
 } // namespace
 
 class TstScreenTour : public QObject
@@ -79,8 +108,26 @@ private Q_SLOTS:
             qputenv("QM_SHOT_DIR", QByteArray(QM_TOUR_DIR));
     }
 
+    void everyWindow_data()
+    {
+        QTest::addColumn<int>("screenNo");
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        for (int i = 0; i < screens.size(); ++i) {
+            const QSize s = screens[i]->size();
+            QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << i;
+        }
+    }
+
     void everyWindow()
     {
+        QFETCH(int, screenNo);
+        QScreen *screen = QGuiApplication::screens().at(screenNo);
+        const QRect area = screen->availableGeometry();
+        const QString sizeName = QStringLiteral("%1x%2").arg(screen->size().width()).arg(screen->size().height());
+        const QByteArray dir = qgetenv("QM_SHOT_DIR");
+        qputenv("QM_SHOT_DIR", dir + '/' + sizeName.toUtf8());
+        const auto restoreDir = qScopeGuard([&dir] { qputenv("QM_SHOT_DIR", dir); });
+
         QmTestFixture fx;
         vnAnimateForm = false;
         QmScriptedMessages msgs;
@@ -92,14 +139,11 @@ private Q_SLOTS:
         CurUserName = QStringLiteral("管理员");
         IsAdminUser = true;
         UserLoggedIn = true;
-        main.setWindowState(Qt::WindowNoState);
-        main.resize(1280, 800);
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(WorkOnScreen(&main, screen));
         SaveShot(&main, main.metaObject()->className());
 
         QSet<QString> saved{main.metaObject()->className()};
-        QStringList opened, silent;
+        QStringList opened, silent, outside, cut;
         for (QAction *a : main.findChildren<QAction *>(QRegularExpression("^Act"))) {
             if (!a->isEnabled() || NoWindow.contains(a->objectName()))
                 continue;
@@ -107,26 +151,36 @@ private Q_SLOTS:
             QObject context;
             OnNextModal(&context, [&](QDialog *d) {
                 shown = true;
-                // Document windows as they are seen maximised on a small screen.
-                if (d->isMaximized() || d->width() >= 900) {
-                    d->setWindowState(Qt::WindowNoState);
-                    d->resize(1280, 800);
-                }
                 fillIn(d);
                 QString name = d->metaObject()->className();
                 if (saved.contains(name))
                     name += u'_' + a->objectName();
                 saved.insert(name);
                 SaveShot(d, name);
+                if (!area.contains(d->frameGeometry()))
+                    outside << QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(d->frameGeometry().x())
+                                   .arg(d->frameGeometry().y()).arg(d->frameGeometry().width())
+                                   .arg(d->frameGeometry().height());
+                if (const QStringList lists = cutLists(d); !lists.isEmpty())
+                    cut << name + u' ' + lists.join(QStringLiteral(", "));
             });
             a->trigger();
             (shown ? opened : silent) << a->objectName();
         }
-        qInfo("%lld windows pictured; actions opening none: %s", qint64(opened.size()), qPrintable(silent.join(' ')));
+        qInfo("%s: %lld windows pictured; actions opening none: %s", qPrintable(sizeName), qint64(opened.size()),
+              qPrintable(silent.join(' ')));
+        for (const QString &line : cut)
+            qInfo("%s: columns past the list: %s", qPrintable(sizeName), qPrintable(line));
         QVERIFY(!opened.isEmpty());
+        QCOMPARE(outside, QStringList());
         QCOMPARE(fx.errors, QStringList());
     }
 };
 
-QTEST_MAIN(TstScreenTour)
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    return RunOnScreens<TstScreenTour>(tourScreens(), argc, argv);
+}
+
 #include "tst_screentour.moc"
