@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -406,6 +408,59 @@ void TQmNavMarker::paintEvent(QPaintEvent *)
     p.drawPolygon(arrow, 3);
 }
 
+// ---- a group of links ----------------------------------------------------------------
+
+int LinkColumnCount(int width, int columnWidth, int indent)
+{
+    const int fit = (width - indent + LinkColumnSpacing) / (columnWidth + LinkColumnSpacing);
+    return std::clamp(fit, 1, MaxLinkColumns);
+}
+
+TQmLinkColumns::TQmLinkColumns(int columnWidth, int indent, int rowSpacing, QWidget *parent)
+    : QWidget(parent)
+    , m_columnWidth(columnWidth)
+    , m_indent(indent)
+    , m_grid(new QGridLayout(this))
+{
+    m_grid->setContentsMargins(indent, 4, 0, 4);
+    m_grid->setHorizontalSpacing(LinkColumnSpacing);
+    m_grid->setVerticalSpacing(rowSpacing);
+}
+
+void TQmLinkColumns::AddLink(QWidget *link)
+{
+    m_links.push_back(link);
+    Arrange(m_columns > 0 ? m_columns : MaxLinkColumns, true);
+}
+
+void TQmLinkColumns::Arrange(int columns, bool again)
+{
+    if (columns == m_columns && !again)
+        return;
+    m_columns = columns;
+    for (QWidget *link : m_links)
+        m_grid->removeWidget(link);
+    for (int c = 0; c <= MaxLinkColumns; ++c) {
+        m_grid->setColumnMinimumWidth(c, c < columns ? m_columnWidth : 0);
+        // Extra width goes to the empty column on the right: links stay packed left.
+        m_grid->setColumnStretch(c, c == columns ? 1 : 0);
+    }
+    for (int i = 0; i < int(m_links.size()); ++i)
+        m_grid->addWidget(m_links[i], i / columns, i % columns, Qt::AlignLeft);
+}
+
+QSize TQmLinkColumns::minimumSizeHint() const
+{
+    // One column: the page may be narrower than the columns the links stand in now.
+    return {m_indent + m_columnWidth, m_grid->minimumSize().height()};
+}
+
+void TQmLinkColumns::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Arrange(LinkColumnCount(width(), m_columnWidth, m_indent));
+}
+
 // ---- a page -------------------------------------------------------------------------
 
 QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner)
@@ -428,7 +483,6 @@ QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner)
     layout->addWidget(rule(accent, 2, body));
     layout->addSpacing(12);
 
-    constexpr int Columns = 3;
     int groupNo = 0;
     for (const QmLinkGroupDef &group : def.groups) {
         const bool top = group.heading == nullptr;
@@ -451,15 +505,8 @@ QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner)
             layout->addSpacing(10);
             layout->addLayout(head);
         }
-        auto *grid = new QGridLayout;
-        grid->setContentsMargins(top ? 0 : 12, 4, 0, 4);
-        grid->setHorizontalSpacing(24);
-        grid->setVerticalSpacing(top ? 14 : 4);
-        for (int c = 0; c < Columns; ++c) {
-            grid->setColumnMinimumWidth(c, top ? 250 : 300);
-            grid->setColumnStretch(c, 0);
-        }
-        grid->setColumnStretch(Columns, 1);
+        auto *columns = new TQmLinkColumns(top ? 250 : 300, top ? 0 : 12, top ? 14 : 4, body);
+        columns->setObjectName(QStringLiteral("LinkColumns%1").arg(groupNo));
         int i = 0;
         for (const QmLinkDef &link : group.links) {
             const QString docKind = QString::fromUtf8(link.docKind);
@@ -467,12 +514,11 @@ QWidget *BuildLinkPage(const QmLinkPageDef &def, int pageIndex, QWidget *owner)
                                     : !docKind.isEmpty() ? documentPicture(docKind, dpr)
                                                          : bulletPicture(accent, dpr);
             auto *action = owner->findChild<QAction *>(QString::fromUtf8(link.action));
-            auto *w = new TQmLink(link, action, picture, top, body);
-            w->setObjectName(QStringLiteral("Link%1_%2").arg(groupNo).arg(i + 1));
-            grid->addWidget(w, i / Columns, i % Columns, Qt::AlignLeft);
-            ++i;
+            auto *w = new TQmLink(link, action, picture, top, columns);
+            w->setObjectName(QStringLiteral("Link%1_%2").arg(groupNo).arg(++i));
+            columns->AddLink(w);
         }
-        layout->addLayout(grid);
+        layout->addWidget(columns);
     }
     layout->addStretch();
     return body;

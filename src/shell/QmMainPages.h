@@ -8,8 +8,10 @@
 #include <QString>
 #include <QWidget>
 #include <span>
+#include <vector>
 
 class QAction;
+class QGridLayout;
 
 struct QmLinkDef
 {
@@ -94,6 +96,36 @@ protected:
 
 private:
     QColor m_color;
+};
+
+// A group of links in columns of one width, as many as its width holds (at
+// most MaxLinkColumns): a narrow page flows the links into fewer columns
+// rather than cutting the last.
+inline constexpr int MaxLinkColumns = 3;
+inline constexpr int LinkColumnSpacing = 24;
+// Columns of columnWidth that fit in width after the group's indent.
+int LinkColumnCount(int width, int columnWidth, int indent);
+
+class TQmLinkColumns : public QWidget
+{
+    Q_OBJECT
+public:
+    TQmLinkColumns(int columnWidth, int indent, int rowSpacing, QWidget *parent = nullptr);
+    void AddLink(QWidget *link);
+    int ColumnCount() const { return m_columns; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Places the links in columns; only when that number changes, or again.
+    void Arrange(int columns, bool again = false);
+    int m_columnWidth;
+    int m_indent;
+    int m_columns = 0;
+    QGridLayout *m_grid;
+    std::vector<QWidget *> m_links;
 };
 
 // Builds the content of page def; links find their actions among owner's

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -362,6 +364,44 @@ private Q_SLOTS:
             shown << title->text() + u' ' + count->text();
         }
         QCOMPARE(shown, headings);
+    }
+
+    // The link pages flow into as many columns as the window's width holds:
+    // on every page, chosen by its navigation panel, every link lies inside
+    // the page and the page needs no horizontal scroll bar.
+    void linkPagesFitTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("groupColumns");
+        QTest::newRow("1024") << 1024 << 2;
+        QTest::newRow("1366") << 1366 << 3;
+    }
+    void linkPagesFitTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, groupColumns);
+        MainFixture f;
+        f.show();
+        TFrmQmMain *w = f.window.get();
+        w->resize(width, 768);
+        QTRY_COMPARE(w->width(), width);
+        for (int i = 0; i < int(w->NavPanels().size()); ++i) {
+            QTest::mouseClick(w->NavPanels()[i], Qt::LeftButton);
+            auto *sheet = qobject_cast<QScrollArea *>(w->page->currentWidget());
+            QVERIFY(sheet);
+            QCoreApplication::processEvents();
+            QVERIFY2(!sheet->horizontalScrollBar()->isVisible(), qPrintable(QString::number(i)));
+            for (TQmLink *link : sheet->widget()->findChildren<TQmLink *>()) {
+                const QRect r(link->mapTo(sheet->viewport(), QPoint(0, 0)), link->size());
+                QVERIFY2(r.right() < sheet->viewport()->width(), qPrintable(link->Caption()));
+            }
+        }
+        QTest::mouseClick(w->DP1, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto *group = w->LinkPage(0)->findChild<TQmLinkColumns *>(QStringLiteral("LinkColumns1"));
+        QVERIFY(group);
+        QCOMPARE(group->ColumnCount(), groupColumns);
+        SaveShot(w, QStringLiteral("main_%1").arg(width));
     }
 
     void linksOfUnbuiltWindowsAreDisabled()
