@@ -1,7 +1,9 @@
 #include "QmBillPrint.h"
 
 #include "QmDefine.h"
+#include "QmErrors.h"
 #include "QmFiles.h"
+#include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
 #include "QmSql.h"
@@ -21,6 +23,24 @@ void PrintBill(const QmBillKind &kind, const QString &billNo, const QString &fil
         FrmQmPrint->PreviewGridReport(path);
     else
         FrmQmPrint->PrintGridReport(path);
+}
+
+QString SavedNotPrintedText(bool preview, const QString &reason)
+{
+    return (preview ? QStringLiteral("单据已保存，但没有预览，原因：") : QStringLiteral("单据已保存，但没有打印，原因："))
+           + u'\n' + reason;
+}
+
+void PrintSavedBill(const QString &module, const QmBillKind &kind, const QString &billNo, const QString &file,
+                    bool preview, const QString &linesSql)
+{
+    try {
+        PrintBill(kind, billNo, file, preview, linesSql);
+    } catch (const EQmBase &e) {
+        HideLoading();
+        LogError(module, ErrSepPlain, e.message());
+        ShowWarning(SavedNotPrintedText(preview, e.message()));
+    }
 }
 
 void ReprintBill(const QmBillKind &kind, const QString &billNo, const QString &linesSql)

@@ -487,7 +487,7 @@ void TFrmQmYpLsCk::saveAndPrint(int choice)
         ShowInfo(NoDefaultPrintMessage);
         return;
     }
-    PrintBill(Kind(), billNo, file, choice == SaveAndPreview, Kind().picker.reportLinesSql);
+    PrintSavedBill(windowTitle(), Kind(), billNo, file, choice == SaveAndPreview, Kind().picker.reportLinesSql);
 }
 
 void TFrmQmYpLsCk::ActNewDjExecute()

@@ -15,6 +15,8 @@
 #include "QmTestRows.h"
 
 #include <QAction>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -237,6 +239,38 @@ private Q_SLOTS:
                  withTemplate ? QStringList() : QStringList{QStringLiteral("没有默认的打印样式，不可预览")});
         QCOMPARE(masterOf(Cgrk, bill).section(u'|', 0, 0), QStringLiteral("草稿"));
         QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+    }
+
+    // 保存并打印 with no printer: the bill is saved and the next one shows; the
+    // one warning says so and why nothing printed, and the error log has the
+    // reason. No error box hides that the save succeeded.
+    void saveAndPrintWithoutPrinter_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::newRow("purchase receipt") << Cgrk;
+        QTest::newRow("loss report") << YpBs;
+    }
+    void saveAndPrintWithoutPrinter()
+    {
+        QFETCH(QmBillKindId, kind);
+        Fixture fx;
+        TFrmQmPrint print;
+        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
+        const auto restore = qScopeGuard([] { TFrmQmPrint::SetPrinterLookup({}); });
+        QmScriptedMessages messages;
+        OpenEntry w(kind);
+        fillBill(w.w, kind);
+        const QString bill = w->BillNo();
+        SaveDialog save("B0");
+        w->Actsave->trigger();
+        QVERIFY(save.shown);
+        QCOMPARE(masterOf(kind, bill).section(u'|', 0, 0), QStringLiteral("草稿"));
+        QCOMPARE(w->BillNo(), billNoOf(kind, 2));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("单据已保存，但没有打印，原因：\n没有可用的打印机")});
+        QCOMPARE(messages.shown.first().kind, QmMsgKind::Warning);
+        QVERIFY(errorLogLines().join(u'\n').contains(QStringLiteral("没有可用的打印机")));
+        QCOMPARE(fx.errors, QStringList());
+        QVERIFY(!LoadingPanel() || !LoadingPanel()->isVisible());
     }
 
     // Without a supplier the purchase receipt is not saved: the information,

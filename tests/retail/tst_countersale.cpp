@@ -41,6 +41,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -921,6 +923,26 @@ private Q_SLOTS:
         w->Actsave->trigger();
         QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
         QCOMPARE(w->EdbillNo->text(), billNo(2));
+    }
+
+    // 保存并打印 with no printer: the sale is saved and the till goes on with
+    // the next one; the one warning says the sale is saved and why it was not
+    // printed.
+    void saveAndPrintWithoutPrinter()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
+        const auto restore = qScopeGuard([] { TFrmQmPrint::SetPrinterLookup({}); });
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        PaymentAnswer answer(SaveAndPrint);
+        w->Actsave->trigger();
+        QVERIFY(answer.shown);
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("单据已保存，但没有打印，原因：\n没有可用的打印机")});
+        QCOMPARE(messages.shown.first().kind, QmMsgKind::Warning);
     }
 
     void failedLineInsertShowsOnlyStoredLines()
