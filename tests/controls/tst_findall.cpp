@@ -176,6 +176,7 @@ private Q_SLOTS:
     void columnsInOtherOrder();
     void quoteAndHash();
     void conditionTable();
+    void conditionTableKeepsOpenOnEnter();
     void nothingFound();
     void filterText_data();
     void filterText();
@@ -552,6 +553,32 @@ void TstFindAll::conditionTable()
     }));
     QCOMPARE(header, (QStringList{"序号/40", "中文名/60", "筛选类别/80", "字段/70", "字段值/70", "筛选类型/100"}));
     QCOMPARE(rows, (QStringList{"1|品名|按值|Fspmc|阿莫|任意部分匹配", "2|零售价|按范围|FLsj|>=5,<=20|无"}));
+}
+
+// Enter in the condition table leaves it open (its button is no default
+// button); Esc closes it. Back in the filter dialog nothing has changed.
+void TstFindAll::conditionTableKeepsOpenOnEnter()
+{
+    FindEnv env;
+    env.grid->setHint(QStringLiteral("品名#按值#Fspmc#阿莫#任意部分匹配#TStringField"));
+    QStringList afterKeys;
+    QVERIFY(env.run([&](QDialog *d) {
+        OnNextModal([&](QDialog *table) {
+            QTRY_VERIFY(table->focusWidget());
+            QWidget *list = table->focusWidget();
+            QCOMPARE(list->objectName(), QStringLiteral("SgFindList"));
+            QTest::keyClick(list, Qt::Key_Return);
+            afterKeys << (table->isVisible() ? "Return: open" : "Return: closed");
+            QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+            afterKeys << (table->isVisible() ? "Enter: open" : "Enter: closed");
+            QTest::keyClick(list, Qt::Key_Escape);
+            afterKeys << (table->isVisible() ? "Esc: open" : "Esc: closed");
+        });
+        Dlg{d}.button("Button1")->click();
+        QVERIFY(d->isVisible());
+        QCOMPARE(Dlg{d}.foundCaptions(), QStringList{"品名"});
+    }));
+    QCOMPARE(afterKeys, (QStringList{"Return: open", "Enter: open", "Esc: closed"}));
 }
 
 void TstFindAll::nothingFound()
