@@ -48,11 +48,8 @@ QmListFrameSpec shortageListSpec()
 void ShowYpQyCx()
 {
     auto *form = TFrmQmModal::Create<TFrmQmLYpQyCx>();
-    // The list keeps its designed size unless every window opens maximised.
     if (cnFormMax)
         form->setWindowState(form->windowState() | Qt::WindowMaximized);
-    else
-        form->setFixedSize(form->size());
     form->ShowAndFree();
 }
 
@@ -108,6 +105,12 @@ void TFrmQmLYpQyCx::PrepareShow()
     Frame->lbDatest_ed->setText(QStringLiteral("查询期间：无时间段"));
     OpenShortageList();
     Frame->OpenLayout();
+    // The list keeps the size it opens at, fitted to its columns and the
+    // screen, unless every window opens maximised.
+    if (!isMaximized()) {
+        FitToScreen(this);
+        setFixedSize(size());
+    }
 }
 
 void TFrmQmLYpQyCx::FormClose()
