@@ -19,13 +19,17 @@ QmTjChartData MakeTjChartData(const QmTjChartSpec &spec, bool pie, bool bound, c
         return data;
     data.series = pie ? QmTjSeries::Pie : QmTjSeries::Bar;
     const TQmField *label = list->FieldByName(spec.labelField);
+    const TQmField *id = spec.idField.isEmpty() ? nullptr : list->FindField(spec.idField);
     const TQmField *value = list->FieldByName(data.valueField);
     const int rows = list->RecordCount();
     for (int recNo = 1; recNo <= rows; ++recNo) {
         const double v = value->IsNullAt(recNo) ? 0.0 : value->ValueAt(recNo).toDouble();
         if (pie && !(v > 0))
             continue;
-        data.labels << (label->IsNullAt(recNo) ? QString() : label->ValueAt(recNo).toString());
+        QString name = label->IsNullAt(recNo) ? QString() : label->ValueAt(recNo).toString();
+        if (name.trimmed().isEmpty() && id && !id->IsNullAt(recNo))
+            name = id->DisplayTextAt(recNo);
+        data.labels << name;
         data.values.push_back(v);
         data.marks << TjChartMark(v);
     }

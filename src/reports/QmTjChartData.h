@@ -1,8 +1,9 @@
 #pragma once
 // What the statistics chart draws, worked out from the list without any
-// widget: one point per row of the list, labelled by the row's dimension and
-// valued from the bar's or the pie's value column, with its mark (the value as
-// "#,##0.00;(#,##0.00)").
+// widget: one point per row of the list, in the list's order, named by the
+// row's dimension (or, where that is empty, by the row's id where the chart
+// has one) and valued from the bar's or the pie's value column, with its mark
+// (the value as "#,##0.00;(#,##0.00)").
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -22,6 +23,9 @@ struct QmTjChartSpec
     QString title;
     QString bottomTitle = QStringLiteral("品名");
     QString leftTitle = QStringLiteral("实收额");
+    // Names a row whose label is empty (a product gone from the catalogue
+    // by its product id); empty: such a row stays without a name.
+    QString idField;
 };
 
 enum class QmTjSeries { None, Bar, Pie };
@@ -33,7 +37,7 @@ struct QmTjChartData
     QString title;
     QString bottomTitle;
     QString leftTitle;
-    QStringList labels;                      // a NULL label is empty
+    QStringList labels;                      // per row: its name, else its id, else empty
     std::vector<double> values;              // a NULL value is 0
     QStringList marks;
     bool barColours = false;                 // each bar its own colour

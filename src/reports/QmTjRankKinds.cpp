@@ -84,6 +84,7 @@ QmTjChartSpec QmTjRankChartSpec(const QmTjRankKind &kind)
 {
     QmTjChartSpec chart;
     chart.labelField = QStringLiteral("Fspmc");
+    chart.idField = QStringLiteral("SPid");
     chart.barValue = chart.pieValue = QmTjRankValue(kind, QmTjRankSort::Quantity);
     chart.title = QString::fromUtf8(kind.chartTitle);
     chart.leftTitle = QmTjRankAxisTitle(QmTjRankSort::Quantity);

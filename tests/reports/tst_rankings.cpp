@@ -21,12 +21,17 @@
 #include "QmTjFixture.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPieSeries>
+#include <QGraphicsSimpleTextItem>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedBarSeries>
 #include <QToolBar>
 #include <QtTest>
 
@@ -48,6 +53,64 @@ void fillRanking()
     tj::sale("LS2024061902", "2024.06.19", "现金", "王丽", "零散客户");
     tj::saleLine("LS2024061902", 5, 0.5, 5, 7.5, 7.5);
     tj::saleLine("LS2024061902", 9, 0.25, 2.5, 3.75, 3.75);
+}
+
+// A half year's counter sales as the issue found them: two products of one
+// name from two makers, a split product that copies its source's name, and a
+// product gone from the catalogue; nine rows, ranked by quantity 9 down to 1.
+void fillNamesThatRepeat()
+{
+    tj::fixToday();
+    const char *const names[] = {"阿莫西林胶囊", "复方甘草片", "复方甘草片", "板蓝根颗粒", "藿香正气水",
+                                 "维生素C片", "阿莫西林胶囊", "感冒灵颗粒"};
+    QmTransaction t;
+    for (int p = 1; p <= 8; ++p)
+        QmExec("INSERT INTO QmSpjk (Fspid, Fspmc, Fspcd) VALUES (?, ?, ?)",
+               {p, QString::fromUtf8(names[p - 1]), p == 3 ? "北京双鹤药业" : "石药集团"});
+    tj::sale("LS2024060101", "2024.06.01", "现金", "王丽", "零散客户");
+    for (int p = 1; p <= 9; ++p)
+        tj::saleLine("LS2024060101", p == 9 ? 1009 : p, 10 - p, 3.0 * p, 5.0 * p, 5.0 * p);
+    t.commit();
+}
+
+// rows products sold in June, ranked by quantity from rows down to 1; their
+// names come back every seven products.
+void fillProducts(int rows)
+{
+    tj::fixToday();
+    const char *const names[] = {"阿莫西林胶囊", "复方甘草片", "板蓝根颗粒", "维生素C片", "藿香正气水",
+                                 "头孢克肟分散片", "奥美拉唑肠溶胶囊"};
+    QmTransaction t;
+    tj::sale("LS2024060101", "2024.06.01", "现金", "王丽", "零散客户");
+    for (int p = 1; p <= rows; ++p) {
+        QmExec("INSERT INTO QmSpjk (Fspid, Fspmc) VALUES (?, ?)", {p, QString::fromUtf8(names[p % 7])});
+        tj::saleLine("LS2024060101", p, rows + 1 - p, 1.5 * p, 2.5 * p, 2.25 * p);
+    }
+    t.commit();
+}
+
+// The name of every listed row as its bar reads it: the product's name, or
+// its id where the catalogue has none.
+QStringList rowNames(const TQmDataSet *list)
+{
+    QStringList names;
+    for (int recNo = 1; recNo <= list->RecordCount(); ++recNo) {
+        const QString name = list->FieldByName("Fspmc")->DisplayTextAt(recNo);
+        names << (name.isEmpty() ? list->FieldByName("SPid")->DisplayTextAt(recNo) : name);
+    }
+    return names;
+}
+
+// A name as drawn under its bar: whole, or its beginning and a visible "…".
+bool readsAs(const QString &drawn, const QString &name)
+{
+    return drawn == name || (drawn.endsWith(QChar(0x2026)) && drawn.size() > 1 && name.startsWith(drawn.chopped(1)));
+}
+
+int barsIn(const QStackedBarSeries *series)
+{
+    const QList<QBarSet *> sets = series->barSets();
+    return sets.size() == 1 ? int(sets.front()->count()) : int(sets.size());
 }
 
 struct OpenRank : QmOpenWindow<TFrmQmTjRank>
@@ -263,6 +326,90 @@ private Q_SLOTS:
         QCOMPARE(shown.marks.value(0), firstMark);
         // The list is ordered by what the chart shows.
         QCOMPARE(w->qryBill->FieldByName(shown.valueField)->DisplayTextAt(1), firstMark);
+    }
+
+    // Every row of the list is one bar, named under it by its own row (a
+    // repeated name stays two bars, a product gone from the catalogue is
+    // named by its id), however many rows there are: when they do not fit,
+    // the scroll bar pages through them, each bar keeping a readable width,
+    // its name and its value; the axis titles stay in the chart's frame.
+    void barsFollowTheRows_data()
+    {
+        QTest::addColumn<int>("rows");   // 0: the nine rows of repeated names
+        QTest::newRow("repeated names, a deleted product") << 0;
+        QTest::newRow("1 row") << 1;
+        QTest::newRow("60 rows") << 60;
+        QTest::newRow("300 rows") << 300;
+        QTest::newRow("3000 rows") << 3000;
+    }
+    void barsFollowTheRows()
+    {
+        QFETCH(int, rows);
+        QmTestFixture fx;
+        if (rows == 0)
+            fillNamesThatRepeat();
+        else
+            fillProducts(rows);
+        CurUserCode = "1001";
+        CurUserName = "管理员";
+        QFile::remove(layoutPath(QmTjRankId::LsCktj));
+        OpenRank w(QmTjRankId::LsCktj);
+        TQmTjChartView *chart = w->DBC;
+        const QStringList names = rowNames(w->qryBill);
+        QCOMPARE(names.size(), rows == 0 ? 9 : rows);
+        if (rows == 0) {
+            QCOMPARE(names.mid(1, 2), (QStringList{"复方甘草片", "复方甘草片"}));
+            QCOMPARE(names.last(), QString("1009"));
+        }
+        QCOMPARE(chart->Shown().labels, names);
+        SaveShot(w.w, QStringLiteral("ranking-chart-%1").arg(names.size()));
+
+        const auto *axis = qobject_cast<QBarCategoryAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(axis);
+        const QFont font = chart->font();
+        QStringList seen;
+        for (int page = 0;; ++page) {
+            const int first = chart->FirstBar(), count = chart->BarCount();
+            QVERIFY2(count > 0 && first <= seen.size(), qPrintable(QString::number(page)));
+            QCOMPARE(int(axis->count()), count);
+            QCOMPARE(barsIn(chart->Series1), count);
+            QCOMPARE(int(chart->BarLabels().size()), count);
+            QCOMPARE(int(chart->BarMarks().size()), count);
+            // A readable width: a slanted name keeps apart from the next.
+            QVERIFY(chart->chart()->plotArea().width() / count >= QFontMetricsF(font).height());
+            for (int i = 0; i < count; ++i) {
+                const QString drawn = chart->BarLabels()[std::size_t(i)]->text();
+                QVERIFY2(readsAs(drawn, names[first + i]), qPrintable(drawn + " / " + names[first + i]));
+                QCOMPARE(chart->BarMarks()[std::size_t(i)]->text(), chart->Shown().marks[first + i]);
+            }
+            seen += names.mid(seen.size(), first + count - seen.size());
+            if (chart->ScrollBar->isHidden() || chart->ScrollBar->value() == chart->ScrollBar->maximum())
+                break;
+            chart->ScrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        }
+        QCOMPARE(seen, names);
+        QCOMPARE(chart->ScrollBar->isHidden(), chart->BarCount() == names.size());
+
+        // The titles in the frame: 品名 under the names, the value axis's at
+        // the left of the plot.
+        const QRectF frame = chart->chart()->sceneBoundingRect();
+        const QRectF plot = chart->chart()->mapRectToScene(chart->chart()->plotArea());
+        const QRectF bottom = chart->BottomTitle()->sceneBoundingRect();
+        QCOMPARE(chart->BottomTitle()->text(), QString("品名"));
+        QVERIFY(chart->BottomTitle()->isVisible());
+        QVERIFY(frame.contains(bottom));
+        for (const QGraphicsSimpleTextItem *label : chart->BarLabels())
+            QVERIFY(label->sceneBoundingRect().bottom() <= bottom.top() + 0.5);
+        QVERIFY(bottom.top() > plot.bottom());
+        const QRectF left = chart->LeftTitle()->sceneBoundingRect();
+        QCOMPARE(chart->LeftTitle()->text(), QString("数量"));
+        QVERIFY(chart->LeftTitle()->isVisible());
+        QVERIFY(frame.contains(left));
+        QVERIFY(left.right() <= plot.left());
+        const QRect inView = chart->mapFromScene(frame).boundingRect();
+        QVERIFY2(chart->viewport()->rect().adjusted(0, 0, 1, 1).contains(inView),
+                 qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(inView.x()).arg(inView.y()).arg(inView.width())
+                                .arg(inView.height()).arg(chart->viewport()->width()).arg(chart->viewport()->height())));
     }
 
     // A new layout file opens by quantity with the bar; the sort chosen is

@@ -210,6 +210,32 @@ private Q_SLOTS:
         QCOMPARE(w->qryBill->RecordCount(), 3);
     }
 
+    // A totals chart keys its bars by the rows too: the row without a dosage
+    // form (a product without one and a product gone from the catalogue)
+    // keeps its bar, without a name, between the others.
+    void totalsBarsFollowTheRows()
+    {
+        QmTestFixture fx;
+        tj::fill();
+        OpenTj w(QmTjKindId::LsCktjJx);
+        const QStringList forms = listed(w.w, "FJx");
+        QCOMPARE(forms.size(), 3);
+        QVERIFY(forms.contains(QString()));
+        TQmTjChartView *chart = w->DBC;
+        QCOMPARE(chart->Shown().labels, forms);
+        QCOMPARE(chart->BarCount(), 3);
+        QCOMPARE(chart->chart()->axes(Qt::Horizontal).value(0)->property("count").toInt(), 3);
+        QCOMPARE(chart->Series1->count(), 3);   // a bar set, a colour, per row
+        QStringList names;
+        for (const QGraphicsSimpleTextItem *label : chart->BarLabels())
+            names << label->text();
+        QCOMPARE(names, forms);
+        QStringList marks;
+        for (const QGraphicsSimpleTextItem *mark : chart->BarMarks())
+            marks << mark->text();
+        QCOMPARE(marks, chart->Shown().marks);
+    }
+
     // A changed date lists nothing new until the picture is clicked; the
     // chart-type buttons refresh too.
     void refreshingIsAsked()
