@@ -154,7 +154,7 @@ private:
             e.lineWidth = item.lineWidth;
             switch (item.type) {
             case QmItemType::Text:
-                e.text = expand(item.text, item.format, ds, row, number);
+                e.text = oneLine(expand(item.text, item.format, ds, row, number), item.font, item.width, item.wrap);
                 e.font = item.font;
                 e.align = item.align | item.valign;
                 e.wrap = item.wrap;
@@ -186,6 +186,16 @@ private:
             e->labels << (label >= 0 ? ds->text(r, label) : QString());
             e->values.push_back(value >= 0 ? ds->value(r, value).toDouble() : 0.0);
         }
+    }
+
+    // A text that stays on one line and is longer than its box would be cut
+    // off where the box ends: it is shortened with a visible "…" instead. The
+    // page count is not known yet, so a text waiting for it stays whole.
+    QString oneLine(const QString &text, const QmReportFont &font, double width, bool wrap) const
+    {
+        if (wrap || text.isEmpty() || text.contains(u'\n') || text.contains(PagesMark))
+            return text;
+        return m_measure.elided(text, font, std::max(0.0, width - 2 * ReportTextPadding));
     }
 
     // --- table ---------------------------------------------------------------
@@ -224,9 +234,9 @@ private:
             QmReportElement e;
             e.type = QmItemType::Text;
             e.rect = QRectF(x, m_y, c.column->width, shown);
-            e.text = c.text;
             e.font = table.font;
             e.font.bold = table.font.bold || header;
+            e.text = oneLine(c.text, e.font, c.column->width, header || c.column->wrap);
             e.align = (header ? Qt::AlignHCenter : c.column->align) | Qt::AlignVCenter;
             e.wrap = header || c.column->wrap;
             e.frame = QStringLiteral("LTRB");

@@ -33,6 +33,9 @@ public:
     // Height the text takes at that width: one line unless wrap, else as many
     // as the text needs after breaking at that width (explicit line breaks too).
     virtual double textHeight(const QString &text, const QmReportFont &font, double width, bool wrap) const = 0;
+    // The text on one line at most width wide: whole where it fits, else cut
+    // short at its end with a visible "…".
+    virtual QString elided(const QString &text, const QmReportFont &font, double width) const = 0;
 };
 
 // The measurer of the real outputs (QFontMetricsF of the font the painter sets).

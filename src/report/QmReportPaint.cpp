@@ -1,5 +1,6 @@
 #include "QmReportPaint.h"
 
+#include "QmChartLabels.h"
 #include "QmErrors.h"
 
 #include <QBarCategoryAxis>
@@ -9,6 +10,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPaintEngine>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QPageLayout>
@@ -47,6 +49,16 @@ public:
         const QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, width * ReportUnitsPerMm), 1e9),
                                          Qt::AlignLeft | Qt::AlignTop | TextFlagsWrap, text);
         return std::max(r.height(), fm.height()) / ReportUnitsPerMm;
+    }
+
+    QString elided(const QString &text, const QmReportFont &font, double width) const override
+    {
+        const QFontMetricsF &fm = metrics(font);
+        const double room = width * ReportUnitsPerMm;
+        // A hair of room for rounding: what fits on paper is never cut.
+        if (fm.horizontalAdvance(text) <= room + 1)
+            return text;
+        return fm.elidedText(text, Qt::ElideRight, room);
     }
 
 private:
@@ -158,14 +170,28 @@ QFont ReportQFont(const QmReportFont &font)
     return f;
 }
 
-void PaintReportChart(QPainter &painter, const QmReportElement &e, const QRectF &rect)
+namespace {
+
+// A printed chart laid out on a scene of its own, ready to be rendered.
+struct ReportChartScene
+{
+    QGraphicsScene scene;
+    QSizeF natural;
+    QStringList barLabels;   // the names under the bars, as drawn
+};
+
+// The bars' names take at most this share of the chart's height.
+constexpr double LabelBandShare = 0.4;
+constexpr double LabelGap = 5;   // from the axis to the names, px
+
+void buildReportChart(ReportChartScene &built, const QmReportElement &e)
 {
     // The chart is built at a size where Qt Charts' own fonts look right for
     // paper (about three pixels per millimetre) and scaled onto the target.
     const QSizeF natural(std::max(60.0, e.rect.width() * 3.0), std::max(40.0, e.rect.height() * 3.0));
-    QGraphicsScene scene;
+    built.natural = natural;
     auto *chart = new QChart;
-    scene.addItem(chart);
+    built.scene.addItem(chart);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundVisible(false);
     chart->setTitle(e.title);
@@ -176,39 +202,78 @@ void PaintReportChart(QPainter &painter, const QmReportElement &e, const QRectF 
     titleFont.setBold(true);
     chart->setTitleFont(titleFont);
     chart->legend()->setFont(font);
+    const QStringList names = ShortChartLabels(e.labels);
     if (e.chartType == QmChartType::Pie) {
         auto *series = new QPieSeries;
         for (std::size_t i = 0; i < e.values.size(); ++i) {
-            QPieSlice *slice = series->append(e.labels.value(int(i)), std::max(0.0, e.values[i]));
+            QPieSlice *slice = series->append(names.value(int(i)), std::max(0.0, e.values[i]));
             slice->setLabelFont(font);
             slice->setLabelVisible(true);
         }
         chart->addSeries(series);
         chart->legend()->setAlignment(Qt::AlignRight);
-    } else {
-        auto *set = new QBarSet(e.title);
-        for (double v : e.values)
-            *set << v;
-        auto *series = new QBarSeries;
-        series->append(set);
-        chart->addSeries(series);
-        auto *axisX = new QBarCategoryAxis;
-        axisX->append(e.labels);
-        axisX->setLabelsFont(font);
-        chart->addAxis(axisX, Qt::AlignBottom);
-        series->attachAxis(axisX);
-        auto *axisY = new QValueAxis;
-        axisY->setLabelsFont(font);
-        axisY->setLabelFormat(QStringLiteral("%.2f"));
-        chart->addAxis(axisY, Qt::AlignLeft);
-        series->attachAxis(axisY);
-        if (!e.values.empty())
-            axisY->applyNiceNumbers();
-        chart->legend()->setVisible(false);
+        chart->resize(natural);
+        return;
     }
+    auto *set = new QBarSet(e.title);
+    for (double v : e.values)
+        *set << v;
+    auto *series = new QBarSeries;
+    series->append(set);
+    chart->addSeries(series);
+    // Each bar keyed by its row: repeated and empty names keep their bars.
+    auto *axisX = new QBarCategoryAxis;
+    QStringList keys;
+    for (std::size_t i = 0; i < e.values.size(); ++i)
+        keys << QString::number(i + 1);
+    axisX->append(keys);
+    axisX->setLabelsVisible(false);
+    axisX->setGridLineVisible(false);
+    chart->addAxis(axisX, Qt::AlignBottom);
+    series->attachAxis(axisX);
+    auto *axisY = new QValueAxis;
+    axisY->setLabelsFont(font);
+    axisY->setLabelFormat(QStringLiteral("%.2f"));
+    chart->addAxis(axisY, Qt::AlignLeft);
+    series->attachAxis(axisY);
+    if (!e.values.empty())
+        axisY->applyNiceNumbers();
+    chart->legend()->setVisible(false);
     chart->resize(natural);
-    scene.setSceneRect(QRectF(QPointF(0, 0), natural));
-    scene.render(&painter, rect, QRectF(QPointF(0, 0), natural), Qt::IgnoreAspectRatio);
+    chart->layout()->activate();
+
+    // The names under the bars, in the room the margin under the plot makes
+    // for them (set once they are planned, then the plot is final).
+    const QFontMetricsF fm(font);
+    const double maxLength =
+        std::max(fm.height(), natural.height() * LabelBandShare / std::sin(M_PI / 4) - fm.height());
+    const int n = int(e.values.size());
+    const double slot = n > 0 ? chart->plotArea().width() / n : 0;
+    const QmBarLabelPlan plan = PlanBarLabels(names.mid(0, n), font, slot, maxLength);
+    QMargins margins = chart->margins();
+    margins.setBottom(int(std::ceil(plan.band + LabelGap + 2)));
+    chart->setMargins(margins);
+    chart->layout()->activate();
+    const QRectF plot = chart->plotArea();
+    PlaceBarLabels(chart, plan, font, plot.left(), n > 0 ? plot.width() / n : 0, plot.bottom() + LabelGap);
+    built.barLabels = plan.texts;
+}
+
+} // namespace
+
+QStringList ReportChartLabels(const QmReportElement &chart)
+{
+    ReportChartScene built;
+    buildReportChart(built, chart);
+    return built.barLabels;
+}
+
+void PaintReportChart(QPainter &painter, const QmReportElement &e, const QRectF &rect)
+{
+    ReportChartScene built;
+    buildReportChart(built, e);
+    built.scene.setSceneRect(QRectF(QPointF(0, 0), built.natural));
+    built.scene.render(&painter, rect, QRectF(QPointF(0, 0), built.natural), Qt::IgnoreAspectRatio);
 }
 
 void PaintReportPage(QPainter &painter, const QmReportPage &page, double dotsPerMm)

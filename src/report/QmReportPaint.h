@@ -21,6 +21,10 @@ inline constexpr double ReportUnitsPerMm = 100.0;
 void PaintReportPage(QPainter &painter, const QmReportPage &page, double dotsPerMm);
 // Draws the elements of a chart into rect (device coordinates), as the page does.
 void PaintReportChart(QPainter &painter, const QmReportElement &chart, const QRectF &rect);
+// The names a printed bar chart writes under its bars, as it writes them:
+// dates of one year as 月.日, a name shortened with "…" only where it is
+// longer than the room under its bar.
+QStringList ReportChartLabels(const QmReportElement &chart);
 
 // The sheet a template asks for, without margins (the layout keeps its own):
 // a named paper where it is one, so a printer or the page-setup dialog knows it.

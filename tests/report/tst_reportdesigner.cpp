@@ -364,9 +364,9 @@ private Q_SLOTS:
     void columnWidthAndOrderWithTheMouse()
     {
         DesignerEnv env;
-        const QRectF c0 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 0));   // 序号, 7 mm
+        const QRectF c0 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 0));   // 序号, 8 mm
         env.drag(QPointF(c0.right(), c0.center().y()), QPointF(c0.right() + 3.2, c0.center().y()));
-        QCOMPARE(env.table().columns[0].width, 10.0);
+        QCOMPARE(env.table().columns[0].width, 11.0);
         // 商品ID dragged behind 商品名称.
         const QRectF c1 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 1));
         const QRectF c2 = env.rectOf(QmDesignKey::column(QmBandType::Detail, 2));

@@ -24,6 +24,13 @@ public:
         }
         return lines * lineHeight(font);
     }
+    QString elided(const QString &text, const QmReportFont &font, double width) const override
+    {
+        const double advance = font.size * 0.25;
+        if (text.size() * advance <= width + 1e-9)
+            return text;
+        return text.left(std::max(0, int((width - advance) / advance + 1e-9))) + QChar(0x2026);
+    }
 };
 
 const FixedMeasurer measurer;
@@ -422,6 +429,26 @@ private slots:
         const double lines60 = std::ceil(60 * 9 * 0.25 / (60 - 2 * ReportTextPadding));
         QCOMPARE(longCell->rect.height(), lines60 * 9 * 0.5 + 2 * ReportTextPadding);
         QCOMPARE(next->rect.top(), longCell->rect.bottom());
+    }
+
+    // A text kept on one line that is longer than its box is shortened with a
+    // visible "…" instead of being cut off where the box ends; what fits,
+    // what wraps, and the table's cells for export stay whole.
+    void longTextsShowTheyAreShortened()
+    {
+        QmReportTemplate t = billTemplate();
+        QmReportTable &table = *t.band(QmBandType::Detail)->table;
+        table.columns[0].width = 6.6;   // 序号: room for two digits of 9 pt after the padding
+        t.band(QmBandType::Master)->items[1].width = 20;   // 供货商 and a few characters
+        const QmReportDocument doc = LayoutReport(t, billData(101), fixedEnv());
+        QStringList shown;
+        for (const QmReportPage &page : doc.pages)
+            shown += texts(page);
+        for (const char *whole : {"9", "99", "商品101", "序号", "第1页 共3页"})
+            QVERIFY2(shown.contains(QString::fromUtf8(whole)), whole);
+        QCOMPARE(shown.count(QStringLiteral("1…")), 2);   // 100, 101
+        QVERIFY(shown.contains(QStringLiteral("供货商：厦门鹭…")));
+        QCOMPARE(doc.tableRows[99].first(), QStringLiteral("100"));
     }
 
     void pageSizeOfTheEnvironmentWins()
