@@ -582,6 +582,32 @@ void TQmDataSet::EndLoad()
     }
 }
 
+void TQmDataSet::RowsAppended()
+{
+    d->checkActive();
+    CheckBrowseMode();
+    const int from = int(d->base.size());
+    const int to = d->store.rowCount();
+    if (to <= from)
+        return;
+    const TQmBookmark current = Bookmark();
+    for (int row = from; row < to; ++row) {
+        d->base.push_back(row);
+        if (d->hasCalc())
+            d->calcStoreRow(row);
+    }
+    if (d->sortCol >= 0 || d->filterActive()) {
+        d->applyOrder();
+    } else {
+        d->view.insert(d->view.end(), d->base.begin() + from, d->base.end());
+        d->rebuildPos();
+    }
+    const int at = current != InvalidBookmark ? d->pos[std::size_t(current)] : -1;
+    d->cur = at >= 0 ? at : (d->view.empty() ? -1 : 0);
+    d->eof = d->view.empty();
+    d->notify(TQmDataSetPrivate::Event::Change);
+}
+
 int TQmDataSet::FieldCount() const
 {
     return int(d->fields.size());

@@ -197,6 +197,11 @@ protected:
     void BeginLoad(const std::vector<ColumnInfo> &columns);
     // Kinds of expression columns follow the first non-NULL value (call after the rows).
     void EndLoad();
+    // A long list read in pages: the rows a derived dataset added to the
+    // store of the open dataset join the end of the query order, with their
+    // calculated fields; filter and sort take them in, the current record
+    // stays, and the data links hear of the change.
+    void RowsAppended();
     QmRowStore &Store();
 
 public:
@@ -237,6 +242,10 @@ public:
     void SetFieldKind(const QString &name, TQmFieldKind kind);
 
 protected:
+    // Reads the rows of sql (the same columns as the open query, read-only)
+    // after the ones it holds: the next page of a long list.
+    void AppendRows(const QString &sql, const QVariantList &params);
+
     void InternalOpen() override;
     void InternalClose() override;
     bool InternalCanModify() const override;

@@ -177,6 +177,42 @@ QSet<QString> requiredColumns(sqlite3 *db, const QString &tableToken)
     return required;
 }
 
+// Adds every row the statement steps to, its columns in order (and with
+// keyed its last column as the record's key).
+void readRows(sqlite3 *db, sqlite3_stmt *s, int columns, bool keyed, QmRowStore &store)
+{
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        const int row = store.addRow();
+        if (keyed)
+            store.setKey(row, sqlite3_column_int64(s, columns));
+        for (int c = 0; c < columns; ++c) {
+            switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                store.setInt(row, c, sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                store.setFloat(row, c, sqlite3_column_double(s, c));
+                break;
+            case SQLITE_TEXT: {
+                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
+                store.setBytes(row, c, p, sqlite3_column_bytes(s, c));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char *p = static_cast<const char *>(sqlite3_column_blob(s, c));
+                store.setBytes(row, c, p, sqlite3_column_bytes(s, c), QmRowStore::Blob);
+                break;
+            }
+            default:
+                break;   // NULL: addRow left it so
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
 } // namespace
 
 TQmQuery::TQmQuery(QObject *parent)
@@ -300,38 +336,25 @@ void TQmQuery::InternalOpen()
     }
     BeginLoad(infos);
 
-    QmRowStore &store = Store();
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        const int row = store.addRow();
-        if (keyed)
-            store.setKey(row, sqlite3_column_int64(s, columns));
-        for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER:
-                store.setInt(row, c, sqlite3_column_int64(s, c));
-                break;
-            case SQLITE_FLOAT:
-                store.setFloat(row, c, sqlite3_column_double(s, c));
-                break;
-            case SQLITE_TEXT: {
-                const char *p = reinterpret_cast<const char *>(sqlite3_column_text(s, c));
-                store.setBytes(row, c, p, sqlite3_column_bytes(s, c));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const char *p = static_cast<const char *>(sqlite3_column_blob(s, c));
-                store.setBytes(row, c, p, sqlite3_column_bytes(s, c), QmRowStore::Blob);
-                break;
-            }
-            default:
-                break;   // NULL: addRow left it so
-            }
-        }
-    }
-    if (rc != SQLITE_DONE)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+    readRows(db, s, columns, keyed, Store());
     EndLoad();
+}
+
+void TQmQuery::AppendRows(const QString &sql, const QVariantList &params)
+{
+    if (!Active())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：不能操作已关闭的数据集"));
+    sqlite3 *db = QmSqliteHandle();
+    QmSqliteStatement stmt(db, sql);
+    stmt.bindAll(params);
+    const int columns = sqlite3_column_count(stmt.handle());
+    int dataColumns = 0;
+    while (dataColumns < FieldCount() && !Fields(dataColumns)->Calculated())
+        ++dataColumns;
+    if (columns != dataColumns)
+        throw EDatabaseError(DataSetName() + QStringLiteral("：续读的语句与数据集的列不符"));
+    readRows(db, stmt.handle(), columns, false, Store());
+    RowsAppended();
 }
 
 qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed)

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,7 +87,7 @@ TFrmQmUserCreate::TFrmQmUserCreate(const QString &page, QWidget *parent)
 
     qrytmp = new TQmQuery(this);
     qrytmp->setObjectName(QStringLiteral("qrytmp"));
-    QryLog = new TQmQuery(this);
+    QryLog = new TQmUserLogQuery(this);
     QryLog->setObjectName(QStringLiteral("QryLog"));
     DsTmp = new TQmDataSource(this);
     DsTmp->setObjectName(QStringLiteral("DsTmp"));
@@ -141,7 +142,10 @@ TFrmQmUserCreate::TFrmQmUserCreate(const QString &page, QWidget *parent)
     };
     qrytmp->AfterScroll = [this](TQmDataSet *) { updateDelCaption(); };
     qrytmp->AfterOpen = [this](TQmDataSet *) { updateDelCaption(); };
-    QryLog->AfterScroll = [this](TQmDataSet *) { updateDelCaption(); };
+    QryLog->AfterScroll = [this](TQmDataSet *) {
+        updateDelCaption();
+        fetchNearEnd();
+    };
 
     QmConnect(BtnAdd, &QPushButton::clicked, this, &TFrmQmUserCreate::BtnAddClick);
     QmConnect(BtnMod, &QPushButton::clicked, this, &TFrmQmUserCreate::BtnModClick);
@@ -196,7 +200,22 @@ void TFrmQmUserCreate::reloadUsers(const QString &code)
 
 void TFrmQmUserCreate::loadLog()
 {
-    OpenUserLog(QryLog);
+    QryLog->OpenLog();
+}
+
+void TFrmQmUserCreate::fetchNearEnd()
+{
+    // A page ahead of the rows on screen: the list reads on before it ends.
+    const int ahead = std::max(SgLog->VisibleDataRows(), 1) * 2;
+    if (m_fetchQueued || !QryLog->CanFetchMore() || QryLog->RecNo() + ahead < QryLog->RecordCount())
+        return;
+    m_fetchQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        QmGuarded([this] {
+            m_fetchQueued = false;
+            QryLog->FetchMore();
+        });
+    });
 }
 
 void TFrmQmUserCreate::BtnAddClick()
@@ -277,6 +296,8 @@ void TFrmQmUserCreate::btnClrAllClick()
 
 void TFrmQmUserCreate::BtnFinallClick()
 {
+    // The filter looks through the rows read: all of them, not the first pages.
+    QryLog->FetchAll();
     ShowFindAll(SgLog);
 }
 

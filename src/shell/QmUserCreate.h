@@ -1,7 +1,8 @@
 #pragma once
 // The user window: the administrator adds, changes and deletes users and clears
 // their passwords; every user changes his own password and reads the login log
-// (the administrator all of it, anybody else his own rows).
+// (the administrator all of it, anybody else his own rows), newest first, its
+// older rows read as the list comes near them.
 #include "QmModal.h"
 
 class QPushButton;
@@ -9,6 +10,7 @@ class QTabWidget;
 class TKipGrid;
 class TQmDataSource;
 class TQmQuery;
+class TQmUserLogQuery;
 
 class TFrmQmUserCreate : public TFrmQmModal
 {
@@ -23,7 +25,7 @@ public:
     TKipGrid *KipGrid1;
     TKipGrid *SgLog;
     TQmQuery *qrytmp;
-    TQmQuery *QryLog;
+    TQmUserLogQuery *QryLog;   // read in pages as the list is scrolled
     TQmDataSource *DsTmp;
     TQmDataSource *DsLog;
 
@@ -52,11 +54,15 @@ protected:
 
 private:
     void loadLog();
+    // Near the end of the rows read, the next page is read (once the move
+    // that came near it is over).
+    void fetchNearEnd();
     void reloadUsers(const QString &code);
     void updateDelCaption();
     QString currentField(const QString &name) const;
 
     QString m_page;
+    bool m_fetchQueued = false;
 };
 
 // Opens the user window on page "User" or "Logs".

@@ -6,11 +6,13 @@
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmPassword.h"
+#include "QmRowStore.h"
 #include "QmSettings.h"
 #include "QmSql.h"
 #include "QmText.h"
 
 #include <QScopeGuard>
+#include <limits>
 #include <QSqlQuery>
 
 namespace {
@@ -174,15 +176,59 @@ void OpenUserRows(TQmQuery *query)
         OpenQuery(sql + QStringLiteral(" where FUserCode=? order by FUserCode"), {TextArg(CurUserCode)}, query);
 }
 
-void OpenUserLog(TQmQuery *query)
+TQmUserLogQuery::TQmUserLogQuery(QObject *parent)
+    : TQmQuery(parent)
 {
-    const QString sql = QStringLiteral(
-        "Select id, FUserCode || ' ' || coalesce(FUserName,'') as FUserCode, FModelName, "
-        "coalesce(FDate,'') || ' ' || coalesce(FTime,'') as FDate, FComputer, FIP from QmUserLog");
-    if (IsAdminUser)
-        OpenQuery(sql + QStringLiteral(" Order by id Desc"), {}, query);
-    else
-        OpenQuery(sql + QStringLiteral(" where FUserCode=? Order by id Desc"), {TextArg(CurUserCode)}, query);
+    SetReadOnly(true);
+}
+
+QString TQmUserLogQuery::pageSql() const
+{
+    return QStringLiteral("Select id, FUserCode || ' ' || coalesce(FUserName,'') as FUserCode, FModelName, "
+                          "coalesce(FDate,'') || ' ' || coalesce(FTime,'') as FDate, FComputer, FIP from QmUserLog "
+                          "where ")
+        + (IsAdminUser ? QString() : QStringLiteral("FUserCode=? and "))
+        + QStringLiteral("id<? Order by id Desc limit ?");
+}
+
+QVariantList TQmUserLogQuery::pageParams(qint64 below, int rows) const
+{
+    QVariantList params;
+    if (!IsAdminUser)
+        params << TextArg(CurUserCode);
+    params << below << rows;
+    return params;
+}
+
+void TQmUserLogQuery::OpenLog()
+{
+    m_more = false;
+    OpenQuery(pageSql(), pageParams(std::numeric_limits<qint64>::max(), m_pageRows), this);
+    m_more = Active() && Store().rowCount() >= m_pageRows;
+}
+
+void TQmUserLogQuery::fetch(int rows)
+{
+    if (!CanFetchMore())
+        return;
+    // The oldest row read is the last one the store holds (the query order),
+    // whatever the list is sorted or filtered by.
+    const TQmField *id = FieldByName(QStringLiteral("id"));
+    const int stored = int(Store().rowCount());
+    const qint64 below = Store().value(stored - 1, id->Index()).toLongLong();
+    AppendRows(pageSql(), pageParams(below, rows));
+    m_more = rows > 0 && int(Store().rowCount()) - stored >= rows;
+}
+
+void TQmUserLogQuery::FetchMore()
+{
+    fetch(m_pageRows);
+}
+
+void TQmUserLogQuery::FetchAll()
+{
+    // SQLite reads a negative limit as none.
+    fetch(-1);
 }
 
 void ClearLoginLog(bool all)

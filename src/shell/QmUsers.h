@@ -3,10 +3,12 @@
 // password check and the login itself, the administrator's changes to the user
 // table and the login log. Every write runs in one transaction; database
 // failures reach the caller as exceptions.
+#include "QmDataSet.h"
+
 #include <QList>
 #include <QString>
+#include <algorithm>
 
-class TQmQuery;
 
 // The built-in administrator; only this code gets the administrator's rights.
 inline const QString AdminUserCode = QStringLiteral("1001");
@@ -66,8 +68,35 @@ QmPasswordChange ChangeUserPassword(const QString &code, const QString &current,
 void OpenUserRows(TQmQuery *query);
 // The login log the current user may see (all for the administrator, else his
 // own), newest first: id, FUserCode ("code name"), FModelName, FDate ("date
-// time"), FComputer, FIP.
-void OpenUserLog(TQmQuery *query);
+// time"), FComputer, FIP. A log grows by some 700 rows a day, so it is read in
+// pages: the newest at opening, older ones as they are asked for. Each page
+// goes on below the oldest row read so far, so rows logged meanwhile (every
+// dialog opened logs one) neither repeat a row nor push one out. Read-only.
+class TQmUserLogQuery : public TQmQuery
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultPageRows = 500;
+    explicit TQmUserLogQuery(QObject *parent = nullptr);
+
+    int PageRows() const { return m_pageRows; }
+    void SetPageRows(int rows) { m_pageRows = std::max(rows, 1); }
+    // Reads the first page (anew when open).
+    void OpenLog();
+    // Older rows are left to read.
+    bool CanFetchMore() const { return Active() && m_more; }
+    // Reads the next page after the rows read; FetchAll every row left.
+    void FetchMore();
+    void FetchAll();
+
+private:
+    QString pageSql() const;
+    QVariantList pageParams(qint64 below, int rows) const;
+    void fetch(int rows);
+
+    int m_pageRows = DefaultPageRows;
+    bool m_more = false;
+};
 // Deletes the current user's own log rows, or with all (the administrator's
 // "全清") every row. Anybody else's "全清" is his own rows: the rows his log shows.
 void ClearLoginLog(bool all);

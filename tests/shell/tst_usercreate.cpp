@@ -548,6 +548,80 @@ private Q_SLOTS:
         QCOMPARE(shownAfter, code == "1001" ? int(left.size()) : int(left.count(code)));
     }
 
+    // A long log is read in pages, newest first: the first page at opening,
+    // the next ones as the list comes near their end (Ctrl+End), each row
+    // once and in order also when rows are logged meanwhile; the filter reads
+    // the rest first, so that it looks through the whole log.
+    void longLogIsReadAsItIsScrolled()
+    {
+        QmShellFixture fx;
+        addStaff();
+        {
+            QmTransaction t;
+            for (int i = 0; i < 1200; ++i)
+                addLogRow(i % 2 ? "1002" : "1001", i % 2 ? "收银员" : "管理员", i < 5 ? "库存盘点单" : "前台零售",
+                          QStringLiteral("2024.%1.01").arg(1 + i / 110, 2, 10, QChar('0')));
+            t.commit();
+        }
+        actAs("1001", "管理员");
+        const int rows = countRows("select count(*) from QmUserLog") + 1;   // and the window's own
+        const int page = TQmUserLogQuery::DefaultPageRows;
+        QList<int> counts, afterFilter;
+        QStringList ids, oldest;
+        runUsers("Logs", [&](QDialog *d) {
+            TQmQuery *log = query(d, "QryLog");
+            auto *grid = child<TKipGrid>(d, "SgLog");
+            counts << log->RecordCount();
+            addLogRow("1002", "收银员", "零售出库");   // another window logs meanwhile
+            grid->setFocus();
+            for (int n = 0; n < 3; ++n) {
+                QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+                QTest::qWait(20);
+                counts << log->RecordCount();
+            }
+            ids = column(log, "id");
+            log->Last();
+            oldest << current(log, "FModelName");
+            thenDrive([](QDialog *) {});
+            child(d, "BtnFinall")->click();
+            afterFilter << log->RecordCount();
+        });
+        QCOMPARE(counts, (QList<int>{page, 2 * page, rows, rows}));
+        QStringList stored;
+        // Up to the window's own row: the rows logged after it (another
+        // window's, the filter dialog's) came after the list was opened.
+        QSqlQuery q = QmExec("select id from QmUserLog where id<=? order by id desc", {ids.value(0)});
+        while (q.next())
+            stored << q.value(0).toString();
+        QCOMPARE(ids, stored);
+        QCOMPARE(oldest, QStringList{"库存盘点单"});
+        QCOMPARE(afterFilter, QList<int>{rows});
+    }
+
+    // With the log read only in part, the filter still sees every row.
+    void filterSeesTheRowsNotReadYet()
+    {
+        QmShellFixture fx;
+        addStaff();
+        {
+            QmTransaction t;
+            for (int i = 0; i < 1200; ++i)
+                addLogRow("1001", "管理员", "前台零售");
+            t.commit();
+        }
+        actAs("1001", "管理员");
+        int shown = 0, filtered = 0;
+        runUsers("Logs", [&](QDialog *d) {
+            TQmQuery *log = query(d, "QryLog");
+            shown = log->RecordCount();
+            thenDrive([](QDialog *) {});
+            child(d, "BtnFinall")->click();
+            filtered = log->RecordCount();
+        });
+        QCOMPARE(shown, TQmUserLogQuery::DefaultPageRows);
+        QCOMPARE(filtered, 1201);
+    }
+
     void filterOpensOverTheLog()
     {
         QmShellFixture fx;

@@ -342,13 +342,56 @@ private Q_SLOTS:
         OpenUserRows(&users_);
         QCOMPARE(column(users_, "FUserCode"), users);
         QVERIFY(!users_.FieldNames().contains("FPassword", Qt::CaseInsensitive));
-        TQmQuery log;
-        OpenUserLog(&log);
+        TQmUserLogQuery log;
+        log.OpenLog();
         QCOMPARE(column(log, "FUserCode"), logUsers);
         log.First();
         QCOMPARE(log.FieldByName("FDate")->AsString(), code == "1001" ? "2024.05.07 11:30:45" : "2024.05.07 10:00:00");
         QCOMPARE(log.FieldByName("FModelName")->AsString(), code == "1001" ? "用户登录" : "零售出库");
         QCOMPARE(log.FieldByName("FIP")->AsString(), QStringLiteral("192.168.1.20"));
+    }
+
+    // The log's pages: a cashier's pages hold his own rows only; a page read
+    // while the list is filtered or sorted joins the filter and the order,
+    // and the current row stays the row it was.
+    void logPagesFollowRightsFilterAndSort_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("modules");   // after every page is read
+        QTest::newRow("administrator") << "1001" << "" << "" << QStringList{"m7", "m6", "m5", "m4", "m3", "m2", "m1"};
+        QTest::newRow("cashier") << "1002" << "" << "" << QStringList{"m6", "m4", "m2"};
+        QTest::newRow("filtered") << "1001" << "FUserCode like '1001*'" << ""
+                                  << QStringList{"m7", "m5", "m3", "m1"};
+        QTest::newRow("sorted") << "1001" << "" << "FModelName" << QStringList{"m1", "m2", "m3", "m4", "m5", "m6", "m7"};
+    }
+    void logPagesFollowRightsFilterAndSort()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, filter);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, modules);
+        QmTestFixture fx;
+        addStaff();
+        for (int i = 1; i <= 7; ++i)
+            addLogRow(i % 2 ? "1001" : "1002", "某人", QStringLiteral("m%1").arg(i));
+        actAs(code, "某人");
+        TQmUserLogQuery log;
+        log.SetPageRows(2);
+        log.OpenLog();
+        QCOMPARE(log.RecordCount(), 2);
+        log.SetFilter(filter);
+        log.SetFiltered(!filter.isEmpty());
+        log.SetSort(sort);
+        log.Last();
+        const QString here = log.FieldByName("id")->AsString();
+        log.FetchMore();
+        QCOMPARE(log.FieldByName("id")->AsString(), here);
+        log.FetchAll();
+        QVERIFY(!log.CanFetchMore());
+        QCOMPARE(log.FieldByName("id")->AsString(), here);
+        QCOMPARE(column(log, "FModelName"), modules);
     }
 
     void clearLog_data()
