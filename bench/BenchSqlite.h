@@ -5,6 +5,7 @@
 #include "QmMessages.h"
 #include "QmTestFixture.h"
 
+#include <QDate>
 #include <QFile>
 #include <QString>
 #include <sqlite3.h>
@@ -130,5 +131,48 @@ inline void FillStockList(sqlite3 *db, int products, int rows)
         sqlite3_reset(p);
     }
     sqlite3_finalize(p);
+    execSql(db, "COMMIT");
+}
+
+// sales counter sales of linesPerSale lines each over the year 2023 (four
+// settlement methods, five cashiers, both customer kinds; every third sale a
+// member's at 95%), the lines spread over products 1..products, in one
+// transaction. The products themselves are the caller's.
+inline void FillYearOfSales(sqlite3 *db, int products, int sales, int linesPerSale)
+{
+    static const char *const methods[] = {"现金", "微信", "支付宝", "医保卡"};
+    static const char *const cashiers[] = {"王丽", "陈静", "赵六", "刘洋", "孙悦"};
+    execSql(db, "BEGIN");
+    sqlite3_stmt *m = prepare(db, "INSERT INTO T2_YpLsCk (DjID, Djrq, Djfs, Vender, CGY, KhXz, State) "
+                                  "VALUES (?,?,'零售出库',?,?,?,'登帐')");
+    sqlite3_stmt *l = prepare(db, "INSERT INTO T2_YpLsCkMx (DjID, xh, SPID, SL, Gje, Lse, Yhe) VALUES (?,?,?,?,?,?,?)");
+    const QDate start(2023, 1, 1);
+    for (int s = 0; s < sales; ++s) {
+        const QByteArray bill = "LS" + QByteArray::number(100000000 + s);
+        const QByteArray date = start.addDays(s * 365 / sales).toString(QStringLiteral("yyyy.MM.dd")).toUtf8();
+        sqlite3_bind_text(m, 1, bill.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m, 2, date.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(m, 3, methods[s % 4], -1, SQLITE_STATIC);
+        sqlite3_bind_text(m, 4, cashiers[s % 5], -1, SQLITE_STATIC);
+        sqlite3_bind_text(m, 5, s % 3 ? "零散客户" : "会员客户", -1, SQLITE_STATIC);
+        check(sqlite3_step(m), db);
+        sqlite3_reset(m);
+        for (int x = 1; x <= linesPerSale; ++x) {
+            const int spid = (s * 7 + x * 131) % products + 1;
+            const double sl = 1 + (s + x) % 4;
+            const double lse = sl * (5 + spid % 40);
+            sqlite3_bind_text(l, 1, bill.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(l, 2, x);
+            sqlite3_bind_int(l, 3, spid);
+            sqlite3_bind_double(l, 4, sl);
+            sqlite3_bind_double(l, 5, lse * 0.7);
+            sqlite3_bind_double(l, 6, lse);
+            sqlite3_bind_double(l, 7, s % 3 ? lse : lse * 0.95);
+            check(sqlite3_step(l), db);
+            sqlite3_reset(l);
+        }
+    }
+    sqlite3_finalize(m);
+    sqlite3_finalize(l);
     execSql(db, "COMMIT");
 }
