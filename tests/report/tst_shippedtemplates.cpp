@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -120,16 +121,24 @@ void fillMonthOfTrade()
     t.commit();
 }
 
-// The text of a PDF file as pdftotext reads it.
-QString pdfText(const QString &file)
+// The text of a PDF file as pdftotext reads it; raw: in the order it was
+// drawn, which keeps a slanted name's characters together.
+QString pdfText(const QString &file, bool raw = false)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty())
         return QStringLiteral("<pdftotext missing: run scripts/setup.sh>");
     QProcess p;
-    p.start(tool, {file, QStringLiteral("-")});
+    p.start(tool, raw ? QStringList{QStringLiteral("-raw"), file, QStringLiteral("-")}
+                      : QStringList{file, QStringLiteral("-")});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutBlanks(QString text)
+{
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text;
 }
 
 } // namespace
@@ -223,8 +232,8 @@ private slots:
     // Printed at A4 with a month of trade, every shipped template shows its
     // texts whole (a visible "…" would mark one longer than its box), each
     // column header on one line (one per line break the caption holds), and
-    // its chart's names whole, dates of the one year as 月.日. The PDF says
-    // the same as the pages.
+    // its chart's names whole, dates of the one year as 月.日. The PDF, read
+    // back with pdftotext, holds every header and every name under a bar.
     void printsWhole_data()
     {
         everyReportId_data();
@@ -279,8 +288,14 @@ private slots:
         const QString text = pdfText(pdf);
         for (const QString &header : headers)
             QVERIFY2(text.contains(header), qPrintable(header + u'\n' + text));
+        // A chart's name stands in the PDF once more than the pages' texts
+        // (the table's cells) hold it: under its bar.
+        QString pageTexts;
+        for (const QmReportPage &page : doc.pages)
+            pageTexts += withoutBlanks(page.plainText());
+        const QString drawn = withoutBlanks(pdfText(pdf, true));
         for (const QString &name : chartNames)
-            QVERIFY2(text.contains(name), qPrintable(name + u'\n' + text));
+            QVERIFY2(drawn.count(name) > pageTexts.count(name), qPrintable(name + u'\n' + drawn));
         const QString shots = qEnvironmentVariable("QM_SHOT_DIR");
         if (!shots.isEmpty() && QDir().mkpath(shots))
             QFile::copy(pdf, QStringLiteral("%1/Rpt%2.pdf").arg(shots, h.id));
