@@ -1,0 +1,642 @@
+// A pharmacy after three years: 20,000 products, 107,000 batches, 32,600
+// purchase receipts with 257,000 lines, 400,000 counter sales with 1,500,000
+// lines, 5,000 members and 745,000 user-log rows, built through the program's
+// own functions: the purchase masters are written by the bill save, marked
+// and posted by the audit save, the sales saved by the counter-sale save and
+// the user log by its writer. Lines are written as the line editors write
+// them, one bound insert per line; products and members are inserted as rows.
+// The built file is kept in bigpharmacy/ beside this program and reused while
+// the shipped tables stay the same.
+//
+// Each step times the program's work against its floor, the least work of
+// the same kind, measured in the same run (median of the runs), and prints
+//   <step>: ratio <r> (target <= <t>)
+// The program exits with 1 when a step misses its target. Steps live in one
+// table (steps() below): a step is a name, a target and a function that
+// answers the two medians.
+//
+//   bench_bigpharmacy [runs=5]
+#include "BenchSqlite.h"
+#include "QmBillKinds.h"
+#include "QmBillMaster.h"
+#include "QmClock.h"
+#include "QmDataSet.h"
+#include "QmDbFunc.h"
+#include "QmDbMaint.h"
+#include "QmDefine.h"
+#include "QmDmMain.h"
+#include "QmFiles.h"
+#include "QmLog.h"
+#include "QmMessages.h"
+#include "QmPosting.h"
+#include "QmProduct.h"
+#include "QmSaleSave.h"
+#include "QmSql.h"
+#include "QmStartup.h"
+#include "QmTestFixture.h"
+#include "QmUsers.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---- the big database ------------------------------------------------------------
+
+constexpr int Products = 20000;
+constexpr int UnusedProducts = 100;   // never bought or sold: the delete step's
+constexpr int Batches = 107000;
+constexpr int Receipts = 32600;
+constexpr int ReceiptLines = 257000;
+constexpr int Sales = 400000;
+constexpr int SaleLines = 1500000;
+constexpr int Members = 5000;
+constexpr int UserLogRows = 745000;
+constexpr int Days = 1096;
+const QDate FirstDay(2021, 6, 1);
+
+void progress(const char *what, qint64 done, qint64 all)
+{
+    std::fprintf(stderr, "\r  %s %lld/%lld   ", what, static_cast<long long>(done), static_cast<long long>(all));
+    if (done == all)
+        std::fprintf(stderr, "\n");
+}
+
+qint64 productOfBatch(int batch)
+{
+    return batch % (Products - UnusedProducts) + 1;
+}
+
+QByteArray batchName(int batch)
+{
+    return "PH" + QByteArray::number(100000 + batch);
+}
+
+// Bill numbers of a kind: prefix, day, four-digit serial within the day.
+QString billNo(const char *prefix, int index, int count)
+{
+    static QHash<QString, int> serials;
+    const QDate day = FirstDay.addDays(qint64(index) * Days / count);
+    const QString stem = QLatin1String(prefix) + day.toString(QStringLiteral("yyyyMMdd"));
+    return stem + QStringLiteral("%1").arg(++serials[stem], 4, 10, QLatin1Char('0'));
+}
+
+QDate dayOf(const QString &billNo)
+{
+    return QDate::fromString(billNo.mid(2, 8), QStringLiteral("yyyyMMdd"));
+}
+
+void fillCatalogueAndMembers(sqlite3 *db)
+{
+    static const char *const names[] = {"阿莫西林胶囊", "复方甘草片", "维生素C片", "感冒灵颗粒", "布洛芬缓释胶囊",
+                                        "板蓝根颗粒", "头孢克肟分散片", "藿香正气水"};
+    static const char *const units[] = {"盒", "瓶", "袋", "支"};
+    execSql(db, "BEGIN");
+    sqlite3_stmt *p = prepare(db, "INSERT INTO QmSpjk (Fspid, Fszm, Fpym, Fwbm, Fspnm, Fspmc, Fspgg, FSplb, Fspdw, "
+                                  "FLsj, Fjx, Fspcd) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)");
+    for (int i = 1; i <= Products; ++i) {
+        const QByteArray code = QByteArray::number(10000 + i);
+        const QByteArray name = QByteArray(names[i % 8]) + QByteArray::number(i);
+        const QByteArray spec = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
+        const QByteArray py = "AMXL" + QByteArray::number(i);
+        const QByteArray wb = "BAWD" + QByteArray::number(i);
+        sqlite3_bind_int(p, 1, i);
+        sqlite3_bind_text(p, 2, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 3, py.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 4, wb.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 5, code.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 6, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 7, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 8, i % 3 ? "西药" : "中成药", -1, SQLITE_STATIC);
+        sqlite3_bind_text(p, 9, units[i % 4], -1, SQLITE_STATIC);
+        sqlite3_bind_double(p, 10, 1.5 + i % 200);
+        sqlite3_bind_text(p, 11, i % 2 ? "片剂" : "胶囊剂", -1, SQLITE_STATIC);
+        sqlite3_bind_text(p, 12, "华北制药", -1, SQLITE_STATIC);
+        check(sqlite3_step(p), db);
+        sqlite3_reset(p);
+    }
+    sqlite3_finalize(p);
+    p = prepare(db, "INSERT INTO T2_YphyGl (FHybh, Fname, Fpym, FJe, Fjf, Ftel, Fdate) VALUES (?,?,?,0,0,?,?)");
+    for (int m = 0; m < Members; ++m) {
+        const QByteArray no = QByteArray::number(1001 + m);
+        const QByteArray name = "会员" + QByteArray::number(m);
+        sqlite3_bind_text(p, 1, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 2, name.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 3, "HY", -1, SQLITE_STATIC);
+        sqlite3_bind_text(p, 4, "13800000000", -1, SQLITE_STATIC);
+        sqlite3_bind_text(p, 5, "2021.06.01 09:00:00", -1, SQLITE_STATIC);
+        check(sqlite3_step(p), db);
+        sqlite3_reset(p);
+    }
+    sqlite3_finalize(p);
+    execSql(db, "COMMIT");
+}
+
+// Receipt r holds lines [first(r), first(r + 1)); line i is on batch i % Batches,
+// so the first Batches lines make the batches and the rest add to them.
+int firstReceiptLine(int r)
+{
+    return int(qint64(r) * ReceiptLines / Receipts);
+}
+
+void buildPurchases(sqlite3 *db)
+{
+    const QmBillKind &kind = BillKind(QmBillKindId::Cgrk);
+    sqlite3_stmt *line = prepare(db, "INSERT INTO T2_CgrkdMx (DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, "
+                                     "PH, XqText) VALUES (?,?,?,'商品','盒',20,?,?,?,?,?,'2027.05.31')");
+    QStringList chunk;
+    for (int r = 0; r < Receipts; ++r) {
+        const QString no = billNo("RK", r, Receipts);
+        const QByteArray noUtf8 = no.toUtf8();
+        execSql(db, "BEGIN");
+        int xh = 0;
+        double amount = 0;
+        for (int i = firstReceiptLine(r); i < firstReceiptLine(r + 1); ++i) {
+            const int batch = i % Batches;
+            const double cost = 1 + batch % 50, retail = cost * 1.3;
+            sqlite3_bind_text(line, 1, noUtf8.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 2, ++xh);
+            sqlite3_bind_int64(line, 3, productOfBatch(batch));
+            sqlite3_bind_double(line, 4, cost);
+            sqlite3_bind_double(line, 5, cost * 20);
+            sqlite3_bind_double(line, 6, retail);
+            sqlite3_bind_double(line, 7, retail * 20);
+            const QByteArray ph = batchName(batch);
+            sqlite3_bind_text(line, 8, ph.constData(), -1, SQLITE_TRANSIENT);
+            check(sqlite3_step(line), db);
+            sqlite3_reset(line);
+            amount += cost * 20;
+        }
+        execSql(db, "COMMIT");
+        QmBillHeader h;
+        h.billNo = no;
+        h.date = dayOf(no).toString(QStringLiteral("yyyy.MM.dd"));
+        h.djfs = kind.billText;
+        h.vender = QStringLiteral("九州通医药");
+        h.penNum = QString::number(xh);
+        h.slSum = QString::number(xh * 20);
+        h.gjeSum = QString::number(amount, 'f', 1);
+        h.lseSum = QString::number(amount * 1.3, 'f', 1);
+        h.cgy = QStringLiteral("采购员");
+        h.czy = QStringLiteral("管理员");
+        h.state = QStringLiteral("草稿");
+        WriteBillMaster(kind, h, false);
+        chunk << no;
+        if (chunk.size() == 500 || r == Receipts - 1) {
+            SetBillStates(kind, chunk, QStringLiteral("草稿"), QStringLiteral("待核"));
+            PostMarkedBills(QmBillKindId::Cgrk, chunk);
+            chunk.clear();
+            progress("purchase receipts posted", r + 1, Receipts);
+        }
+    }
+    sqlite3_finalize(line);
+}
+
+int firstSaleLine(int s)
+{
+    return int(qint64(s) * SaleLines / Sales);
+}
+
+void buildSales(sqlite3 *db)
+{
+    sqlite3_stmt *line = prepare(db, "INSERT INTO T2_YpLsCkMx (DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, "
+                                     "PH, XqText, Yhj, Yhe) VALUES (?,?,?,'商品','盒',1,?,?,?,?,?,'2027.05.31',?,?)");
+    std::vector<QString> numbers(Sales);
+    execSql(db, "BEGIN");
+    for (int s = 0; s < Sales; ++s) {
+        numbers[std::size_t(s)] = billNo("LS", s, Sales);
+        const QByteArray no = numbers[std::size_t(s)].toUtf8();
+        int xh = 0;
+        for (int i = firstSaleLine(s); i < firstSaleLine(s + 1); ++i) {
+            const int batch = int((qint64(i) * 7919) % Batches);
+            const double cost = 1 + batch % 50, retail = cost * 1.3;
+            sqlite3_bind_text(line, 1, no.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(line, 2, ++xh);
+            sqlite3_bind_int64(line, 3, productOfBatch(batch));
+            sqlite3_bind_double(line, 4, cost);
+            sqlite3_bind_double(line, 5, cost);
+            sqlite3_bind_double(line, 6, retail);
+            sqlite3_bind_double(line, 7, retail);
+            const QByteArray ph = batchName(batch);
+            sqlite3_bind_text(line, 8, ph.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(line, 9, retail * 0.95);
+            sqlite3_bind_double(line, 10, retail * 0.95);
+            check(sqlite3_step(line), db);
+            sqlite3_reset(line);
+        }
+    }
+    execSql(db, "COMMIT");
+    sqlite3_finalize(line);
+    for (int s = 0; s < Sales; ++s) {
+        QmSaleInput in;
+        in.billNo = numbers[std::size_t(s)];
+        in.saleDate = dayOf(in.billNo);
+        in.settlement = QStringLiteral("现金");
+        in.salesperson = QStringLiteral("收银员");
+        in.operatorName = QStringLiteral("管理员");
+        const bool member = s % 2 == 1;
+        in.customerKind = member ? CustomerMember : CustomerWalkIn;
+        in.memberNo = member ? QString::number(1001 + s % Members) : QString();
+        WriteSale(in);
+        if ((s + 1) % 20000 == 0)
+            progress("counter sales saved", s + 1, Sales);
+    }
+}
+
+void buildUserLog()
+{
+    CurUserCode = QStringLiteral("1001");
+    CurUserName = QStringLiteral("管理员");
+    for (int i = 0; i < UserLogRows;) {
+        QmTransaction t;
+        for (int n = 0; n < 10000 && i < UserLogRows; ++n, ++i)
+            WriteUserLog(i % 50 ? QStringLiteral("前台零售") : QStringLiteral("用户登录"));
+        t.commit();
+        progress("user-log rows", i, UserLogRows);
+    }
+}
+
+void buildBigDatabase()
+{
+    sqlite3 *db = FrmQmDmMain->Handle();
+    // Building only: nothing here needs to survive a crash.
+    execSql(db, "PRAGMA synchronous=OFF");
+    execSql(db, "PRAGMA journal_mode=MEMORY");
+    SetQmClock([] { return QDateTime(QDate(2024, 5, 31), QTime(18, 0)); });
+    EnsureFirstAdministrator();
+    AddUser(QStringLiteral("1002"), QStringLiteral("收银员"), QStringLiteral("前台收银"));
+    fillCatalogueAndMembers(db);
+    buildPurchases(db);
+    buildSales(db);
+    buildUserLog();
+    execSql(db, "PRAGMA journal_mode=DELETE");
+    SetQmClock({});
+}
+
+// The cache is valid while the shipped tables are what they were when it was
+// built (indexes a later version adds are made by the program at start-up).
+QString cacheFile()
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open_v2(QFile::encodeName(QmTestFixture::shippedAppPath() + QStringLiteral("/Qmdb.dtd")).constData(),
+                          &db, SQLITE_OPEN_READONLY, nullptr),
+          db);
+    sqlite3_stmt *s = prepare(db, "SELECT group_concat(sql, ';') FROM (SELECT sql FROM sqlite_master "
+                                  "WHERE type = 'table' ORDER BY name)");
+    sqlite3_step(s);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData("bigpharmacy 1;");
+    hash.addData(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/bigpharmacy");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/Qmdb-") + QString::fromLatin1(hash.result().toHex().left(12)) + QStringLiteral(".dtd");
+}
+
+// ---- measuring ---------------------------------------------------------------------
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double msOf(const std::function<void()> &work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The longest time the event loop left a 10 ms timer waiting while work ran.
+double longestTimerGap(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, worst = 0;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        worst = std::max(worst, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    timer.start();
+    last = clock.elapsed();
+    work();
+    worst = std::max(worst, clock.elapsed() - last);
+    return double(worst);
+}
+
+// Records the boxes instead of showing them; a warning or error is a failed step.
+class Boxes : public QmMessageService
+{
+public:
+    QStringList shown;
+    int show(QmMsgKind kind, const QString &, const QString &text, QmMsgButtons, int defaultButton) override
+    {
+        shown << text;
+        if (kind == QmMsgKind::Warning || kind == QmMsgKind::Error) {
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(text));
+            std::exit(2);
+        }
+        return defaultButton;
+    }
+};
+
+struct Context
+{
+    int runs = 5;
+    QmTestFixture *fx = nullptr;   // the program folder holding the big database
+    QString emptyFolder;           // a program folder holding the shipped database with the same users
+};
+
+struct Figures
+{
+    double ours = 0;
+    double floor = 0;
+    QString unit = QStringLiteral("ms");
+};
+
+// -- start-up to login: the program's real start-up in a child process, on the
+//    big database against the shipped one.
+
+const char *PaintedLine = "PAINTED";
+
+int runProgramChild(int argc, char **argv)
+{
+    QmStartupOptions options;
+    options.programFolder = QString::fromLocal8Bit(argv[2]);
+    options.loginPainted = [](QWidget *) {
+        std::printf("%s\n", PaintedLine);
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    return QmRunProgram(argc, argv, options);
+}
+
+double timeStart(const QString &folder)
+{
+    QProcess child;
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--program"), folder});
+    QByteArray out;
+    while (!out.contains(PaintedLine)) {
+        if (!child.waitForReadyRead(60000)) {
+            std::fprintf(stderr, "the program on %s showed no login: %s\n", qPrintable(folder), out.constData());
+            std::exit(2);
+        }
+        out += child.readAllStandardOutput();
+    }
+    const double ms = clock.nsecsElapsed() / 1e6;
+    child.waitForFinished(10000);
+    return ms;
+}
+
+Figures startupStep(Context &c)
+{
+    FrmQmDmMain->Disconnect();
+    timeStart(c.emptyFolder);   // warms the file cache for both
+    timeStart(c.fx->appPath());
+    std::vector<double> big, empty;
+    for (int i = 0; i < c.runs; ++i) {
+        big.push_back(timeStart(c.fx->appPath()));
+        empty.push_back(timeStart(c.emptyFolder));
+    }
+    return {median(big), median(empty)};
+}
+
+// -- backup: the backup action against SQLite's backup API copying the same file.
+
+double backupApiAlone(const QString &source, const QString &target)
+{
+    QFile::remove(target);
+    return msOf([&] {
+        sqlite3 *from = nullptr, *to = nullptr;
+        check(sqlite3_open_v2(QFile::encodeName(source).constData(), &from, SQLITE_OPEN_READONLY, nullptr), from);
+        check(sqlite3_open(QFile::encodeName(target).constData(), &to), to);
+        sqlite3_backup *b = sqlite3_backup_init(to, "main", from, "main");
+        const int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errstr(rc));
+        sqlite3_close(to);
+        sqlite3_close(from);
+    });
+}
+
+// The backup action once, on a day of its own; answers the longest timer gap
+// when gaps is set, else the time it took.
+double backupOnce(Context &c, int day, bool gaps)
+{
+    const QDate date = QDate(2024, 6, 1).addDays(day);
+    SetQmClock([date] { return QDateTime(date, QTime(20, 0)); });
+    const QString folder = c.fx->appPath() + date.toString(QStringLiteral("yyyyMMdd"));
+    Boxes boxes;
+    QmMessageService *previous = SetMessageService(&boxes);
+    const double figure = gaps ? longestTimerGap(CloseAndBackupDatabase) : msOf(CloseAndBackupDatabase);
+    SetMessageService(previous);
+    if (boxes.shown.isEmpty() || !boxes.shown.last().startsWith(QStringLiteral("备份成功"))) {
+        std::fprintf(stderr, "the backup did not succeed\n");
+        std::exit(2);
+    }
+    QDir(folder).removeRecursively();
+    SetQmClock({});
+    return figure;
+}
+
+Figures backupStep(Context &c)
+{
+    const QString target = c.fx->appPath() + QStringLiteral("floor.dtd");
+    backupOnce(c, 0, false);
+    backupApiAlone(c.fx->dbPath(), target);
+    std::vector<double> ours, floor;
+    for (int i = 0; i < c.runs; ++i) {
+        ours.push_back(backupOnce(c, i + 1, false));
+        floor.push_back(backupApiAlone(c.fx->dbPath(), target));
+    }
+    QFile::remove(target);
+    return {median(ours), median(floor)};
+}
+
+// -- the window's event loop: the longest gap a 10 ms timer sees while the
+//    action runs, against the 100 ms it must answer within.
+
+Figures backupLoopStep(Context &c)
+{
+    std::vector<double> gaps;
+    for (int i = 0; i < c.runs; ++i)
+        gaps.push_back(backupOnce(c, 100 + i, true));
+    return {median(gaps), 100.0};
+}
+
+Figures compactionLoopStep(Context &c)
+{
+    std::vector<double> gaps;
+    for (int i = 0; i < c.runs; ++i) {
+        Boxes boxes;
+        QmMessageService *previous = SetMessageService(&boxes);
+        gaps.push_back(longestTimerGap(CompactAndRepair));
+        SetMessageService(previous);
+        if (boxes.shown != QStringList{QStringLiteral("修复压缩成功 ")}) {
+            std::fprintf(stderr, "the compaction did not succeed\n");
+            std::exit(2);
+        }
+    }
+    return {median(gaps), 100.0};
+}
+
+// -- deleting a product nothing refers to (every line table is asked), against
+//    deleting its catalogue row alone in the same transaction.
+
+Figures productDeleteStep(Context &c)
+{
+    TQmQuery list;
+    OpenQuery(QStringLiteral("Select * from QmSpjk"), {}, &list);
+    qint64 next = Products;   // the unused products are the last ones
+    const auto at = [&](qint64 id) {
+        if (!list.Locate(QStringLiteral("Fspid"), id))
+            throw std::runtime_error("product not found");
+    };
+    const auto guarded = [&] {
+        at(next--);
+        return msOf([&] {
+            if (!DeleteUnusedProduct(list))
+                throw std::runtime_error("the unused product was not deleted");
+        });
+    };
+    const auto alone = [&] {
+        at(next--);
+        return msOf([&] {
+            QmTransaction t;
+            list.Delete();
+            t.commit();
+        });
+    };
+    guarded();
+    alone();
+    std::vector<double> ours, floor;
+    for (int i = 0; i < c.runs; ++i) {
+        ours.push_back(guarded());
+        floor.push_back(alone());
+    }
+    return {median(ours), median(floor)};
+}
+
+struct Step
+{
+    const char *name;
+    double target;
+    Figures (*measure)(Context &);
+};
+
+// One row per step; a new step is a row and its function.
+const std::vector<Step> &steps()
+{
+    static const std::vector<Step> all = {
+        {"start-up to login", 1.5, startupStep},
+        {"backup", 1.5, backupStep},
+        {"event loop during backup", 1.0, backupLoopStep},
+        {"event loop during compaction", 1.0, compactionLoopStep},
+        {"product delete", 2.0, productDeleteStep},
+    };
+    return all;
+}
+
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + u'/' + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(dst);
+        } else {
+            QDir().mkpath(QFileInfo(dst).path());
+            QFile::copy(src, dst);
+            QFile(dst).setPermissions(QFile(dst).permissions() | QFileDevice::WriteOwner);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], "--program") == 0)
+        return runProgramChild(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Context c;
+    c.runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    QmTestFixture fx;
+    c.fx = &fx;
+    const QString cache = cacheFile();
+    if (!QFile::exists(cache)) {
+        std::fprintf(stderr, "building the big database (kept as %s)\n", qPrintable(cache));
+        QElapsedTimer t;
+        t.start();
+        buildBigDatabase();
+        FrmQmDmMain->Disconnect();
+        QFile::remove(cache + QStringLiteral(".part"));
+        if (!QFile::copy(fx.dbPath(), cache + QStringLiteral(".part"))
+            || !QFile::rename(cache + QStringLiteral(".part"), cache)) {
+            std::fprintf(stderr, "cannot keep the big database in %s\n", qPrintable(cache));
+            return 2;
+        }
+        std::fprintf(stderr, "built in %.0f s\n", t.nsecsElapsed() / 1e9);
+    }
+    useCopy(fx, cache);   // connecting brings an older file up to the program's schema
+    std::printf("big database: %.0f MB, %d sale lines\n", QFileInfo(fx.dbPath()).size() / 1e6,
+                GetFieldInt(QStringLiteral("select count(*) from T2_YpLsCkMx")));
+
+    // The shipped database with the same users, for the start-up's floor.
+    QTemporaryDir empty;
+    copyTree(QmTestFixture::shippedAppPath(), empty.path());
+    c.emptyFolder = empty.path() + u'/';
+    {
+        sqlite3 *db = nullptr;
+        check(sqlite3_open(QFile::encodeName(c.emptyFolder + QStringLiteral("Qmdb.dtd")).constData(), &db), db);
+        sqlite3_stmt *a = prepare(db, "ATTACH ? AS big");
+        const QByteArray big = QFile::encodeName(fx.dbPath());
+        sqlite3_bind_text(a, 1, big.constData(), -1, SQLITE_TRANSIENT);
+        check(sqlite3_step(a), db);
+        sqlite3_finalize(a);
+        execSql(db, "INSERT INTO QmUser SELECT * FROM big.QmUser");
+        execSql(db, "DETACH big");
+        sqlite3_close(db);
+    }
+
+    bool allMet = true;
+    for (const Step &step : steps()) {
+        const Figures f = step.measure(c);
+        const double ratio = f.ours / f.floor;
+        const bool met = ratio <= step.target;
+        allMet = allMet && met;
+        std::printf("  %s: %.1f %s against %.1f %s\n", step.name, f.ours, qPrintable(f.unit), f.floor, qPrintable(f.unit));
+        std::printf("%s: ratio %.2f (target <= %.1f)%s\n", step.name, ratio, step.target, met ? "" : "  MISSED");
+        std::fflush(stdout);
+    }
+    return allMet ? 0 : 1;
+}
