@@ -2,6 +2,7 @@
 
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmLog.h"
 #include "QmMessages.h"
 
 namespace {
@@ -39,8 +40,20 @@ QString CurrentExceptionMessage()
     }
 }
 
+void LogCurrentDatabaseFailure()
+{
+    try {
+        throw;
+    } catch (const EDatabaseError &e) {
+        if (!e.detail().isEmpty() && e.detail() != e.message())
+            LogError(QStringLiteral("数据库"), ErrSepComma, e.message());
+    } catch (...) {
+    }
+}
+
 void ShowCurrentException()
 {
+    LogCurrentDatabaseFailure();
     ShowDefaultError(CurrentExceptionMessage());
 }
 

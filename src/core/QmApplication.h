@@ -16,6 +16,11 @@ void ShowDefaultError(const QString &message);
 // Replaces how the default error box is shown (tests record instead of showing).
 void SetDefaultErrorHandler(std::function<void(const QString &)> handler);
 // Shows the message of the exception being handled; call inside a catch block.
+// A database failure worded in the program's plain words also leaves a line
+// in the error log with SQLite's own (LogCurrentDatabaseFailure).
 void ShowCurrentException();
+// For the database failure being handled whose message is the program's plain
+// words: one error-log line ending with SQLite's text. Call inside a catch block.
+void LogCurrentDatabaseFailure();
 // The message of the exception being handled; call inside a catch block.
 QString CurrentExceptionMessage();

@@ -18,10 +18,21 @@ private:
 };
 
 // A failure of the database: bad SQL, a missing table, a lost or missing file.
+// A failure SQLite reported carries its result code, and where the message is
+// the program's own plain words for it, detail keeps SQLite's text.
 class EDatabaseError : public EQmBase
 {
 public:
     using EQmBase::EQmBase;
+    EDatabaseError(QString message, QString detail, int code)
+        : EQmBase(std::move(message)), m_detail(std::move(detail)), m_code(code) {}
+    const QString &detail() const { return m_detail; }
+    // SQLite's extended result code; 0 for a failure of the program's own.
+    int code() const { return m_code; }
+
+private:
+    QString m_detail;
+    int m_code = 0;
 };
 
 // A rule of the program refused what the user asked (raised with a message for the user).

@@ -2,6 +2,7 @@
 
 #include "QmClock.h"
 #include "QmDefine.h"
+#include "QmErrors.h"
 #include "QmMessages.h"
 #include "QmSql.h"
 #include "QmText.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkInterface>
+
+#include <exception>
 
 QString LogStamp()
 {
@@ -28,9 +31,33 @@ void WriteErrorLog(const QString &line)
     }
 }
 
+namespace {
+// SQLite's text of the database failure being handled, if one is.
+QString handledDetail()
+{
+    const std::exception_ptr handled = std::current_exception();
+    if (!handled)
+        return {};
+    try {
+        std::rethrow_exception(handled);
+    } catch (const EDatabaseError &e) {
+        return e.detail();
+    } catch (...) {
+    }
+    return {};
+}
+} // namespace
+
+QString WithDetail(const QString &message, const QString &detail)
+{
+    if (detail.isEmpty() || message.contains(detail))
+        return message;
+    return message + QStringLiteral("（") + detail + QStringLiteral("）");
+}
+
 void LogError(const QString &module, const QString &separator, const QString &message)
 {
-    WriteErrorLog(LogStamp() + QStringLiteral("模块：") + module + separator + message);
+    WriteErrorLog(LogStamp() + QStringLiteral("模块：") + module + separator + WithDetail(message, handledDetail()));
 }
 
 void WriteUserLog(const QString &moduleName)

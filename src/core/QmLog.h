@@ -15,8 +15,12 @@ QString LogStamp();
 // and file when missing. A failure shows the warning "写入日志错误" and the
 // caller goes on as if the line had been written.
 void WriteErrorLog(const QString &line);
-// WriteErrorLog(LogStamp() + "模块：" + module + separator + message).
+// WriteErrorLog(LogStamp() + "模块：" + module + separator + message). Called
+// while a database failure is being handled whose message is the program's
+// plain words, SQLite's own text follows the message (WithDetail).
 void LogError(const QString &module, const QString &separator, const QString &message);
+// message followed by detail in brackets, when detail says more than message.
+QString WithDetail(const QString &message, const QString &detail);
 
 // Inserts the row of the current user doing moduleName ("用户登录" or a
 // dialog's caption), stamped with today, now and GetLocalIP(). Database

@@ -5,6 +5,7 @@
 
 #include "QmErrors.h"
 #include "QmRowStore.h"
+#include "QmSql.h"
 #include "QmSqliteStatement.h"
 
 #include <QSet>
@@ -210,7 +211,7 @@ void readRows(sqlite3 *db, sqlite3_stmt *s, int columns, bool keyed, QmRowStore 
         }
     }
     if (rc != SQLITE_DONE)
-        throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw SqliteFailure(db);
 }
 
 } // namespace

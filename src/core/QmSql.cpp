@@ -3,17 +3,75 @@
 #include "QmDmMain.h"
 #include "QmErrors.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
+
+namespace {
+QString plainMessage(int code, const QString &raw)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return MsgDbBusy;
+    case SQLITE_FULL:
+        return MsgDiskFull;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return MsgDbDamaged;
+    case SQLITE_CONSTRAINT:
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return MsgDuplicateKey;
+        return {};
+    case SQLITE_ERROR:
+        // SQLite has no code of its own for these: a table or column the
+        // program's statements name is missing from the file.
+        if (raw.contains(QLatin1String("no such table")) || raw.contains(QLatin1String("no such column")))
+            return MsgDbDamaged;
+        return {};
+    default:
+        return {};
+    }
+}
+
+// The failure of query, with the extended code of its connection where that
+// belongs to the same failure.
+EDatabaseError queryFailure(const QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    int code = error.nativeErrorCode().toInt();
+    const QSqlDriver *driver = query.driver();
+    const QVariant handle = driver && driver->dbmsType() == QSqlDriver::SQLite ? driver->handle() : QVariant();
+    if (handle.isValid()) {
+        if (sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData())) {
+            const int extended = sqlite3_extended_errcode(db);
+            if ((extended & 0xff) == (code & 0xff))
+                code = extended;
+        }
+    }
+    return SqlFailure(code, error.text());
+}
+} // namespace
+
+EDatabaseError SqlFailure(int extendedCode, const QString &raw)
+{
+    const QString plain = plainMessage(extendedCode, raw);
+    return EDatabaseError(plain.isEmpty() ? raw : plain, raw, extendedCode);
+}
+
+EDatabaseError SqliteFailure(sqlite3 *db)
+{
+    return SqlFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args)
 {
     if (!query.prepare(sql))
-        throw EDatabaseError(query.lastError().text());
+        throw queryFailure(query);
     for (const QVariant &v : args)
         query.addBindValue(v);
     if (!query.exec())
-        throw EDatabaseError(query.lastError().text());
+        throw queryFailure(query);
 }
 
 QVariant TextArg(const QString &text)

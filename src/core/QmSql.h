@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariantList>
 
+class EDatabaseError;
+struct sqlite3;
+
 // Prepares, binds and runs one statement on the program's connection; a failure
 // raises EDatabaseError with the driver's message.
 QSqlQuery QmExec(const QString &sql, const QVariantList &args = {});
@@ -14,6 +17,20 @@ void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args = {})
 // QString (an unset variable, a NULL or missing value read back) is bound as
 // the empty text, not as NULL, so it is stored and matched as "".
 QVariant TextArg(const QString &text);
+
+// The one place where an SQLite failure becomes a message. The common causes
+// get the program's own words, saying what happened and what to do; SQLite's
+// text is kept as the error's detail, which the error log adds to the line of
+// the failure (LogError). Any other failure keeps SQLite's text as its message.
+inline const QString MsgDbBusy = QStringLiteral("另一台电脑或另一个程序正在使用数据库，请稍后再试。");
+inline const QString MsgDiskFull = QStringLiteral("磁盘空间已满，操作没有完成。请清理磁盘、腾出空间后再试。");
+inline const QString MsgDbDamaged =
+    QStringLiteral("数据库文件已损坏，或者不是本系统的数据库。请用“数据恢复”恢复一份备份。");
+inline const QString MsgDuplicateKey = QStringLiteral("已有编号相同的记录，不能重复保存。请换一个编号后再试。");
+// extendedCode is SQLite's (extended) result code, raw its text.
+EDatabaseError SqlFailure(int extendedCode, const QString &raw);
+// The last failure on db.
+EDatabaseError SqliteFailure(sqlite3 *db);
 
 // Transactions on the one connection. SQLite cannot nest them: beginning one
 // inside an open one raises. BEGIN IMMEDIATE takes the write lock at once, so a

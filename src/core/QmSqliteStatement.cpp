@@ -4,6 +4,9 @@
 #include "QmErrors.h"
 #include "QmText.h"
 #include "QmRowStore.h"
+#include "QmSql.h"
+
+#include <QFile>
 
 #include <memory>
 #include <unordered_map>
@@ -52,6 +55,28 @@ void ClearStatementCache()
     statementCache().clear();
 }
 
+QmSqliteConnection::QmSqliteConnection(const QString &path, Mode mode, int busyMs)
+{
+    const int flags = mode == ReadOnly ? SQLITE_OPEN_READONLY
+                      : mode == ReadWrite ? SQLITE_OPEN_READWRITE
+                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
+        // SQLite hands out a handle even when the open fails; it must be closed.
+        const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("内存不足");
+        const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM;
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why), why, code);
+    }
+    sqlite3_busy_timeout(m_db, busyMs);
+}
+
+QmSqliteConnection::~QmSqliteConnection()
+{
+    // A statement left unfinalized by a failure must not keep the file open.
+    sqlite3_close_v2(m_db);
+}
+
 sqlite3 *QmSqliteHandle()
 {
     QmDb();   // connects, or raises when there is no data module
@@ -66,10 +91,10 @@ QmSqliteStatement::QmSqliteStatement(sqlite3 *db, const QString &sql)
 {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        EDatabaseError failure = SqliteFailure(db);
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
-        throw EDatabaseError(why);
+        throw failure;
     }
 }
 
@@ -141,9 +166,9 @@ QVariant QmSqliteStatement::value(int column) const
 
 void QmSqliteStatement::fail()
 {
-    const QString why = QString::fromUtf8(sqlite3_errmsg(m_db));
+    EDatabaseError failure = SqliteFailure(m_db);
     sqlite3_reset(m_stmt);
-    throw EDatabaseError(why);
+    throw failure;
 }
 
 void QmSqliteStatement::check(int rc)

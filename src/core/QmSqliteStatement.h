@@ -18,6 +18,26 @@ struct sqlite3_stmt;
 // The raw handle of the program's connection (connects when needed).
 sqlite3 *QmSqliteHandle();
 
+// A connection of its own to a database file (backup, restore, compaction and
+// the checks, which must not use the program's connection or its thread),
+// closed on every path. It never creates a missing file, except with Create.
+// Waits busyMs for another program's lock before a statement fails as busy.
+class QmSqliteConnection
+{
+public:
+    enum Mode { ReadOnly, ReadWrite, Create };
+    // Raises EDatabaseError naming path when the file does not open.
+    QmSqliteConnection(const QString &path, Mode mode, int busyMs = 15000);
+    ~QmSqliteConnection();
+    sqlite3 *handle() const { return m_db; }
+
+    QmSqliteConnection(const QmSqliteConnection &) = delete;
+    QmSqliteConnection &operator=(const QmSqliteConnection &) = delete;
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
 class QmSqliteStatement;
 // A statement on the program's connection prepared once and kept for the
 // rest of the connection's life, for statements run on every save. The data

@@ -10,6 +10,7 @@
 #include "QmSettings.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "QmTestRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -219,7 +220,8 @@ private Q_SLOTS:
         });
         ShowHelpEdit("130", "数据字典");
         QCOMPARE(afterFailure.size(), 1);
-        QVERIFY2(afterFailure.first().contains("QmHelp"), qPrintable(afterFailure.first()));
+        QCOMPARE(afterFailure.first(), MsgDbDamaged);
+        QVERIFY2(errorLogLines().join('\n').contains("QmHelp"), qPrintable(errorLogLines().join('\n')));
         QVERIFY(stayedOpen);
         QCOMPARE(memoAfter, QStringLiteral("新的说明"));
         QCOMPARE(fx.errors.size(), 1);

@@ -557,7 +557,7 @@ private Q_SLOTS:
         QTest::newRow("statement rejected") << "trigger" << "坏批号";
         QTest::newRow("quantity is not a number") << "text quantity" << "abc";
         QTest::newRow("line without product") << "no product" << "没有商品ID";
-        QTest::newRow("line table unreadable") << "no line table" << "T2_CgrkdMx";
+        QTest::newRow("line table unreadable") << "no line table" << "数据库文件已损坏";
         // 9e14 received onto a stock of 9e14 would wrap to a negative stock.
         QTest::newRow("stock beyond range") << "huge quantity" << "数值超出范围";
     }

@@ -233,7 +233,7 @@ private Q_SLOTS:
                                                        << "会员编号“x' or '1'='1”不存在";
         QTest::newRow("stock statement rejected") << "trigger" << CustomerMember << "1001" << "库存被锁定";
         QTest::newRow("quantity not a number") << "text quantity" << CustomerWalkIn << "" << "abc";
-        QTest::newRow("bill number taken") << "duplicate" << CustomerWalkIn << "" << "UNIQUE";
+        QTest::newRow("bill number taken") << "duplicate" << CustomerWalkIn << "" << "已有编号相同的记录";
         QTest::newRow("no lines") << "no lines" << CustomerWalkIn << "" << "没有明细";
         // 5e14 + 5e14 would wrap to a negative total quantity.
         QTest::newRow("quantities beyond range") << "huge quantities" << CustomerWalkIn << "" << "数值超出范围";
@@ -271,7 +271,7 @@ private Q_SLOTS:
         QCOMPARE(msgs.texts(), QStringList{"操作不成功,存在原因：\n" + out.message});
         const QStringList log = errorLogLines();
         QCOMPARE(log.size(), 1);
-        QVERIFY(log[0].endsWith("模块：零售单据保存  错误原因： " + out.message));
+        QVERIFY(log[0].contains("模块：零售单据保存  错误原因： " + out.message));
     }
 
     // Texts are bound, never joined into the SQL: quotes are stored as typed
