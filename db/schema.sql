@@ -289,6 +289,8 @@ CREATE TABLE T2_YpLsCkMx (
     Yhe    REAL DEFAULT 0
 );
 CREATE INDEX IX_T2_YpLsCkMx_DjID ON T2_YpLsCkMx (DjID);
+-- a product may be deleted only while no line names it (asked of every line table)
+CREATE INDEX IX_T2_YpLsCkMx_SPID ON T2_YpLsCkMx (SPID);
 
 CREATE TABLE T2_CzdMx (
     DjID   TEXT COLLATE NOCASE,
@@ -307,6 +309,7 @@ CREATE TABLE T2_CzdMx (
     Jybgs  TEXT
 );
 CREATE INDEX IX_T2_CzdMx_DjID ON T2_CzdMx (DjID);
+CREATE INDEX IX_T2_CzdMx_SPID ON T2_CzdMx (SPID);
 
 CREATE TABLE T2_YpBsMx (
     DjID   TEXT COLLATE NOCASE,
@@ -325,6 +328,7 @@ CREATE TABLE T2_YpBsMx (
     Jybgs  TEXT
 );
 CREATE INDEX IX_T2_YpBsMx_DjID ON T2_YpBsMx (DjID);
+CREATE INDEX IX_T2_YpBsMx_SPID ON T2_YpBsMx (SPID);
 
 CREATE TABLE T2_YpPdMx (
     DjID   TEXT COLLATE NOCASE,
@@ -343,6 +347,7 @@ CREATE TABLE T2_YpPdMx (
     Jybgs  TEXT
 );
 CREATE INDEX IX_T2_YpPdMx_DjID ON T2_YpPdMx (DjID);
+CREATE INDEX IX_T2_YpPdMx_SPID ON T2_YpPdMx (SPID);
 
 CREATE TABLE T2_YpDjMx (
     DjID   TEXT COLLATE NOCASE,
@@ -361,6 +366,7 @@ CREATE TABLE T2_YpDjMx (
     Jybgs  TEXT
 );
 CREATE INDEX IX_T2_YpDjMx_DjID ON T2_YpDjMx (DjID);
+CREATE INDEX IX_T2_YpDjMx_SPID ON T2_YpDjMx (SPID);
 
 -- Stock-split lines also keep the source unit and stock, the split unit, factor and
 -- pack size, and the note the posting writes.
@@ -387,6 +393,7 @@ CREATE TABLE T2_YpClMx (
     FMemo  TEXT
 );
 CREATE INDEX IX_T2_YpClMx_DjID ON T2_YpClMx (DjID);
+CREATE INDEX IX_T2_YpClMx_SPID ON T2_YpClMx (SPID);
 
 -- Members with their spending total and points, and the log of gift redemptions.
 CREATE TABLE T2_YphyGl (

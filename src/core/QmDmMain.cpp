@@ -3,6 +3,7 @@
 #include "QmApplication.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmLog.h"
 #include "QmSchema.h"
 #include "QmSqliteStatement.h"
 
@@ -16,7 +17,7 @@
 
 TFrmQmDmMain *FrmQmDmMain = nullptr;
 
-TFrmQmDmMain::TFrmQmDmMain(QObject *parent)
+TFrmQmDmMain::TFrmQmDmMain(QObject *parent, FailureReport report)
     : QObject(parent)
 {
     setObjectName(QStringLiteral("FrmQmDmMain"));
@@ -26,10 +27,15 @@ TFrmQmDmMain::TFrmQmDmMain(QObject *parent)
         Disconnect();
     try {
         Connect();
+    } catch (const EDatabaseFault &e) {
+        m_failure = QmConnectFailure{e.message(), e.problem()};
     } catch (...) {
-        // Reported, and start-up goes on; each later access fails where it happens.
-        ShowCurrentException();
+        LogCurrentDatabaseFailure();
+        m_failure = QmConnectFailure{CurrentExceptionMessage(), std::nullopt};
     }
+    // Reported, and start-up goes on; each later access fails where it happens.
+    if (m_failure && report == ShowFailure)
+        ShowDefaultError(m_failure->message);
 }
 
 TFrmQmDmMain::~TFrmQmDmMain()
@@ -49,8 +55,8 @@ QString TFrmQmDmMain::DatabaseFile() const
 void TFrmQmDmMain::Connect()
 {
     const QString file = DatabaseFile();
-    if (!QFileInfo(file).isFile())
-        throw EDatabaseError(QStringLiteral("找不到数据库文件 %1").arg(file));
+    if (const auto problem = ProblemOfFileOnDisk(file))
+        throw EDatabaseFault(*problem);
 
     QSqlDatabase db = QSqlDatabase::contains(ConnectionName)
                           ? QSqlDatabase::database(ConnectionName, false)
@@ -77,19 +83,22 @@ void TFrmQmDmMain::checkOpened(QSqlDatabase &db, const QString &file)
 {
     // SQLite opens any file, and only the first read finds out what it holds:
     // a file that is not ours is reported now, with its path, as a missing one.
+    // The whole-file check would cost seconds on a big file: it runs later,
+    // where nobody waits for it.
     sqlite3 *handle = Handle(db);
     if (sqlite3_db_readonly(handle, "main") == 1)
         throw EDatabaseError(QStringLiteral("数据库文件 %1 是只读的，程序不能写入").arg(file));
-    try {
-        CheckSoundDatabase(handle);
-    } catch (const EQmBase &e) {
-        throw EDatabaseError(QStringLiteral("数据库文件 %1 已损坏或不是数据库：%2").arg(file, e.message()));
-    }
-    if (!HasTable(handle, QStringLiteral("QmSys")))
-        throw EDatabaseError(QStringLiteral("数据库文件 %1 不是本系统的数据库（没有数据表 QmSys）").arg(file));
+    CheckDatabaseShape(handle, file);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
         throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, q.lastError().text()));
+    q.finish();   // an unfinished statement would keep the indexes from being committed
+    try {
+        CreateMissingIndexes(handle);
+    } catch (const EQmBase &e) {
+        // Only speed depends on them: the next connect tries again.
+        LogError(QStringLiteral("创建数据库索引"), ErrSepComma, e.message());
+    }
 }
 
 void TFrmQmDmMain::Disconnect()

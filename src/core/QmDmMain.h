@@ -1,10 +1,21 @@
 #pragma once
 // The data module: owner of the program's one database connection, ADoConn.
 // Everything that reads or writes the database goes through this connection.
+#include "QmSchema.h"
+
 #include <QObject>
 #include <QSqlDatabase>
+#include <optional>
 
 struct sqlite3;
+
+// Why the data module could not connect: the message, and what is wrong with
+// the file when it is the file itself (missing, not ours, damaged).
+struct QmConnectFailure
+{
+    QString message;
+    std::optional<QmDbProblem> problem;
+};
 
 class TFrmQmDmMain : public QObject
 {
@@ -12,14 +23,19 @@ class TFrmQmDmMain : public QObject
 public:
     static constexpr const char *ConnectionName = "ADoConn";
 
-    // Connects at once; a failure is shown by the default error box and the
-    // module stays disconnected (start-up goes on).
-    explicit TFrmQmDmMain(QObject *parent = nullptr);
+    enum FailureReport { ShowFailure, KeepFailure };
+    // Connects at once. A failure is shown by the default error box, or, with
+    // KeepFailure, kept for ConnectFailure() (the start-up shows it in its own
+    // way); the module stays disconnected either way.
+    explicit TFrmQmDmMain(QObject *parent = nullptr, FailureReport report = ShowFailure);
     ~TFrmQmDmMain() override;
 
     // Opens AppPath + "Qmdb.dtd"; a missing file is an error, never a new
-    // database, and so is a file that is read-only, damaged or not a database
-    // of this program (no QmSys); each is raised naming the file.
+    // database, and so is a file that is read-only, is no database, is cut
+    // short or lacks any table or column of the shipped schema: each is
+    // raised naming the file, the file's own faults as EDatabaseFault. Only
+    // the schema is read, never the data. Indexes the shipped schema has and
+    // the file lacks (a file of an earlier version) are made.
     void Connect();
     void Disconnect();
     bool Connected() const;
@@ -30,10 +46,14 @@ public:
     sqlite3 *Handle();
 
     QString DatabaseFile() const;
+    // The failure of the connection made at construction, when it failed.
+    const std::optional<QmConnectFailure> &ConnectFailure() const { return m_failure; }
 
 private:
     static sqlite3 *Handle(const QSqlDatabase &db);
     void checkOpened(QSqlDatabase &db, const QString &file);
+
+    std::optional<QmConnectFailure> m_failure;
 };
 
 extern TFrmQmDmMain *FrmQmDmMain;

@@ -1,42 +1,56 @@
 #include "QmFiles.h"
 
 #include "QmClock.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmMessages.h"
 #include "QmSchema.h"
+#include "QmSql.h"
 #include "QmSqliteStatement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
-#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 const QString DatabaseName = QStringLiteral("Qmdb.dtd");
+const QString PartialMark = QStringLiteral(".part-");
 
 QString databaseFile()
 {
     return AppPath + DatabaseName;
 }
 
-void reportFailure(const QString &module, const QString &message)
+// detail: SQLite's own words, when message is the program's plain ones.
+void reportFailure(const QString &module, const QString &message, const QString &detail = {})
 {
-    LogError(module, ErrSepPlain, message);
+    LogError(module, ErrSepPlain, WithDetail(message, detail));
     ShowWarning(QStringLiteral("操作不成功,存在原因：\n") + message);
 }
 
@@ -60,65 +74,241 @@ void openSource(QFile &in)
         throw EQmError(QStringLiteral("无法打开文件 %1：%2").arg(in.fileName(), in.errorString()));
 }
 
-// A private read-only connection to a database file, closed on every path.
-class SqliteFile
-{
-public:
-    explicit SqliteFile(const QString &path)
-    {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
-        if (rc != SQLITE_OK) {
-            // SQLite hands out a handle even when the open fails; it must be closed.
-            const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("内存不足");
-            sqlite3_close(m_db);
-            throw EQmError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why));
-        }
-        sqlite3_busy_timeout(m_db, 15000);
-    }
-    ~SqliteFile() { sqlite3_close(m_db); }
-    sqlite3 *handle() const { return m_db; }
+// Pages copied per step of the backup API: a step holds the target's lock
+// and is where progress is seen.
+constexpr int PagesPerStep = 4096;
 
-    SqliteFile(const SqliteFile &) = delete;
-    SqliteFile &operator=(const SqliteFile &) = delete;
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
-// VACUUM INTO reads one consistent state of the program's database, even
-// while another program writes; through the program's own connection, which
-// first rolls back what a crashed writer left in a journal.
-void snapshotDatabase(const QString &target)
-{
-    const QString partial = target + QStringLiteral(".tmp");
-    QFile::remove(partial);   // VACUUM INTO refuses an existing file
-    try {
-        QmSqliteStatement(QmSqliteHandle(), QStringLiteral("VACUUM INTO ?")).bind(1, partial).exec();
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
-    // Over a kept copy at once: there is always a whole copy under the name.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(partial);
-        throw EQmError(QStringLiteral("无法创建文件 %1").arg(target));
-    }
-}
-
-// Copies the whole of source into target through SQLite's backup API, which
-// takes target's locks: other connections to target wait, then read the new
-// content. Raises with SQLite's words.
-void copyDatabase(sqlite3 *source, sqlite3 *target)
+// Copies the whole of source into target through SQLite's backup API. The
+// target's connection waits its busy timeout for another program's lock and
+// then gives up: the copy is refused as busy and the target is as it was.
+// The last step commits the target, which syncs it.
+void copyDatabase(sqlite3 *source, sqlite3 *target, std::atomic<int> *progress = nullptr)
 {
     sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
     if (!backup)
-        throw EQmError(QString::fromUtf8(sqlite3_errmsg(target)));
+        throw SqliteFailure(target);
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED)
-        sqlite3_sleep(50);   // another program is in the middle of a write
-    sqlite3_backup_finish(backup);
+    while ((rc = sqlite3_backup_step(backup, PagesPerStep)) == SQLITE_OK) {
+        if (progress) {
+            const int all = sqlite3_backup_pagecount(backup);
+            *progress = all > 0 ? int(100LL * (all - sqlite3_backup_remaining(backup)) / all) : 0;
+        }
+    }
+    // An I/O or memory failure is handed to the target's connection; a lock
+    // never freed is not.
+    const int finished = sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
-        throw EQmError(QString::fromUtf8(sqlite3_errstr(rc)));
+        throw finished != SQLITE_OK ? SqliteFailure(target) : SqlFailure(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+}
+
+void execOn(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw SqliteFailure(db);
+}
+
+// The database at source copied into the new file target as one state of
+// it: the read transaction keeps other programs' commits out until the copy
+// is whole (they wait, as for any writer).
+void snapshotInto(const QString &source, const QString &target, std::atomic<int> *progress = nullptr)
+{
+    QmSqliteConnection from(source, QmSqliteConnection::ReadWrite);
+    QmSqliteConnection to(target, QmSqliteConnection::Create);
+    execOn(from.handle(), "BEGIN");
+    execOn(from.handle(), "SELECT count(*) FROM sqlite_master");
+    copyDatabase(from.handle(), to.handle(), progress);
+    execOn(from.handle(), "COMMIT");
+}
+
+// A rename is durable only once the folder holding it is synced.
+void syncFolderOf(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+void renameOver(const QString &from, const QString &to)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw EQmError(QStringLiteral("无法把文件 %1 改名为 %2").arg(from, to));
+    syncFolderOf(to);
+}
+
+// A partial file removed on every path unless it was given its final name.
+class Partial
+{
+public:
+    explicit Partial(const QString &finalName) : m_final(finalName), m_path(PartialFileName(finalName))
+    {
+        QFile::remove(m_path);
+    }
+    ~Partial()
+    {
+        if (!m_done)
+            QFile::remove(m_path);
+    }
+    const QString &path() const { return m_path; }
+    void finish()
+    {
+        renameOver(m_path, m_final);
+        m_done = true;
+    }
+
+    Partial(const Partial &) = delete;
+    Partial &operator=(const Partial &) = delete;
+
+private:
+    QString m_final, m_path;
+    bool m_done = false;
+};
+
+// What a job on another thread ended with: nothing, damage found in the
+// database, or a failure (its message, and SQLite's text for the log).
+struct JobOutcome
+{
+    std::optional<QmDbProblem> problem;
+    QString failure;
+    QString detail;
+    QString note;   // said after the success message
+};
+
+template<typename Work>
+void runCaught(JobOutcome &out, Work work) noexcept
+{
+    try {
+        work();
+    } catch (const EDatabaseFault &e) {
+        out.problem = e.problem();
+    } catch (const EDatabaseError &e) {
+        out.failure = e.message();
+        out.detail = e.detail();
+    } catch (const EQmBase &e) {
+        out.failure = e.message();
+    } catch (const std::exception &e) {
+        out.failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        out.failure = QStringLiteral("未知错误");
+    }
+}
+
+JobOutcome backupTo(const QString &target, std::atomic<int> &progress)
+{
+    JobOutcome out;
+    const QString source = databaseFile();
+    runCaught(out, [&] {
+        if (auto problem = ProblemOfFileOnDisk(source))
+            throw EDatabaseFault(*problem);
+        // The whole-file check reads the file beside the copy, on a
+        // connection of its own: the copy costs little more than its pages.
+        JobOutcome check;
+        std::thread checker([&] {
+            runCaught(check, [&] {
+                if (auto problem = ProblemOfDatabaseFile(source, true, QmSqliteConnection::ReadWrite))
+                    throw EDatabaseFault(*problem);
+            });
+        });
+        Partial partial(target);
+        JobOutcome copy;
+        runCaught(copy, [&] { snapshotInto(source, partial.path(), &progress); });
+        checker.join();
+        for (const JobOutcome *part : {&check, &copy}) {
+            if (part->problem)
+                throw EDatabaseFault(*part->problem);
+        }
+        for (const JobOutcome *part : {&check, &copy}) {
+            if (!part->failure.isEmpty())
+                throw EDatabaseError(part->failure, part->detail, 0);
+        }
+        // What was written reads back as a database of this program.
+        if (auto problem = ProblemOfDatabaseFile(partial.path(), false))
+            throw EQmError(QStringLiteral("备份文件写入后无法读回：") + problem->text());
+        partial.finish();
+    });
+    return out;
+}
+
+const QString RestoreBusyText = QStringLiteral("另一台电脑或另一个程序正在使用数据库，数据没有恢复，数据库保持原样。"
+                                               "请稍后再试。");
+
+// The restore into a sound database: its content goes to the kept copy, then
+// the chosen content into it through the backup API, in place.
+void restoreInPlace(const QString &chosen, std::atomic<int> &progress)
+{
+    const QString live = databaseFile();
+    Partial kept(live + QStringLiteral(".bak"));
+    snapshotInto(live, kept.path());
+    {
+        QmSqliteConnection from(chosen, QmSqliteConnection::ReadOnly);
+        QmSqliteConnection to(live, QmSqliteConnection::ReadWrite);
+        try {
+            copyDatabase(from.handle(), to.handle(), &progress);
+        } catch (const EDatabaseError &e) {
+            if (e.message() == MsgDbBusy)
+                throw EDatabaseError(RestoreBusyText, e.detail(), e.code());
+            throw;
+        }
+    }
+    kept.finish();
+}
+
+// The restore over a file that is missing, damaged or not ours: the copy is
+// written beside it, the file kept aside, and the copy put in its place.
+// Answers the name the file is kept under (empty when there was none).
+QString restoreByReplacing(const QString &chosen, std::atomic<int> &progress)
+{
+    const QString live = databaseFile();
+    Partial copy(live);
+    {
+        QmSqliteConnection from(chosen, QmSqliteConnection::ReadOnly);
+        QmSqliteConnection to(copy.path(), QmSqliteConnection::Create);
+        copyDatabase(from.handle(), to.handle(), &progress);
+    }
+    // Kept under a name of its own, whatever was kept before.
+    const QString stamped = live + QStringLiteral(".damaged-") + QmNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString base = stamped;
+    for (int n = 2; QFileInfo::exists(base) || QFileInfo::exists(base + QStringLiteral("-journal")); ++n)
+        base = stamped + u'-' + QString::number(n);
+    QString keptAs;
+    if (QFileInfo::exists(live)) {
+        keptAs = base;
+        renameOver(live, keptAs);
+    }
+    // A journal left beside the old file belongs to it: played onto the copy
+    // it would write the old pages into the restored database.
+    const QString journal = live + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal))
+        renameOver(journal, base + QStringLiteral("-journal"));
+    copy.finish();
+    return keptAs;
+}
+
+JobOutcome restoreFrom(const QString &chosen, std::atomic<int> &progress)
+{
+    JobOutcome out;
+    runCaught(out, [&] {
+        CheckDatabaseFile(chosen);
+        const QString live = databaseFile();
+        if (QFileInfo::exists(live) && QFileInfo(chosen).canonicalFilePath() == QFileInfo(live).canonicalFilePath())
+            throw EQmError(QStringLiteral("所选文件 %1 就是正在使用的数据库文件，不需要恢复").arg(chosen));
+        // A writable connection rolls back what a crashed writer left in a
+        // journal before the file is judged.
+        if (!ProblemOfDatabaseFile(live, true, QmSqliteConnection::ReadWrite)) {
+            restoreInPlace(chosen, progress);
+            return;
+        }
+        const QString keptAs = restoreByReplacing(chosen, progress);
+        if (!keptAs.isEmpty())
+            out.note = QStringLiteral("\n原来的数据库文件已改名保存为 %1").arg(QFileInfo(keptAs).fileName());
+    });
+    return out;
+}
+
+bool processRunning(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 } // namespace
 
@@ -132,7 +322,81 @@ void CopyFileData(const QString &source, const QString &target)
     copyBytes(in, out, target);
 }
 
-void BackupDatabase()
+QString PartialFileName(const QString &finalName)
+{
+    return finalName + PartialMark + QString::number(QCoreApplication::applicationPid()) + u'@'
+        + QSysInfo::machineHostName();
+}
+
+QStringList RemoveLeftoverPartialFiles()
+{
+    QStringList folders{AppPath};
+    const QRegularExpression day(QStringLiteral("^\\d{8}$"));
+    for (const QString &name : QDir(AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (day.match(name).hasMatch())
+            folders << AppPath + name + u'/';
+    // Earlier versions wrote their partial copies under these names.
+    const QRegularExpression earlier(QStringLiteral("^(\\d{8})?Qmdb\\.dtd(\\.bak)?\\.tmp$"));
+    QStringList removed;
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+            if (!name.contains(DatabaseName))
+                continue;
+            bool leftover = earlier.match(name).hasMatch();
+            const qsizetype mark = name.lastIndexOf(PartialMark);
+            if (mark >= 0) {
+                const QString owner = name.mid(mark + PartialMark.size());
+                const QString host = owner.section(u'@', 1);
+                bool isPid = false;
+                const qint64 pid = owner.section(u'@', 0, 0).toLongLong(&isPid);
+                leftover = isPid && host == QSysInfo::machineHostName() && !processRunning(pid);
+            }
+            if (leftover && QFile::remove(folder + name))
+                removed << folder + name;
+        }
+    }
+    return removed;
+}
+
+std::optional<QmDayBackup> NewestDayBackup()
+{
+    const QRegularExpression day(QStringLiteral("^\\d{8}$"));
+    QStringList names = QDir(AppPath).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
+    for (const QString &name : std::as_const(names)) {
+        const QDate date = QDate::fromString(name, QStringLiteral("yyyyMMdd"));
+        const QString file = AppPath + name + u'/' + name + DatabaseName;
+        if (day.match(name).hasMatch() && date.isValid() && QFileInfo(file).isFile())
+            return QmDayBackup{file, date};
+    }
+    return std::nullopt;
+}
+
+void RunInBackground(const QString &text, const std::function<void(std::atomic<int> &progress)> &work)
+{
+    std::atomic<int> progress{-1};
+    QEventLoop loop;
+    QThread *thread = QThread::create([&] { work(progress); });
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    std::optional<QmLoadingGuard> panel;
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        panel.emplace(text);
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;
+    tick.setInterval(100);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const int done = progress;
+        SetLoadingText(done >= 0 ? QStringLiteral("%1 %2%").arg(text).arg(done)
+                                 : QStringLiteral("%1 %2 秒").arg(text).arg(clock.elapsed() / 1000));
+    });
+    thread->start();
+    tick.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    delete thread;
+}
+
+std::optional<QmDbProblem> BackupDatabase()
 {
     const QString today = QmToday().toString(QStringLiteral("yyyyMMdd"));
     const QString folder = AppPath + today;
@@ -141,59 +405,59 @@ void BackupDatabase()
     // never blocks the day's backup.
     if (QFileInfo::exists(target)) {
         ShowWarning(QStringLiteral("今天可能备份过了，一天内不可重复备份"));
-        return;
+        return std::nullopt;
     }
-    try {
-        if (!QDir().mkpath(folder))
-            throw EQmError(QStringLiteral("无法创建文件夹 %1").arg(folder));
-        snapshotDatabase(target);
-    } catch (const EQmBase &e) {
-        reportFailure(QStringLiteral("数据备份"), e.message());
-        return;
+    const QString module = QStringLiteral("数据备份");
+    if (!QDir().mkpath(folder)) {
+        reportFailure(module, QStringLiteral("无法创建文件夹 %1").arg(folder));
+        return std::nullopt;
+    }
+    JobOutcome out;
+    RunInBackground(QStringLiteral("正在备份数据,请稍候..."), [&](std::atomic<int> &progress) { out = backupTo(target, progress); });
+    if (out.problem) {
+        // Said by the caller, who offers the restore.
+        LogError(module, ErrSepPlain, WithDetail(out.problem->text(), out.problem->detail));
+        return out.problem;
+    }
+    if (!out.failure.isEmpty()) {
+        reportFailure(module, out.failure, out.detail);
+        return std::nullopt;
     }
     ShowInfo(QStringLiteral("备份成功: ") + target);
+    return std::nullopt;
 }
 
 void CheckDatabaseFile(const QString &fileName)
 {
+    std::optional<QmDbProblem> problem;
     try {
-        SqliteFile db(fileName);
-        CheckSoundDatabase(db.handle());
-        const QStringList missing = MissingShippedSchema(db.handle());
-        if (!missing.isEmpty()) {
-            const qsizetype shown = 5;
-            throw EQmError(QStringLiteral("缺少 %1%2").arg(QStringList(missing.mid(0, shown)).join(QStringLiteral("、")),
-                                                         missing.size() > shown ? QStringLiteral(" 等") : QString()));
-        }
+        problem = ProblemOfDatabaseFile(fileName, true);
     } catch (const EQmBase &e) {
         throw EQmError(QStringLiteral("所选文件不是本系统的有效数据库 %1（%2）").arg(fileName, e.message()));
     }
+    if (problem)
+        throw EQmError(QStringLiteral("所选文件不是本系统的有效数据库：") + problem->text());
 }
 
-void RestoreDatabase(const QString &fileName)
+bool RestoreDatabase(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName))
-        return;
-    try {
-        CheckDatabaseFile(fileName);
-        // The chosen copy is read in full before the current database is
-        // kept: the chosen file may be that kept copy itself.
-        sqlite3 *staged = nullptr;
-        sqlite3_open(":memory:", &staged);
-        const auto closeStaged = qScopeGuard([staged] { sqlite3_close(staged); });
-        {
-            SqliteFile chosen(fileName);
-            copyDatabase(chosen.handle(), staged);
-        }
-        snapshotDatabase(databaseFile() + QStringLiteral(".bak"));
-        // Into the open database, never a new file over it: another running
-        // copy of the program keeps its connection and sees the new content.
-        copyDatabase(staged, QmSqliteHandle());
-    } catch (const EQmBase &e) {
-        reportFailure(QStringLiteral("恢复数据"), e.message());
-        return;
+        return false;
+    CloseConnection();
+    JobOutcome out;
+    RunInBackground(QStringLiteral("正在恢复数据,请稍候..."), [&](std::atomic<int> &progress) { out = restoreFrom(fileName, progress); });
+    const QString module = QStringLiteral("恢复数据");
+    if (out.problem) {
+        // The live file went bad while it was being judged or copied.
+        out.failure = out.problem->text();
+        out.detail = out.problem->detail;
     }
-    ShowInfo(QStringLiteral("成功恢复数据: ") + fileName);
+    if (!out.failure.isEmpty()) {
+        reportFailure(module, out.failure, out.detail);
+        return false;
+    }
+    ShowInfo(QStringLiteral("成功恢复数据: ") + fileName + out.note);
+    return true;
 }
 
 // ---- waiting panel -------------------------------------------------------
@@ -238,6 +502,14 @@ void HideLoading()
 {
     delete loadingPanel().data();
     loadingPanel().clear();
+}
+
+void SetLoadingText(const QString &text)
+{
+    if (QWidget *panel = LoadingPanel()) {
+        if (auto *label = panel->findChild<QLabel *>(QStringLiteral("Panel1")))
+            label->setText(text);
+    }
 }
 
 QWidget *LoadingPanel()

@@ -2,23 +2,40 @@
 // Services around files outside the database: the daily backup copy, restoring
 // the database from a chosen copy, the small waiting panel around long
 // operations, and opening a document, program or web address with the desktop.
+#include "QmSchema.h"
+
+#include <QDate>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 // Copies the database into AppPath + "YYYYMMDD/YYYYMMDDQmdb.dtd" (today).
 // One copy per day: an existing copy of today is refused with a warning. The
-// copy is a consistent snapshot taken through the program's connection, and a
-// failure leaves no partial file behind; failures are logged and shown.
-void BackupDatabase();
+// copy is made with SQLite's backup API on a thread of its own (the window
+// goes on painting behind the loading panel) and is one consistent state of
+// the file, while the whole file is checked beside it: only a whole, checked
+// copy takes the day's name, and a failure leaves no file behind. Failures
+// are logged and shown; damage the check finds is answered (shown by the
+// caller, who can offer a restore) and no copy is made.
+std::optional<QmDbProblem> BackupDatabase();
 // Replaces the database's content by that of fileName. A missing file does
-// nothing. The file must pass CheckDatabaseFile, otherwise it is refused and
-// the database is untouched. The current database is kept as "Qmdb.dtd.bak";
-// then the chosen content is copied into the open database through SQLite's
-// backup API, all of it or nothing, so that another running copy of the
-// program reads the restored rows and goes on writing.
-void RestoreDatabase(const QString &fileName);
+// nothing (false). The file must pass CheckDatabaseFile, otherwise it is
+// refused and the database is untouched. Then, on a thread of its own:
+// - a sound database is kept as "Qmdb.dtd.bak" and the chosen content is
+//   copied into it through SQLite's backup API, all of it or nothing, so that
+//   another running copy of the program reads the restored rows and goes on
+//   writing; another program holding the file for 15 s gives up with nothing
+//   changed;
+// - a database file that is missing, damaged or not ours is not copied into:
+//   the copy is written beside it and synced, the damaged file is kept aside
+//   as "Qmdb.dtd.damaged-YYYYMMDD-HHMMSS" (never deleted), and the copy takes
+//   its place.
+// The program's connection is closed first and opens again on its next use.
+// Answers whether the database was restored; failures are logged and shown.
+bool RestoreDatabase(const QString &fileName);
 // Copies the bytes of source into target, creating or overwriting target;
 // raises EQmError on failure. Both files are closed on every path.
 void CopyFileData(const QString &source, const QString &target);
@@ -27,12 +44,38 @@ void CopyFileData(const QString &source, const QString &target);
 // the shipped schema.
 void CheckDatabaseFile(const QString &fileName);
 
+// The newest day backup in the program folder ("YYYYMMDD/YYYYMMDDQmdb.dtd").
+struct QmDayBackup
+{
+    QString file;
+    QDate date;
+};
+std::optional<QmDayBackup> NewestDayBackup();
+
+// A file being written that takes its final name only when whole: the final
+// name with the writing process and machine, so that a leftover of a killed
+// program can be told from the file of a running one.
+QString PartialFileName(const QString &finalName);
+// Removes what a killed backup or restore left beside the database and in
+// the day backup folders (partial files of programs no longer running on
+// this machine); answers the files removed.
+QStringList RemoveLeftoverPartialFiles();
+
+// Runs work on a thread of its own while this thread's event loop goes on
+// (painting and timers; user input waits until the work ends), with the
+// loading panel showing text and how far the work is: the percentage it sets
+// in progress (0..100), or the seconds so far while progress is -1. work must
+// not raise and must not use the program's connection.
+void RunInBackground(const QString &text, const std::function<void(std::atomic<int> &progress)> &work);
+
 // The waiting panel: a borderless white window centred on the screen with the
 // text (or "正在加载页面,请稍候..." when empty), painted before returning.
 // Showing a new panel frees the one shown before.
 void ShowLoading(const QString &text = {}, int width = 300);
 // Frees the panel when one is shown.
 void HideLoading();
+// Replaces the text of the panel on screen.
+void SetLoadingText(const QString &text);
 // The panel on screen, nullptr when none is shown.
 QWidget *LoadingPanel();
 

@@ -1,35 +1,54 @@
 #include "QmSchema.h"
 
-#include "QmErrors.h"
 #include "QmSqliteStatement.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
 
-#include <utility>
 #include <vector>
 
 namespace {
 
-// (table, column) pairs of every table, in the order the database lists them.
-std::vector<std::pair<QString, QString>> columnsOf(sqlite3 *db)
+struct SchemaColumn
 {
-    QmSqliteStatement q(db, QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+    QString table, column, type;
+};
+
+// Every column of every table, in the order the database lists them.
+std::vector<SchemaColumn> columnsOf(sqlite3 *db)
+{
+    QmSqliteStatement q(db, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
                                            "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite~_%' ESCAPE '~' "
                                            "ORDER BY m.rowid, p.cid"));
-    std::vector<std::pair<QString, QString>> out;
+    std::vector<SchemaColumn> out;
     while (q.step())
-        out.emplace_back(q.text(0), q.text(1));
+        out.push_back({q.text(0), q.text(1), q.text(2)});
     return out;
 }
 
-// The shipped schema's columns, read once from a database made from it in memory.
-const std::vector<std::pair<QString, QString>> &shippedColumns()
+QStringList indexNamesOf(sqlite3 *db)
 {
-    static const std::vector<std::pair<QString, QString>> columns = [] {
+    QmSqliteStatement q(db, QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type = 'index'"));
+    QStringList out;
+    while (q.step())
+        out << q.text(0);
+    return out;
+}
+
+struct ShippedSchema
+{
+    std::vector<SchemaColumn> columns;
+    std::vector<std::pair<QString, QString>> indexes;   // name, CREATE statement
+};
+
+// The shipped schema, read once from a database made from it in memory.
+const ShippedSchema &shipped()
+{
+    static const ShippedSchema schema = [] {
         QFile file(QStringLiteral(":/QmSchema/schema.sql"));
         if (!file.open(QIODevice::ReadOnly))
             throw EDatabaseError(QStringLiteral("程序内的数据库结构无法读取"));
@@ -39,50 +58,166 @@ const std::vector<std::pair<QString, QString>> &shippedColumns()
         const auto close = qScopeGuard([db] { sqlite3_close(db); });
         if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
-        return columnsOf(db);
+        ShippedSchema s;
+        s.columns = columnsOf(db);
+        QmSqliteStatement q(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                               "ORDER BY rowid"));
+        while (q.step())
+            s.indexes.emplace_back(q.text(0), q.text(1));
+        return s;
     }();
-    return columns;
+    return schema;
+}
+
+// The fault a failure of SQLite's says the file has, if it says one.
+std::optional<QmDbFault> faultOf(const EDatabaseError &e)
+{
+    switch (e.code() & 0xff) {
+    case SQLITE_NOTADB:
+        return QmDbFault::NotDatabase;
+    case SQLITE_CORRUPT:
+        return QmDbFault::Damaged;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Runs check; a failure that names a fault of the file is raised as that fault.
+template<typename Check>
+void asFault(const QString &file, Check check)
+{
+    try {
+        check();
+    } catch (const EDatabaseFault &) {
+        throw;
+    } catch (const EDatabaseError &e) {
+        if (const auto fault = faultOf(e))
+            throw EDatabaseFault({*fault, file, e.detail().isEmpty() ? e.message() : e.detail()});
+        throw;
+    }
 }
 
 } // namespace
 
-void CheckSoundDatabase(sqlite3 *db)
+QString QmDbProblem::text() const
 {
-    QmSqliteStatement q(db, QStringLiteral("PRAGMA quick_check(1)"));
-    if (!q.step())
-        throw EDatabaseError(QStringLiteral("数据库检查没有结果"));
-    const QString result = q.text(0);
-    q.reset();
-    if (result != QLatin1String("ok"))
-        throw EDatabaseError(result);
+    switch (fault) {
+    case QmDbFault::Missing:
+        return QStringLiteral("找不到数据库文件 %1。").arg(file);
+    case QmDbFault::Empty:
+        return QStringLiteral("数据库文件 %1 是空的（0 字节），里面没有任何数据。").arg(file);
+    case QmDbFault::NotDatabase:
+        return QStringLiteral("文件 %1 不是数据库，或者已经严重损坏。").arg(file);
+    case QmDbFault::WrongSchema:
+        return QStringLiteral("数据库文件 %1 不是本系统的数据库，或者来自其他版本的程序（缺少或不符：%2）。").arg(file, detail);
+    case QmDbFault::Damaged:
+        return QStringLiteral("数据库文件 %1 已损坏。").arg(file);
+    }
+    return {};
+}
+
+EDatabaseFault::EDatabaseFault(QmDbProblem problem)
+    : EDatabaseError(problem.text(), problem.detail, 0), m_problem(std::move(problem))
+{
 }
 
 QStringList MissingShippedSchema(sqlite3 *db)
 {
-    QSet<QString> tables, columns;
-    for (const auto &[table, column] : columnsOf(db)) {
-        tables.insert(table.toLower());
-        columns.insert(table.toLower() + u'.' + column.toLower());
+    QSet<QString> tables;
+    QHash<QString, QString> types;   // "table.column" -> declared type, lower case
+    for (const SchemaColumn &c : columnsOf(db)) {
+        tables.insert(c.table.toLower());
+        types.insert(c.table.toLower() + u'.' + c.column.toLower(), c.type.toLower());
     }
     QStringList missing;
     QString lastTable;
-    for (const auto &[table, column] : shippedColumns()) {
-        if (!tables.contains(table.toLower())) {
-            if (table != lastTable)
-                missing << table;
-        } else if (!columns.contains(table.toLower() + u'.' + column.toLower())) {
-            missing << table + u'.' + column;
+    for (const SchemaColumn &c : shipped().columns) {
+        const QString key = c.table.toLower() + u'.' + c.column.toLower();
+        if (!tables.contains(c.table.toLower())) {
+            if (c.table != lastTable)
+                missing << c.table;
+        } else if (!types.contains(key)) {
+            missing << c.table + u'.' + c.column;
+        } else if (types.value(key) != c.type.toLower()) {
+            missing << c.table + u'.' + c.column + u' ' + types.value(key).toUpper();
         }
-        lastTable = table;
+        lastTable = c.table;
     }
     return missing;
 }
 
-bool HasTable(sqlite3 *db, const QString &table)
+void CheckDatabaseShape(sqlite3 *db, const QString &file)
 {
-    QmSqliteStatement q(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"));
-    q.bind(1, table);
-    const bool found = q.step();
-    q.reset();
-    return found;
+    QStringList missing;
+    // The first read of the schema finds a file that is no database, or one
+    // cut shorter than its header says.
+    asFault(file, [&] { missing = MissingShippedSchema(db); });
+    if (missing.isEmpty())
+        return;
+    const qsizetype shown = 5;
+    const QString gaps = QStringList(missing.mid(0, shown)).join(QStringLiteral("、"))
+        + (missing.size() > shown ? QStringLiteral(" 等") : QString());
+    throw EDatabaseFault({QmDbFault::WrongSchema, file, gaps});
+}
+
+void CheckDatabaseWhole(sqlite3 *db, const QString &file)
+{
+    asFault(file, [&] {
+        QmSqliteStatement q(db, QStringLiteral("PRAGMA quick_check(1)"));
+        if (!q.step())
+            throw EDatabaseError(QStringLiteral("数据库检查没有结果"));
+        const QString result = q.text(0);
+        q.reset();
+        if (result != QLatin1String("ok"))
+            throw EDatabaseFault({QmDbFault::Damaged, file, result});
+    });
+}
+
+std::optional<QmDbProblem> ProblemOfFileOnDisk(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        return QmDbProblem{QmDbFault::Missing, file, {}};
+    if (info.isFile() && info.size() == 0)
+        return QmDbProblem{QmDbFault::Empty, file, {}};
+    return std::nullopt;
+}
+
+std::optional<QmDbProblem> ProblemOfDatabaseFile(const QString &file, bool whole, QmSqliteConnection::Mode mode)
+{
+    if (auto problem = ProblemOfFileOnDisk(file))
+        return problem;
+    try {
+        QmSqliteConnection db(file, mode);
+        CheckDatabaseShape(db.handle(), file);
+        if (whole)
+            CheckDatabaseWhole(db.handle(), file);
+    } catch (const EDatabaseFault &e) {
+        return e.problem();
+    }
+    return std::nullopt;
+}
+
+QStringList CreateMissingIndexes(sqlite3 *db)
+{
+    const QStringList present = indexNamesOf(db);
+    std::vector<std::pair<QString, QString>> missing;
+    for (const auto &index : shipped().indexes)
+        if (!present.contains(index.first.toLower()))
+            missing.push_back(index);
+    QStringList made;
+    if (missing.empty())
+        return made;
+    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
+    try {
+        for (const auto &[name, sql] : missing) {
+            QmSqliteStatement(db, sql).exec();
+            made << name;
+        }
+        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return made;
 }

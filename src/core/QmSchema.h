@@ -1,17 +1,71 @@
 #pragma once
-// Whether a database file is one of this program's: readable throughout, and
-// holding every table and column of the schema the program ships (db/schema.sql,
-// built into the program).
+// Whether a database file is one of this program's: a SQLite database holding
+// every table and column of the schema the program ships (db/schema.sql,
+// built into the program) with its declared type, and readable throughout.
+// The first is cheap (it reads the schema, not the data) and is checked on
+// every connect; the second reads the whole file and runs where nobody waits
+// for it.
+#include "QmErrors.h"
+#include "QmSqliteStatement.h"
+
 #include <QStringList>
+#include <optional>
 
 struct sqlite3;
 
-// Raises EDatabaseError with SQLite's words when the database is damaged
-// (quick_check finds a fault, or the file is no database at all).
-void CheckSoundDatabase(sqlite3 *db);
+// What can be wrong with a database file as a whole.
+enum class QmDbFault {
+    Missing,       // no file
+    Empty,         // a file of zero bytes
+    NotDatabase,   // not a SQLite database at all
+    WrongSchema,   // a database, but not of this program (or of another version)
+    Damaged,       // ours, but pages are damaged or missing
+};
+
+struct QmDbProblem
+{
+    QmDbFault fault;
+    QString file;
+    QString detail;   // what the check found: SQLite's words, or the missing tables and columns
+
+    // What is wrong, in plain words for the pharmacy (one sentence naming the file).
+    QString text() const;
+};
+
+// Raised by the checks: the file is not a usable database of this program.
+class EDatabaseFault : public EDatabaseError
+{
+public:
+    explicit EDatabaseFault(QmDbProblem problem);
+    const QmDbProblem &problem() const { return m_problem; }
+
+private:
+    QmDbProblem m_problem;
+};
+
+// What the file system alone says is wrong with file: missing, or empty.
+std::optional<QmDbProblem> ProblemOfFileOnDisk(const QString &file);
+// The check of the start path, on a connection to file: the file is a SQLite
+// database, not cut short, and holds the whole shipped schema. Raises
+// EDatabaseFault; another failure (the file held by another program) raises
+// EDatabaseError.
+void CheckDatabaseShape(sqlite3 *db, const QString &file);
+// The whole-file check (PRAGMA quick_check): raises EDatabaseFault (Damaged)
+// when it finds a fault, EDatabaseError when it cannot run.
+void CheckDatabaseWhole(sqlite3 *db, const QString &file);
+// Both checks (the whole-file one only with whole) on a connection of their
+// own: the problem of file, none when it is sound. Usable from any thread. A
+// failure that says nothing about the file (held by another program, no right
+// to read it) raises EDatabaseError. A read-only connection cannot roll back
+// what a crashed writer left in a journal and then fails; ReadWrite does.
+std::optional<QmDbProblem> ProblemOfDatabaseFile(const QString &file, bool whole,
+                                                 QmSqliteConnection::Mode mode = QmSqliteConnection::ReadOnly);
+
 // The tables and columns of the shipped schema that the database lacks
-// ("T3_Spk", "T3_Spk.Kcsl"), in the schema's order; empty when it has them all.
-// Names compare without regard to case.
+// ("T3_Spk", "T3_Spk.Kcsl") or holds with another declared type
+// ("T3_Spk.Kcsl TEXT"), in the schema's order; empty when it has them all.
+// Names and types compare without regard to case.
 QStringList MissingShippedSchema(sqlite3 *db);
-// Whether the database has a table of that name (any letter case).
-bool HasTable(sqlite3 *db, const QString &table);
+// Creates the indexes of the shipped schema that the database lacks (a file
+// of an earlier version), in one transaction; answers their names.
+QStringList CreateMissingIndexes(sqlite3 *db);

@@ -1,6 +1,7 @@
 #include "QmDbMaint.h"
 
 #include "QmDbFunc.h"
+#include "QmDbRescue.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmFiles.h"
@@ -9,62 +10,62 @@
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
 
-#include <QFile>
-
-#include <sqlite3.h>
-
-namespace {
-// A private read-write connection to an existing database file, closed on
-// every path. It never creates a missing file.
-class WritableDatabase
+QmCompaction CompactDatabase(const QString &fileName, std::optional<QmDbProblem> *problem)
 {
-public:
-    explicit WritableDatabase(const QString &path)
-    {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString why = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("内存不足");
-            sqlite3_close(m_db);
-            throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why));
+    std::optional<QmDbProblem> found;
+    QString failure, detail;
+    RunInBackground(QStringLiteral("正在压缩与修复数据库,请稍候..."), [&](std::atomic<int> &) {
+        try {
+            found = ProblemOfDatabaseFile(fileName, true, QmSqliteConnection::ReadWrite);
+            if (found)
+                return;
+            QmSqliteConnection db(fileName, QmSqliteConnection::ReadWrite);
+            QmSqliteStatement(db.handle(), QStringLiteral("VACUUM")).exec();
+        } catch (const EDatabaseError &e) {
+            failure = e.message();
+            detail = e.detail();
+        } catch (const EQmBase &e) {
+            failure = e.message();
+        } catch (...) {
+            failure = QStringLiteral("未知错误");
         }
-        sqlite3_busy_timeout(m_db, 15000);
+    });
+    if (found) {
+        LogError(QStringLiteral("数据优化"), ErrSepComma, WithDetail(found->text(), found->detail));
+        if (problem)
+            *problem = found;
+        return QmCompaction::Damaged;
     }
-    ~WritableDatabase() { sqlite3_close_v2(m_db); }
-    sqlite3 *handle() const { return m_db; }
-
-    WritableDatabase(const WritableDatabase &) = delete;
-    WritableDatabase &operator=(const WritableDatabase &) = delete;
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-} // namespace
-
-bool CompactDatabase(const QString &fileName)
-{
-    try {
-        WritableDatabase db(fileName);
-        QmSqliteStatement(db.handle(), QStringLiteral("VACUUM")).exec();
-        return true;
-    } catch (const EQmBase &e) {
+    if (!failure.isEmpty()) {
         const QString module = QStringLiteral("数据优化");
-        LogError(module, ErrSepComma, e.message());
-        ShowWarning(QStringLiteral("模块：") + module + ErrSepComma + e.message());
-        return false;
+        LogError(module, ErrSepComma, WithDetail(failure, detail));
+        ShowWarning(QStringLiteral("模块：") + module + ErrSepComma + failure);
+        return QmCompaction::Failed;
+    }
+    return QmCompaction::Compacted;
+}
+
+void CompactAndRepair(QWidget *parent)
+{
+    CloseConnection();
+    std::optional<QmDbProblem> problem;
+    switch (CompactDatabase(AppPath + QStringLiteral("Qmdb.dtd"), &problem)) {
+    case QmCompaction::Compacted:
+        ShowInfo(QStringLiteral("修复压缩成功 "));
+        break;
+    case QmCompaction::Damaged:
+        OfferDatabaseRestore(*problem, QmRescueMoment::Running, parent);
+        break;
+    case QmCompaction::Failed:
+        break;
     }
 }
 
-void CompactAndRepair()
+void CloseAndBackupDatabase(QWidget *parent)
 {
     CloseConnection();
-    if (CompactDatabase(AppPath + QStringLiteral("Qmdb.dtd")))
-        ShowInfo(QStringLiteral("修复压缩成功 "));
-}
-
-void CloseAndBackupDatabase()
-{
-    CloseConnection();
-    BackupDatabase();
+    if (const std::optional<QmDbProblem> problem = BackupDatabase())
+        OfferDatabaseRestore(*problem, QmRescueMoment::Running, parent);
 }
 
 const QList<QmClearGroup> &ClearGroups()

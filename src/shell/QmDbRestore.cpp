@@ -31,13 +31,19 @@ QmRestoreFileChooser SetRestoreFileChooser(QmRestoreFileChooser chooser)
     return previous;
 }
 
-void RestoreChosenDatabase(QWidget *parent)
+QString ChooseRestoreFile(QWidget *parent)
 {
     const QString filter = QStringLiteral("恒屿数据(*.") + DatabaseSuffix + u')';
     const QString chosen = fileChooser()(parent, AppPath, filter);
     if (chosen.isEmpty() || !QFileInfo(chosen).fileName().contains(DatabaseSuffix))
-        return;
-    if (!AskOkCancel(QStringLiteral("真的要恢复数据库，确定吗?"), false))
+        return {};
+    return chosen;
+}
+
+void RestoreChosenDatabase(QWidget *parent)
+{
+    const QString chosen = ChooseRestoreFile(parent);
+    if (chosen.isEmpty() || !AskOkCancel(QStringLiteral("真的要恢复数据库，确定吗?"), false))
         return;
     CloseConnection();
     RestoreDatabase(chosen);

@@ -10,6 +10,9 @@ class QWidget;
 // files). A chosen name with "dtd" in it, confirmed with OK, closes the
 // connection and restores from it; anything else leaves everything as it was.
 void RestoreChosenDatabase(QWidget *parent = nullptr);
+// The copy the user chose (the file dialog as above); empty when cancelled or
+// when the name lacks "dtd".
+QString ChooseRestoreFile(QWidget *parent = nullptr);
 
 // How the copy is chosen: answers the chosen path, or an empty text when the
 // user cancelled. Tests answer without a dialog; an empty function restores

@@ -49,8 +49,8 @@ TFrmQmDbYh::TFrmQmDbYh(QWidget *parent)
     layout->addLayout(buttons, 1);
     resize(526, 314);
 
-    QmConnect(BtnCompact, &QPushButton::clicked, this, [] { CompactAndRepair(); });
-    QmConnect(BtnBackup, &QPushButton::clicked, this, [] { CloseAndBackupDatabase(); });
+    QmConnect(BtnCompact, &QPushButton::clicked, this, [this] { CompactAndRepair(this); });
+    QmConnect(BtnBackup, &QPushButton::clicked, this, [this] { CloseAndBackupDatabase(this); });
     QmConnect(BtnRestore, &QPushButton::clicked, this, [this] { RestoreChosenDatabase(this); });
     QmConnect(BtnClearLog, &QPushButton::clicked, this, &TFrmQmDbYh::BtnClearLogClick);
     QmConnect(BtnClearTables, &QPushButton::clicked, this, [this] { ShowQmQCB(this); });

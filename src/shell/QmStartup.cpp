@@ -2,8 +2,10 @@
 
 #include "KipDateText.h"
 #include "QmApplication.h"
+#include "QmDbRescue.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
+#include "QmFiles.h"
 #include "QmLogin.h"
 #include "QmMain.h"
 #include "QmPrint.h"
@@ -14,6 +16,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -81,6 +84,8 @@ int QmStartup(const QmStartupOptions &options)
         InitAppPaths();
     else
         SetAppPath(options.programFolder);
+    // A backup or restore killed half way left its partial copy behind.
+    RemoveLeftoverPartialFiles();
 
     auto splash = std::make_unique<TFrmQmShowWait>();
     splash->show();
@@ -94,9 +99,16 @@ int QmStartup(const QmStartupOptions &options)
         return 1;
     }
     TFrmQmPrint printHost;     // FrmQmPrint
-    TFrmQmDmMain dataModule;   // connects; a failure is reported and start-up goes on
+    TFrmQmDmMain dataModule(nullptr, TFrmQmDmMain::KeepFailure);
     QApplication::processEvents();
     splash.reset();
+    // Without its database the program cannot even list its users: a file
+    // that is missing, not ours or damaged is offered for restore, any other
+    // failure is shown once, and either way there is no login without it.
+    if (!ConnectOrRescue(dataModule)) {
+        delete mainWindow;
+        return 1;
+    }
 
     {
         LoginPaintProbe probe(options.loginPainted);
@@ -106,6 +118,9 @@ int QmStartup(const QmStartupOptions &options)
     CloseEndsLoop closeEndsLoop;
     mainWindow->installEventFilter(&closeEndsLoop);
     mainWindow->showMaximized();
+    // The whole file is read once the window is up, where nobody waits for it.
+    auto *integrity = new TQmIntegrityCheck(mainWindow);
+    QTimer::singleShot(0, integrity, &TQmIntegrityCheck::Start);
     const int result = QApplication::exec();
     delete mainWindow;
     return result;

@@ -2,6 +2,7 @@
 // opener, in a temporary program folder with a fixed clock.
 #include "QmApplication.h"
 #include "QmClock.h"
+#include "QmDamagedFiles.h"
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
@@ -13,12 +14,13 @@
 #include "QmText.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -44,22 +46,25 @@ void putMarker(const QString &value)
     QmExec("insert into QmSys(FCode,FType,FValue) values(?,'marker',?)", {value, value});
 }
 
-// The markers in the database file at path, read on a private connection.
-QStringList markersIn(const QString &path)
+// A copy of the database holding the marker "saved" at chosen.dtd, while the
+// database itself goes on to hold "later" too; answers the copy's path.
+QString savedCopyThenLater(const QString &appPath)
 {
-    QStringList found;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "probe");
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_OPEN_READONLY");
-        if (db.open()) {
-            QSqlQuery q("select FValue from QmSys where FType='marker' order by FValue", db);
-            while (q.next())
-                found << q.value(0).toString();
-        }
-    }
-    QSqlDatabase::removeDatabase("probe");
-    return found;
+    putMarker("saved");
+    const QString chosen = appPath + "chosen.dtd";
+    QmExec(QStringLiteral("VACUUM INTO ?"), {chosen});
+    putMarker("later");
+    return chosen;
+}
+
+// The same through the day's backup (1 April 2009); answers the backup's path.
+QString savedBackupThenLater(const QString &appPath)
+{
+    fixDay(1);
+    putMarker("saved");
+    BackupDatabase();
+    putMarker("later");
+    return appPath + "20090401/20090401Qmdb.dtd";
 }
 
 QStringList liveMarkers()
@@ -74,8 +79,10 @@ QString errorLog()
 
 // Another running copy of the program: this test executable started again with
 // "--hold <program folder>". It connects, reads once, says "ready", then for
-// each input line "read" prints its markers joined by ",", and for "write X"
-// stores the marker X and prints "ok" or the error.
+// each input line "read" prints its markers joined by ",", for "write X"
+// stores the marker X and prints "ok" or the error, for "hold" opens a read
+// transaction (a report being read) and prints "held", and for "release"
+// ends it and prints "released".
 int holdAsSecondProgram(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -96,6 +103,13 @@ int holdAsSecondProgram(int argc, char **argv)
         try {
             if (command == "read") {
                 answer(liveMarkers().join(u','));
+            } else if (command == "hold") {
+                QmExec("BEGIN");
+                liveMarkers();
+                answer("held");
+            } else if (command == "release") {
+                QmExec("COMMIT");
+                answer("released");
             } else {
                 std::string value;
                 std::cin >> value;
@@ -161,20 +175,6 @@ void leaveCrashedWrite(const QString &dbPath)
     QVERIFY(QFile::rename(dbPath + ".crashed-journal", dbPath + "-journal"));
 }
 
-QString quickCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_stmt *s = nullptr;
-    QString result = QString::fromUtf8(sqlite3_errmsg(db));
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
-        result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
-    else
-        result = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return result;
-}
 } // namespace
 
 // Stands in for the desktop's file associations.
@@ -201,7 +201,7 @@ private Q_SLOTS:
 
         BackupDatabase();   // the connection stays open: the copy is a snapshot
         QCOMPARE(msgs.texts(), QStringList{"备份成功: " + copy});
-        QCOMPARE(markersIn(copy), QStringList{"first"});
+        QCOMPARE(MarkersIn(copy), QStringList{"first"});
         const QByteArray firstCopy = readAll(copy);
 
         putMarker("second");
@@ -212,7 +212,7 @@ private Q_SLOTS:
 
         fixDay(2);
         BackupDatabase();
-        QCOMPARE(markersIn(fx.appPath() + "20090402/20090402Qmdb.dtd"), (QStringList{"first", "second"}));
+        QCOMPARE(MarkersIn(fx.appPath() + "20090402/20090402Qmdb.dtd"), (QStringList{"first", "second"}));
         QCOMPARE(QDir(fx.appPath() + "20090401").entryList(QDir::Files), QStringList{"20090401Qmdb.dtd"});
     }
 
@@ -224,17 +224,46 @@ private Q_SLOTS:
         FrmQmDmMain->Disconnect();
         QVERIFY(QFile::rename(fx.dbPath(), fx.dbPath() + ".away"));
 
-        BackupDatabase();
+        // A missing database is answered for the caller's offer to restore.
+        const std::optional<QmDbProblem> problem = BackupDatabase();
+        QVERIFY(problem);
+        QCOMPARE(int(problem->fault), int(QmDbFault::Missing));
+        QVERIFY(msgs.shown.isEmpty());
+        QVERIFY2(errorLog().startsWith("2009.04.01 09:05   模块：数据备份  错误原因： 找不到数据库文件 " + fx.dbPath()),
+                 qPrintable(errorLog()));
+        QVERIFY(QDir(fx.appPath() + "20090401").entryList(QDir::Files).isEmpty());   // no partial file
+        QVERIFY(QFile::rename(fx.dbPath() + ".away", fx.dbPath()));
+
+        // Any other failure is shown.
+        QDir(fx.appPath() + "20090401").removeRecursively();
+        QFile blocker(fx.appPath() + "20090401");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!BackupDatabase());
         QCOMPARE(msgs.shown.size(), 1);
         QCOMPARE(msgs.shown[0].kind, QmMsgKind::Warning);
         QVERIFY(msgs.shown[0].text.startsWith("操作不成功,存在原因：\n"));
-        QVERIFY(errorLog().startsWith("2009.04.01 09:05   模块：数据备份  错误原因： "));
-        QVERIFY(QDir(fx.appPath() + "20090401").entryList(QDir::Files).isEmpty());   // no partial file
+        QVERIFY(blocker.remove());
 
-        QVERIFY(QFile::rename(fx.dbPath() + ".away", fx.dbPath()));
-        BackupDatabase();
+        QVERIFY(!BackupDatabase());
         QVERIFY(msgs.texts().last().startsWith("备份成功: "));
-        QVERIFY(QFile::exists(fx.appPath() + "20090401/20090401Qmdb.dtd"));
+        QCOMPARE(MarkersIn(fx.appPath() + "20090401/20090401Qmdb.dtd"), QStringList{});
+    }
+
+    // Damage the whole-file check finds beside the copy leaves no copy.
+    void backupOfADamagedDatabaseMakesNoCopy()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        fixDay(1);
+        FrmQmDmMain->Disconnect();
+        DamageDatabase(fx.dbPath(), QmDamage::DamagedPage);
+        const std::optional<QmDbProblem> problem = BackupDatabase();
+        QVERIFY(problem);
+        QCOMPARE(int(problem->fault), int(QmDbFault::Damaged));
+        QVERIFY(msgs.shown.isEmpty());
+        QVERIFY(QDir(fx.appPath() + "20090401").entryList(QDir::Files).isEmpty());
+        QVERIFY(errorLog().contains("模块：数据备份  错误原因： 数据库文件 " + fx.dbPath() + " 已损坏。"));
     }
 
     void restoreRefusesWhatIsNotOurDatabase_data()
@@ -303,23 +332,18 @@ private Q_SLOTS:
     {
         QmTestFixture fx;
         QmScriptedMessages msgs;
-        fixDay(1);
-        putMarker("saved");
-        BackupDatabase();
-        const QString copy = fx.appPath() + "20090401/20090401Qmdb.dtd";
-        putMarker("later");
+        const QString copy = savedBackupThenLater(fx.appPath());
 
-        RestoreDatabase(copy);
+        QVERIFY(RestoreDatabase(copy));
         QCOMPARE(msgs.texts().last(), "成功恢复数据: " + copy);
-        QVERIFY(FrmQmDmMain->Connected());
         QCOMPARE(liveMarkers(), QStringList{"saved"});
-        QCOMPARE(markersIn(fx.dbPath() + ".bak"), (QStringList{"later", "saved"}));
+        QCOMPARE(MarkersIn(fx.dbPath() + ".bak"), (QStringList{"later", "saved"}));
         QCOMPARE(QDir(fx.appPath()).entryList({"Qmdb.dtd*"}, QDir::Files),
                  (QStringList{"Qmdb.dtd", "Qmdb.dtd.bak"}));   // no temporary left
 
         RestoreDatabase(fx.dbPath() + ".bak");   // the kept copy brings the later state back
         QCOMPARE(liveMarkers(), (QStringList{"later", "saved"}));
-        QCOMPARE(markersIn(fx.dbPath() + ".bak"), QStringList{"saved"});
+        QCOMPARE(MarkersIn(fx.dbPath() + ".bak"), QStringList{"saved"});
     }
 
     // Another running copy of the program keeps its connection: after the
@@ -328,10 +352,7 @@ private Q_SLOTS:
     {
         QmTestFixture fx;
         QmScriptedMessages msgs;
-        putMarker("saved");
-        const QString chosen = fx.appPath() + "chosen.dtd";
-        QmExec(QStringLiteral("VACUUM INTO ?"), {chosen});
-        putMarker("later");
+        const QString chosen = savedCopyThenLater(fx.appPath());
         SecondProgram other(fx.appPath());
         QCOMPARE(other.ask({}), QStringLiteral("ready"));
         QCOMPARE(other.ask("read"), QStringLiteral("later,saved"));
@@ -376,11 +397,105 @@ private Q_SLOTS:
         QCOMPARE(liveMarkers(), QStringList{"chosen"});
         FrmQmDmMain->Disconnect();
         QVERIFY(!QFile::exists(fx.dbPath() + "-journal"));
-        QCOMPARE(quickCheck(fx.dbPath()), QStringLiteral("ok"));
-        QCOMPARE(markersIn(fx.dbPath()), QStringList{"chosen"});
+        QCOMPARE(QuickCheckOf(fx.dbPath()), QStringLiteral("ok"));
+        QCOMPARE(MarkersIn(fx.dbPath()), QStringList{"chosen"});
         // The kept copy is the old content as it was before the crashed write.
-        QCOMPARE(markersIn(fx.dbPath() + ".bak").size(), 3000);
-        QVERIFY(!markersIn(fx.dbPath() + ".bak").join(' ').contains("未提交"));
+        QCOMPARE(MarkersIn(fx.dbPath() + ".bak").size(), 3000);
+        QVERIFY(!MarkersIn(fx.dbPath() + ".bak").join(' ').contains("未提交"));
+    }
+
+    // Whatever state the live file is in, a restore brings the backup back;
+    // the file it replaces is kept aside, never deleted.
+    void restoreOverAnUnusableDatabase_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("cut short") << int(QmDamage::Truncated);
+        QTest::newRow("zero bytes") << int(QmDamage::ZeroBytes);
+        QTest::newRow("deleted") << int(QmDamage::Deleted);
+        QTest::newRow("another program's database") << int(QmDamage::Foreign);
+        QTest::newRow("not a database") << int(QmDamage::NotADatabase);
+        QTest::newRow("stock quantity declared as text") << int(QmDamage::WrongType);
+        QTest::newRow("a damaged page") << int(QmDamage::DamagedPage);
+    }
+    void restoreOverAnUnusableDatabase()
+    {
+        QFETCH(int, damage);
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        const QString copy = savedBackupThenLater(fx.appPath());
+        // The program is running: its connection is open when the file goes bad.
+        DamageDatabase(fx.dbPath(), QmDamage(damage));
+        const bool existed = QFile::exists(fx.dbPath());
+        const QByteArray damaged = readAll(fx.dbPath());
+
+        QVERIFY(RestoreDatabase(copy));
+        const QString kept = "Qmdb.dtd.damaged-20090401-090500";
+        QCOMPARE(msgs.texts().last(),
+                 "成功恢复数据: " + copy + (existed ? "\n原来的数据库文件已改名保存为 " + kept : QString()));
+        QCOMPARE(liveMarkers(), QStringList{"saved"});
+        const QStringList files = existed ? QStringList{"Qmdb.dtd", kept} : QStringList{"Qmdb.dtd"};
+        QCOMPARE(QDir(fx.appPath()).entryList({"Qmdb.dtd*"}, QDir::Files), files);
+        if (existed)
+            QCOMPARE(readAll(fx.appPath() + kept), damaged);
+        FrmQmDmMain->Disconnect();
+        QCOMPARE(QuickCheckOf(fx.dbPath()), QStringLiteral("ok"));
+    }
+
+    // A journal left beside a database that is gone belongs to the old file:
+    // it goes aside and is never played onto the restored one.
+    void journalOfADamagedFileGoesAsideWithIt()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        fixDay(1);
+        putMarker("chosen");
+        const QString chosen = fx.appPath() + "chosen.dtd";
+        QmExec(QStringLiteral("VACUUM INTO ?"), {chosen});
+        {
+            QmTransaction t;
+            for (int i = 0; i < 3000; ++i)
+                putMarker(QStringLiteral("旧%1").arg(i, 4, 10, QChar(u'0')));
+            t.commit();
+        }
+        leaveCrashedWrite(fx.dbPath());
+        const QByteArray journal = readAll(fx.dbPath() + "-journal");
+        DamageDatabase(fx.dbPath(), QmDamage::Deleted);
+
+        QVERIFY(RestoreDatabase(chosen));
+        QVERIFY(!QFile::exists(fx.dbPath() + "-journal"));
+        QCOMPARE(readAll(fx.dbPath() + ".damaged-20090401-090500-journal"), journal);
+        QCOMPARE(liveMarkers(), QStringList{"chosen"});
+        FrmQmDmMain->Disconnect();
+        QCOMPARE(QuickCheckOf(fx.dbPath()), QStringLiteral("ok"));
+    }
+
+    // Another program in the middle of reading: the restore waits the same
+    // 15 s as every other write, then gives up with nothing changed.
+    void restoreGivesUpWhileAnotherProgramHoldsTheFile()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        const QString chosen = savedCopyThenLater(fx.appPath());
+        FrmQmDmMain->Disconnect();
+        const QByteArray before = readAll(fx.dbPath());
+        SecondProgram other(fx.appPath());
+        QCOMPARE(other.ask({}), QStringLiteral("ready"));
+        QCOMPARE(other.ask("hold"), QStringLiteral("held"));
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!RestoreDatabase(chosen));
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(waited >= 14000 && waited < 30000, qPrintable(QString::number(waited)));
+        QCOMPARE(msgs.shown.size(), 1);
+        QCOMPARE(msgs.shown[0].kind, QmMsgKind::Warning);
+        QVERIFY2(msgs.shown[0].text.contains("另一台电脑或另一个程序正在使用数据库，数据没有恢复"),
+                 qPrintable(msgs.shown[0].text));
+        QCOMPARE(readAll(fx.dbPath()), before);
+        QCOMPARE(QDir(fx.appPath()).entryList({"Qmdb.dtd*"}, QDir::Files), QStringList{"Qmdb.dtd"});
+        QVERIFY(errorLog().contains("模块：恢复数据  错误原因： "));
+        QCOMPARE(other.ask("release"), QStringLiteral("released"));
+        QCOMPARE(other.ask("read"), QStringLiteral("later,saved"));
     }
 
     // A file SQLite cannot open still gets a connection handle that must be
@@ -389,15 +504,75 @@ private Q_SLOTS:
     {
         QmTestFixture fx(false);
         QmScriptedMessages msgs;
-        const QString missing = fx.appPath() + "none/Qmdb.dtd";
-        QVERIFY_THROWS_EXCEPTION(EQmError, CheckDatabaseFile(missing));   // SQLite's own first-use setup
+        const QString unreadable = fx.appPath() + "none/Qmdb.dtd";
+        QDir().mkpath(unreadable);   // a folder where the file should be
+        QVERIFY_THROWS_EXCEPTION(EQmError, CheckDatabaseFile(unreadable));   // SQLite's own first-use setup
         const qint64 before = sqlite3_memory_used();
-        QVERIFY_THROWS_EXCEPTION(EQmError, CheckDatabaseFile(missing));
+        QVERIFY_THROWS_EXCEPTION(EQmError, CheckDatabaseFile(unreadable));
         QCOMPARE(sqlite3_memory_used(), before);
         QVERIFY(QFile::rename(fx.dbPath(), fx.dbPath() + ".away"));
-        BackupDatabase();
-        QCOMPARE(msgs.shown.size(), 1);
+        QVERIFY(BackupDatabase());
         QCOMPARE(sqlite3_memory_used(), before);
+    }
+
+    // A backup or restore killed half way leaves its partial file; the next
+    // start removes what no running program on this machine is writing.
+    void leftoversOfAKilledBackupOrRestoreAreRemoved()
+    {
+        QmTestFixture fx(false);
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForStarted());
+        const QString deadPid = QString::number(gone.processId());
+        QVERIFY(gone.waitForFinished());
+        const QString host = QSysInfo::machineHostName();
+        const QString mine = QString::number(QCoreApplication::applicationPid());
+        const QStringList removed = {
+            "Qmdb.dtd.part-" + deadPid + "@" + host,
+            "Qmdb.dtd.bak.part-" + deadPid + "@" + host,
+            "20090401/20090401Qmdb.dtd.part-" + deadPid + "@" + host,
+            "Qmdb.dtd.bak.tmp",                 // earlier versions' names
+            "20090401/20090401Qmdb.dtd.tmp",
+        };
+        const QStringList kept = {
+            "Qmdb.dtd",
+            "Qmdb.dtd.part-" + mine + "@" + host,              // being written now
+            "Qmdb.dtd.part-" + deadPid + "@another-" + host,   // another machine's
+            "Qmdb.dtd.bak",
+            "Qmdb.dtd.damaged-20090401-090500",
+            "20090401/20090401Qmdb.dtd",
+            "20090401/notes.tmp",
+        };
+        QDir().mkpath(fx.appPath() + "20090401");
+        for (const QString &name : removed + kept) {
+            QFile f(fx.appPath() + name);
+            QVERIFY(f.open(QIODevice::Append));
+        }
+        QStringList expected;
+        for (const QString &name : removed)
+            expected << fx.appPath() + name;
+        QStringList got = RemoveLeftoverPartialFiles();
+        got.sort();
+        expected.sort();
+        QCOMPARE(got, expected);
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(fx.appPath() + name), qPrintable(name));
+    }
+
+    void newestDayBackupIsTheLatestDayWithItsCopy()
+    {
+        QmTestFixture fx(false);
+        QVERIFY(!NewestDayBackup());
+        for (const char *day : {"20240101", "20240315", "20240401", "20241301", "2024x"})
+            QDir().mkpath(fx.appPath() + day);
+        for (const char *copy : {"20240101/20240101Qmdb.dtd", "20240315/20240315Qmdb.dtd", "20241301/20241301Qmdb.dtd"}) {
+            QFile f(fx.appPath() + copy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const std::optional<QmDayBackup> newest = NewestDayBackup();   // 20240401 holds no copy, 20241301 is no date
+        QVERIFY(newest);
+        QCOMPARE(newest->file, fx.appPath() + "20240315/20240315Qmdb.dtd");
+        QCOMPARE(newest->date, QDate(2024, 3, 15));
     }
 
     void copyFileDataOverwritesAndReportsFailures()

@@ -568,7 +568,9 @@ private Q_SLOTS:
             QTest::addRow("%s.State", qPrintable(m)) << m << "State";
         }
         QTest::newRow("stock by product") << "T3_Spk" << "SPID";
-        QTest::newRow("purchase history") << "T2_CgrkdMx" << "SPID";
+        // The product delete asks every line table whether a line names the product.
+        for (const QString &l : lineTables())
+            QTest::addRow("%s.SPID", qPrintable(l)) << l << "SPID";
         QTest::newRow("user log by user") << "QmUserLog" << "FUserCode";
         QTest::newRow("templates by report") << "QmPrintMode" << "PrintID";
         QTest::newRow("members by number") << "T2_YphyGl" << "FHybh";

@@ -1,9 +1,13 @@
 // Start-up pieces: program paths, the data module's connection, the picture library.
 #include "QmApplication.h"
+#include "QmDamagedFiles.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
+#include "QmFileRights.h"
 #include "QmPicRes.h"
+#include "QmSchema.h"
 #include "QmShowWait.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
@@ -15,37 +19,7 @@
 #include <QStringDecoder>
 #include <QtTest>
 
-#include <linux/capability.h>
 #include <sqlite3.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-namespace {
-// Lets the file permissions apply to this process for its lifetime, also when
-// it runs as root (whose right to override them is set aside meanwhile).
-class FileRightsApply
-{
-public:
-    FileRightsApply()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {m_saved[0], m_saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~FileRightsApply()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_lowered = false;
-};
-} // namespace
 
 class TstStartup : public QObject
 {
@@ -113,42 +87,42 @@ private Q_SLOTS:
 
     // A file that is not a usable database of this program is reported at
     // start-up with its path, as a missing one is, instead of failing later
-    // at the first read ("no such table: QmSys").
+    // at the first read ("no such table: QmSys"); the file's own faults are
+    // kept for the start-up's offer to restore.
     void unusableDatabaseIsReportedAtStartUp_data()
     {
-        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("damage");   // a QmDamage, or -1 read-only, -2 a database without tables
         QTest::addColumn<QString>("said");
-        QTest::newRow("zero bytes") << "zero bytes" << "不是本系统的数据库";
-        QTest::newRow("empty database") << "empty database" << "不是本系统的数据库";
-        QTest::newRow("a zeroed page") << "zeroed page" << "已损坏";
-        QTest::newRow("not a database") << "text" << "已损坏或不是数据库";
-        QTest::newRow("read-only file") << "read-only" << "只读";
+        QTest::addColumn<int>("fault");    // -1: not a fault of the file
+        QTest::newRow("zero bytes") << int(QmDamage::ZeroBytes) << "是空的" << int(QmDbFault::Empty);
+        QTest::newRow("empty database") << -2 << "不是本系统的数据库" << int(QmDbFault::WrongSchema);
+        QTest::newRow("cut short") << int(QmDamage::Truncated) << "已损坏" << int(QmDbFault::Damaged);
+        QTest::newRow("not a database") << int(QmDamage::NotADatabase) << "不是数据库" << int(QmDbFault::NotDatabase);
+        QTest::newRow("another program's database") << int(QmDamage::Foreign) << "不是本系统的数据库"
+                                                    << int(QmDbFault::WrongSchema);
+        // Sold silently below zero before: a quantity compared as text.
+        QTest::newRow("stock quantity declared as text") << int(QmDamage::WrongType) << "T3_Spk.Kcsl TEXT"
+                                                         << int(QmDbFault::WrongSchema);
+        QTest::newRow("read-only file") << -1 << "只读" << -1;
     }
     void unusableDatabaseIsReportedAtStartUp()
     {
-        QFETCH(QString, damage);
+        QFETCH(int, damage);
         QFETCH(QString, said);
+        QFETCH(int, fault);
         QmTestFixture fx(false);
-        QFile file(fx.dbPath());
-        if (damage == "read-only") {
-            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        } else if (damage == "zeroed page") {
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.seek(4096 * 2));   // the third page: a table's own
-            file.write(QByteArray(4096, '\0'));
-            file.close();
+        if (damage == -1) {
+            QVERIFY(QFile(fx.dbPath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else if (damage == -2) {
+            DamageDatabase(fx.dbPath(), QmDamage::ZeroBytes);
+            RunSqlOn(fx.dbPath(), "PRAGMA user_version=1");   // a header, no tables
         } else {
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            if (damage == "text")
-                file.write(QByteArray("这不是数据库").repeated(1000));
-            file.close();
-            if (damage == "empty database") {
-                sqlite3 *db = nullptr;
-                sqlite3_open(QFile::encodeName(fx.dbPath()).constData(), &db);
-                sqlite3_exec(db, "PRAGMA user_version=1", nullptr, nullptr, nullptr);   // a header, no tables
-                sqlite3_close(db);
-            }
+            DamageDatabase(fx.dbPath(), QmDamage(damage));
         }
+        QFile file(fx.dbPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
         {
             FileRightsApply rights;   // root would write a read-only file all the same
             TFrmQmDmMain dm;
@@ -156,8 +130,46 @@ private Q_SLOTS:
             QCOMPARE(fx.errors.size(), 1);
             QVERIFY2(fx.errors.first().contains(fx.dbPath()), qPrintable(fx.errors.first()));
             QVERIFY2(fx.errors.first().contains(said), qPrintable(fx.errors.first()));
+            QVERIFY(dm.ConnectFailure());
+            QCOMPARE(dm.ConnectFailure()->problem ? int(dm.ConnectFailure()->problem->fault) : -1, fault);
             QVERIFY_THROWS_EXCEPTION(EDatabaseError, QmExec("select 1"));
         }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);   // nothing was written into it
+    }
+
+    // The connect reads the schema, not the data: a damaged page of a table
+    // does not hold up the start (the whole-file check finds it later).
+    void aDamagedDataPageDoesNotHoldUpTheConnect()
+    {
+        QmTestFixture fx(false);
+        DamageDatabase(fx.dbPath(), QmDamage::DamagedPage);
+        TFrmQmDmMain dm;
+        QVERIFY(dm.Connected());
+        QVERIFY(fx.errors.isEmpty());
+        QCOMPARE(GetFieldInt("select count(*) from QmUser where 1=0"), 0);
+        std::optional<QmDbProblem> problem = ProblemOfDatabaseFile(fx.dbPath(), true);
+        QVERIFY(problem);
+        QCOMPARE(int(problem->fault), int(QmDbFault::Damaged));
+        QVERIFY2(problem->detail.contains("Page"), qPrintable(problem->detail));
+        QVERIFY(!ProblemOfDatabaseFile(fx.dbPath(), false));
+    }
+
+    // A file of an earlier version lacks indexes the program now ships: the
+    // connect makes them, and the product delete's question uses them.
+    void anEarlierVersionsFileGetsTheShippedIndexes()
+    {
+        QmTestFixture fx(false);
+        RunSqlOn(fx.dbPath(), "DROP INDEX IX_T2_YpLsCkMx_SPID; DROP INDEX IX_T2_YpPdMx_SPID; DROP INDEX IX_QmSpjk_Fszm");
+        TFrmQmDmMain dm;
+        QVERIFY(dm.Connected());
+        QCOMPARE(GetStringList("select name from sqlite_master where type='index' and name in "
+                               "('IX_T2_YpLsCkMx_SPID','IX_T2_YpPdMx_SPID','IX_QmSpjk_Fszm') order by name"),
+                 (QStringList{"IX_QmSpjk_Fszm", "IX_T2_YpLsCkMx_SPID", "IX_T2_YpPdMx_SPID"}));
+        QSqlQuery plan = QmExec("EXPLAIN QUERY PLAN Select 1 from T2_YpLsCkMx where SPID=?", {7});
+        QVERIFY(plan.next());
+        QVERIFY2(plan.value(3).toString().contains("IX_T2_YpLsCkMx_SPID"), qPrintable(plan.value(3).toString()));
+        QCOMPARE(CreateMissingIndexes(FrmQmDmMain->Handle()), QStringList{});   // nothing more to make
     }
 
     void closedConnectionOpensAgainOnUse()

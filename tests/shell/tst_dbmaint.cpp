@@ -2,6 +2,7 @@
 #include "QmDbFunc.h"
 #include "QmDbMaint.h"
 #include "QmDefine.h"
+#include "QmDamagedFiles.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
 #include "QmMaintRows.h"
@@ -154,7 +155,7 @@ private Q_SLOTS:
         for (int round = 1; round <= 2; ++round) {
             CloseConnection();
             const qint64 size = QFileInfo(fx.dbPath()).size();
-            QVERIFY2(CompactDatabase(fx.dbPath()), qPrintable(messages.texts().join('\n')));
+            QVERIFY2(CompactDatabase(fx.dbPath()) == QmCompaction::Compacted, qPrintable(messages.texts().join('\n')));
             if (round == 1)
                 QVERIFY2(QFileInfo(fx.dbPath()).size() < size / 2, qPrintable(QString::number(size)));
             QCOMPARE(checkIntegrity(fx.dbPath()), QString("ok"));
@@ -185,7 +186,7 @@ private Q_SLOTS:
             q.finish();
 
             CloseConnection();
-            QVERIFY(CompactDatabase(fx.dbPath()));
+            QVERIFY(CompactDatabase(fx.dbPath()) == QmCompaction::Compacted);
 
             QVERIFY2(q.exec("insert into QmUserLog (FUserCode, FModelName) values ('other', '另一台电脑')"),
                      qPrintable(q.lastError().text()));
@@ -196,35 +197,41 @@ private Q_SLOTS:
         QCOMPARE(checkIntegrity(fx.dbPath()), QString("ok"));
     }
 
-    void aFileThatCannotBeCompactedIsReportedAndLeftAlone_data()
+    // Compacting cannot mend a damaged file: it is left exactly as it was and
+    // answered as damaged, for the caller to offer a restore.
+    void aDamagedFileIsLeftAsItWas_data()
     {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("exists");
-        QTest::newRow("not a database") << QByteArray("这不是数据库文件，只是一段文字。\r\n").repeated(200) << true;
-        QTest::newRow("missing") << QByteArray() << false;
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<int>("fault");
+        QTest::newRow("not a database") << int(QmDamage::NotADatabase) << int(QmDbFault::NotDatabase);
+        QTest::newRow("zero bytes") << int(QmDamage::ZeroBytes) << int(QmDbFault::Empty);
+        QTest::newRow("missing") << int(QmDamage::Deleted) << int(QmDbFault::Missing);
+        QTest::newRow("cut short") << int(QmDamage::Truncated) << int(QmDbFault::Damaged);
+        QTest::newRow("a damaged page") << int(QmDamage::DamagedPage) << int(QmDbFault::Damaged);
     }
-    void aFileThatCannotBeCompactedIsReportedAndLeftAlone()
+    void aDamagedFileIsLeftAsItWas()
     {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, exists);
+        QFETCH(int, damage);
+        QFETCH(int, fault);
         QmTestFixture fx;
         QmScriptedMessages messages;
-        const QString file = fx.appPath() + "Other.dtd";
-        if (exists) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
-        QVERIFY(!CompactDatabase(file));
-        QCOMPARE(messages.texts(QmMsgKind::Warning).size(), 1);
-        const QString warning = messages.texts(QmMsgKind::Warning).first();
-        QVERIFY2(warning.startsWith("模块：数据优化,  错误原因： ") && warning.size() > 16, qPrintable(warning));
+        CloseConnection();
+        DamageDatabase(fx.dbPath(), QmDamage(damage));
+        const bool exists = QFile::exists(fx.dbPath());
+        const QByteArray content = fileBytes(fx.dbPath());
+
+        std::optional<QmDbProblem> problem;
+        QVERIFY(CompactDatabase(fx.dbPath(), &problem) == QmCompaction::Damaged);
+        QVERIFY(problem);
+        QCOMPARE(int(problem->fault), fault);
+        QCOMPARE(problem->file, fx.dbPath());
+        QVERIFY(messages.shown.isEmpty());
         const QStringList log = errorLogLines();
-        QCOMPARE(log.size(), 1);
-        QVERIFY2(log.first().endsWith(warning), qPrintable(log.first()));
-        QCOMPARE(QFile::exists(file), exists);
-        QCOMPARE(fileBytes(file), content);
-        QVERIFY(!QFile::exists(file + "-journal"));
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(log.last().contains("模块：数据优化,  错误原因： " + problem->text()), qPrintable(log.last()));
+        QCOMPARE(QFile::exists(fx.dbPath()), exists);
+        QCOMPARE(fileBytes(fx.dbPath()), content);
+        QVERIFY(!QFile::exists(fx.dbPath() + "-journal"));
     }
 };
 
