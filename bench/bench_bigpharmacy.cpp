@@ -453,7 +453,8 @@ double backupOnce(Context &c, int day, bool gaps)
     const QString folder = c.fx->appPath() + date.toString(QStringLiteral("yyyyMMdd"));
     Boxes boxes;
     QmMessageService *previous = SetMessageService(&boxes);
-    const double figure = gaps ? longestTimerGap(CloseAndBackupDatabase) : msOf(CloseAndBackupDatabase);
+    const auto backup = [] { CloseAndBackupDatabase(); };
+    const double figure = gaps ? longestTimerGap(backup) : msOf(backup);
     SetMessageService(previous);
     if (boxes.shown.isEmpty() || !boxes.shown.last().startsWith(QStringLiteral("备份成功"))) {
         std::fprintf(stderr, "the backup did not succeed\n");
@@ -495,7 +496,7 @@ Figures compactionLoopStep(Context &c)
     for (int i = 0; i < c.runs; ++i) {
         Boxes boxes;
         QmMessageService *previous = SetMessageService(&boxes);
-        gaps.push_back(longestTimerGap(CompactAndRepair));
+        gaps.push_back(longestTimerGap([] { CompactAndRepair(); }));
         SetMessageService(previous);
         if (boxes.shown != QStringList{QStringLiteral("修复压缩成功 ")}) {
             std::fprintf(stderr, "the compaction did not succeed\n");
