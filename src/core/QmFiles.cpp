@@ -446,6 +446,9 @@ bool RestoreDatabase(const QString &fileName)
     CloseConnection();
     JobOutcome out;
     RunInBackground(QStringLiteral("正在恢复数据,请稍候..."), [&](std::atomic<int> &progress) { out = restoreFrom(fileName, progress); });
+    // A timer's query may have opened the connection again meanwhile, on the
+    // file the restore has since put aside.
+    CloseConnection();
     const QString module = QStringLiteral("恢复数据");
     if (out.problem) {
         // The live file went bad while it was being judged or copied.
