@@ -16,6 +16,7 @@
 #include "QmShellTestKit.h"
 #include "QmSql.h"
 #include "QmStartup.h"
+#include "QmTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,12 +28,6 @@
 #include <sqlite3.h>
 
 namespace {
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A copy of the program folder's sound database holding marker, at the
 // program folder's path rel; the program's connection must be closed.
 void makeCopy(const QString &appPath, const QString &rel, const QString &marker)
@@ -138,7 +133,7 @@ private Q_SLOTS:
         vnAnimateForm = false;
         QmScriptedMessages messages;
         DamageDatabase(fx.dbPath(), QmDamage(damage));
-        const QByteArray before = fileBytes(fx.dbPath());
+        const QByteArray before = FileBytes(fx.dbPath());
         bool offered = false, loginShown = false;
         onOffer(qApp, [&](TFrmQmDbRescue *offer) {
             offered = true;
@@ -159,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(fx.errors.isEmpty());
         QCOMPARE(QFile::exists(fx.dbPath()), damage != int(QmDamage::Deleted));
-        QCOMPARE(fileBytes(fx.dbPath()), before);
+        QCOMPARE(FileBytes(fx.dbPath()), before);
         QVERIFY2(errorLogLines().join('\n').contains("模块：数据库检查,  错误原因： "), qPrintable(errorLogLines().join('\n')));
     }
 
@@ -181,7 +176,7 @@ private Q_SLOTS:
         makeCopy(fx.appPath(), "20240531/20240531Qmdb.dtd", "newest");
         makeCopy(fx.appPath(), "U盘/其他.dtd", "other");
         DamageDatabase(fx.dbPath(), QmDamage::Truncated);
-        const QByteArray damaged = fileBytes(fx.dbPath());
+        const QByteArray damaged = FileBytes(fx.dbPath());
         QStringList chooserAsked;
         const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &folder, const QString &filter) {
             chooserAsked << folder << filter;
@@ -202,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY2(messages.shown[0].text.startsWith("成功恢复数据: "), qPrintable(messages.shown[0].text));
         QCOMPARE(MarkersIn(fx.dbPath()), QStringList{other ? "other" : "newest"});
-        QCOMPARE(fileBytes(fx.appPath() + "Qmdb.dtd.damaged-20240601-083000"), damaged);
+        QCOMPARE(FileBytes(fx.appPath() + "Qmdb.dtd.damaged-20240601-083000"), damaged);
         SetQmClock({});
     }
 
