@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <cmath>
 
 QChar KipKeyChar(const QKeyEvent *event)
@@ -66,7 +67,61 @@ QString numberToText(double value)
     return t;
 }
 
+// The desktop's auto-select for every line edit of the process (see
+// SetAutoSelect). An edit that lost the focus to another window or a popup
+// remembers it, so that getting it back is told apart from being entered.
+class KipAutoSelect : public QObject
+{
+public:
+    static constexpr const char *OptOut = "kipNoAutoSelect";
+    static constexpr const char *Resumes = "kipFocusResumes";
+
+    static void install()
+    {
+        static QPointer<KipAutoSelect> filter;
+        if (!filter && QCoreApplication::instance()) {
+            filter = new KipAutoSelect;
+            filter->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(filter);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::FocusOut)
+            return false;
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (!edit || edit->property(OptOut).toBool())
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (type == QEvent::FocusOut) {
+            edit->setProperty(Resumes, reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+            return false;
+        }
+        const bool resumes = edit->property(Resumes).toBool();
+        edit->setProperty(Resumes, QVariant());
+        if (reason == Qt::MouseFocusReason || reason == Qt::PopupFocusReason
+            || (reason == Qt::ActiveWindowFocusReason && resumes))
+            return false;
+        edit->selectAll();
+        return false;
+    }
+};
+
+void installAutoSelect()
+{
+    KipAutoSelect::install();
+}
+Q_COREAPP_STARTUP_FUNCTION(installAutoSelect)
+
 } // namespace
+
+void SetAutoSelect(QLineEdit *edit, bool on)
+{
+    edit->setProperty(KipAutoSelect::OptOut, on ? QVariant() : QVariant(true));
+}
 
 bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec)
 {
@@ -91,6 +146,7 @@ bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec)
         return drop(key);
     }
     switch (key.unicode()) {
+    case 0x01:   // Ctrl+A
     case 0x03:   // Ctrl+C
     case u'\b':
     case 0x16:   // Ctrl+V
@@ -244,6 +300,8 @@ void TKipNumEdit::typeChar(QChar key, QKeyEvent *event)
         selLength = int(selectedText().size());
         rest.remove(caret, selLength);
     }
+    if (key.unicode() >= 32 && m_maxLength > 0 && rest.size() >= m_maxLength)
+        return;
     const int before = caret;
     const bool pass = FilterNumKey(key, rest, caret, m_dec);
     if (caret != before)
@@ -251,6 +309,7 @@ void TKipNumEdit::typeChar(QChar key, QKeyEvent *event)
     if (!pass)
         return;
     switch (key.unicode()) {
+    case 0x01: selectAll(); break;
     case 0x03: copy(); break;
     case 0x18: if (!isReadOnly()) cut(); break;
     case 0x16: pasteFrom(); break;

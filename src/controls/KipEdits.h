@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 class QMenu;
@@ -33,6 +34,14 @@ bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec);
 // a number edit with `dec` decimals and `maxLength` characters is dropped.
 QString CleanPastedNumber(const QString &clip, int maxLength, unsigned dec);
 
+// Every line edit of the program selects its whole text when it is entered
+// from the keyboard (Tab, Shift+Tab, a mnemonic), when the program gives it
+// the focus, or as the first input of a window that opens, so that what is
+// typed replaces a proposed value; a mouse click places the cursor, and
+// coming back from another window or a popup leaves the text as it was. An
+// edit that keeps a selection of its own (the grid's cell editor) opts out.
+void SetAutoSelect(QLineEdit *edit, bool on);
+
 class TKipNumEdit : public QLineEdit
 {
     Q_OBJECT
@@ -49,6 +58,12 @@ public:
     void SetAlignment(TAlignment alignment);
     // A number is written back in its plain form, anything else empties the edit.
     void SetTextChecked(const QString &text);
+    // The most characters typing and pasting may leave (0: no limit). Unlike
+    // QLineEdit's own limit it never cuts what the program writes: a stock of
+    // 123456 proposed in a five-character quantity shows whole. (QLineEdit's
+    // limit is not used: it would cut SetValue's text.)
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length) { m_maxLength = std::max(length, 0); }
 
     // Every paste path ends here: keyboard, context menu and the X11 selection.
     void pasteFrom(QClipboard::Mode mode = QClipboard::Clipboard);
@@ -72,6 +87,7 @@ private:
     void typeChar(QChar key, QKeyEvent *event);
 
     unsigned m_dec = 0;
+    int m_maxLength = 0;
     TAlignment m_alignment = taRightJustify;
 };
 

@@ -443,21 +443,36 @@ void TKipGrid::StoreEditorText()
     if (!field)
         return;
     QString text = Editor()->text();
-    if (editText(m_columns->Items(Col()), field) == text)
+    const QString stored = editText(m_columns->Items(Col()), field);
+    if (stored == text)
         return;
-    if (field->OnSetText) {
+    // A text the field cannot take, or that the window's rule (the field's
+    // text handler) refuses, is refused: the cell keeps its value, and the
+    // editor shows it again before the message does, so that nothing the
+    // message box sets off can store the refused text after all.
+    const auto refuse = [&](const QString &message) {
+        Editor()->setText(stored);
+        ShowWarning(message);
+    };
+    try {
+        if (field->OnSetText) {
+            field->SetText(text);
+            return;
+        }
+        const TDataSetState state = DataSet()->State();
+        if (state != dsEdit && state != dsInsert)
+            return;
+        const TQmFieldKind kind = field->Kind();
+        // An emptied number cell means zero, not "no value".
+        if (text.isEmpty()
+            && (kind == TQmFieldKind::Integer || kind == TQmFieldKind::Float || kind == TQmFieldKind::Currency))
+            text = QStringLiteral("0");
         field->SetText(text);
-        return;
+    } catch (const EConvertError &e) {
+        refuse(e.message());
+    } catch (const EQmError &e) {
+        refuse(e.message());
     }
-    const TDataSetState state = DataSet()->State();
-    if (state != dsEdit && state != dsInsert)
-        return;
-    const TQmFieldKind kind = field->Kind();
-    // An emptied number cell means zero, not "no value".
-    if (text.isEmpty()
-        && (kind == TQmFieldKind::Integer || kind == TQmFieldKind::Float || kind == TQmFieldKind::Currency))
-        text = QStringLiteral("0");
-    field->SetText(text);
 }
 
 void TKipGrid::InvalidateCells(const TKipCellRange &Range)
@@ -955,16 +970,23 @@ void TKipGrid::KeyPress(QChar &Key)
 
 void TKipGrid::FocusLeft()
 {
-    // Only a move to another control of this window leaves the grid: another
-    // window taking over (a message box, a picker, another program) merely
-    // hides the editor, so an error box about the cell's text is not raised
-    // a second time by its own appearance.
     const QWidget *to = QApplication::focusWidget();
     const bool leaving = to && to->window() == window();
-    // The text typed so far reaches the field before the window reacts to
-    // the focus leaving.
-    if (leaving)
-        StoreEditorText();
+    // Whatever takes the focus (another control, a button, a picker, a
+    // message box, another program), a cell being typed into is left as
+    // Enter leaves it: the text checked and stored and the window's after-edit
+    // rule run, before the window reacts to the focus leaving or moves or
+    // posts the record. A message about the text itself, shown while the
+    // cell is being left, ends nothing a second time; a window going away
+    // only hides the editor.
+    if (EditMode() && !ExitingEdit() && window()->isVisible()) {
+        try {
+            SetEditMode(false);
+        } catch (...) {
+            TKipGridControl::FocusLeft();
+            throw;
+        }
+    }
     TKipGridControl::FocusLeft();
     if (leaving && OnExit)
         OnExit(this);

@@ -1,5 +1,6 @@
 #include "KipGridBase.h"
 
+#include "KipEdits.h"
 #include "QmGuard.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ TKipInpEdit::TKipInpEdit(TKipGridControl *grid) : QLineEdit(grid->viewport()), m
     setObjectName(QStringLiteral("TKipInpEdit"));
     setFrame(false);
     setFocusPolicy(Qt::ClickFocus);   // not a tab stop
+    // The editor selects its text when it opens, not when the focus comes back.
+    SetAutoSelect(this, false);
     hide();
 }
 
@@ -144,7 +147,10 @@ void TKipInpEdit::editKey(QKeyEvent *e)
         return;
     }
     const QString text = e->text();
-    if (!text.isEmpty() && (text.at(0) == u'\b' || text.at(0).unicode() >= 32)) {
+    // Ctrl with a letter is a command of the edit (Ctrl+A selects all), never
+    // a character, whatever text the key event carries.
+    const bool command = (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier);
+    if (!command && !text.isEmpty() && (text.at(0) == u'\b' || text.at(0).unicode() >= 32)) {
         QString passed;
         for (QChar ch : text) {
             m_grid->KeyPress(ch);
@@ -233,6 +239,9 @@ void TKipInpEdit::focusOutEvent(QFocusEvent *e)
 {
     QmGuarded([&] {
         QLineEdit::focusOutEvent(e);
+        // A popup (the edit's own menu) comes and goes over the cell being edited.
+        if (e->reason() == Qt::PopupFocusReason)
+            return;
         if (!m_grid->isOwnWidget(QApplication::focusWidget()) && m_grid->m_focusInside) {
             m_grid->m_focusInside = false;
             m_grid->FocusLeft();
@@ -305,9 +314,15 @@ bool TKipGridControl::SetEditMode(bool Value)
                 AfterEnterEdit(this);
         }
     } else {
+        m_exitingEdit = true;
+        const auto done = qScopeGuard([this] { m_exitingEdit = false; });
         // The text is stored before the veto is asked: a refused exit keeps
         // the stored text and the open editor.
         StoreEditorText();
+        // A message about the text lets other events through, one of which
+        // may have ended the edit already.
+        if (!m_editMode)
+            return true;
         if (BeforeExitEdit)
             BeforeExitEdit(this, allowed);
         if (allowed) {

@@ -108,6 +108,8 @@ public:
     // Enters or leaves edit mode; answers whether the mode is now Value. Leaving
     // stores the text before BeforeExitEdit is asked, so a veto keeps it stored.
     bool SetEditMode(bool Value);
+    // True while edit mode is being left (the text stored, the window told).
+    bool ExitingEdit() const { return m_exitingEdit; }
     // Leaves edit mode without storing and without asking.
     void AbortEdit();
     void ShowEditor();
@@ -186,6 +188,7 @@ private:
 
     TKipInpEdit *m_editor = nullptr;
     bool m_editMode = false;
+    bool m_exitingEdit = false;
     int m_col = 0;
     int m_row = 1;
     int m_leftCol = 0;

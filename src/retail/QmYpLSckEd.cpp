@@ -2,9 +2,23 @@
 
 #include "KipEdits.h"
 #include "QmDefine.h"
+#include "QmErrors.h"
 #include "QmSaleSave.h"
 
+#include <cmath>
+
 QString SaleCustomerKind;
+
+const QString SaleQuantityRefused = QStringLiteral("数量必须是不为0的数字,请重新输入！");
+
+double SaleQuantityFromText(const QString &text)
+{
+    bool ok = false;
+    const double quantity = text.trimmed().toDouble(&ok);
+    if (!ok || quantity == 0 || !std::isfinite(quantity))
+        throw EQmError(SaleQuantityRefused);
+    return quantity;
+}
 
 Currency MemberPrice(Currency amount, int percent)
 {

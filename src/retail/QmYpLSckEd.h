@@ -9,6 +9,14 @@
 // it opens the editor.
 extern QString SaleCustomerKind;
 
+// A sale line's quantity is a number other than 0 (a return line's is
+// negative): the editor keeps itself open on 0, the lines grid refuses 0, an
+// empty cell and text that is no number with this message.
+extern const QString SaleQuantityRefused;
+// The quantity a typed text gives; raises EQmError (SaleQuantityRefused) for
+// anything else.
+double SaleQuantityFromText(const QString &text);
+
 // amount × percent / 100, rounded once to four decimals, halves to even: what
 // a member pays for a price or an amount.
 Currency MemberPrice(Currency amount, int percent);

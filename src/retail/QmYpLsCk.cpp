@@ -95,7 +95,10 @@ TFrmQmYpLsCk::TFrmQmYpLsCk(QWidget *parent)
     // Enter in the find box or the pane and a double click add by vnEditCk;
     // only 添加 always opens the editor.
     disconnect(Pane, &TQmProductPane::RowTaken, this, nullptr);
-    QmConnect(Pane, &TQmProductPane::RowTaken, this, [this] { addCurrentProduct(vnEditCk); });
+    QmConnect(Pane, &TQmProductPane::RowTaken, this, [this] {
+        const auto next = qScopeGuard([this] { focusFindBox(); });
+        addCurrentProduct(vnEditCk);
+    });
 
     // The quantity and the price are typed into the lines themselves.
     SgCgrkMx->setOptions(goTitles | goColResize | goEditing | goAlwaysShowSelection);
@@ -212,6 +215,10 @@ void TFrmQmYpLsCk::OpenSaleLines()
 {
     OpenQuery(SaleLinesSql, {}, QryCgrkMx);
     ApplyListFormats(QryCgrkMx, Entry().lineColumns);
+    // The quantity cell takes what the line editor takes (the field keeps
+    // the rule over reopenings).
+    if (TQmField *sl = QryCgrkMx->FindField(QStringLiteral("SL")); sl && !sl->OnSetText)
+        sl->OnSetText = [](TQmField *field, const QString &text) { field->SetAsFloat(SaleQuantityFromText(text)); };
 }
 
 void TFrmQmYpLsCk::StartNextSale()
@@ -267,6 +274,7 @@ bool TFrmQmYpLsCk::refusesSameBatch()
 
 void TFrmQmYpLsCk::addCurrentProduct(bool withEditor)
 {
+    finishLineEdit(nullptr);
     if (!Pane->HasRows() || refusesSameBatch())
         return;
     if (!withEditor) {
@@ -285,6 +293,7 @@ void TFrmQmYpLsCk::addCurrentProduct(bool withEditor)
 
 void TFrmQmYpLsCk::ActAddExecute()
 {
+    const auto next = qScopeGuard([this] { focusFindBox(); });
     addCurrentProduct(true);
 }
 
@@ -326,6 +335,11 @@ void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
     TQmDataSet &lines = *QryCgrkMx;
     if (!lines.Active() || lines.State() != dsEdit)
         return;
+    // A cell left as it was (or whose text was refused) changes no amount.
+    if (!lines.Modified()) {
+        lines.Cancel();
+        return;
+    }
     PostInTransaction(lines, false, [&] {
         const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
         const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
@@ -375,6 +389,15 @@ void TFrmQmYpLsCk::RepriceLines()
     UpdateTotals();
 }
 
+void TFrmQmYpLsCk::focusFindBox()
+{
+    // The next scan or typed code replaces what the box holds.
+    if (!EdFindText->isVisible() || !EdFindText->isEnabled())
+        return;
+    EdFindText->setFocus();
+    EdFindText->selectAll();
+}
+
 void TFrmQmYpLsCk::finishLineEdit(QWidget *focusTo)
 {
     if (focusTo && focusTo->isVisible() && focusTo->isEnabled())
@@ -413,6 +436,7 @@ void TFrmQmYpLsCk::ActdelExecute()
 
 void TFrmQmYpLsCk::edKhXzChange()
 {
+    finishLineEdit(nullptr);
     const bool member = IsMemberSale();
     LbHyBh->setVisible(member);
     m_memberPanel->setVisible(member);
@@ -453,6 +477,7 @@ void TFrmQmYpLsCk::ActYpQyDjExecute()
 
 void TFrmQmYpLsCk::ActsaveExecute()
 {
+    const auto next = qScopeGuard([this] { focusFindBox(); });
     finishLineEdit(BtnSave);
     if (!HasLines())
         return;
@@ -492,6 +517,7 @@ void TFrmQmYpLsCk::saveAndPrint(int choice)
 
 void TFrmQmYpLsCk::ActNewDjExecute()
 {
+    const auto next = qScopeGuard([this] { focusFindBox(); });
     if (!AskYesNo(QStringLiteral("你要放弃当前单据吗？")))
         return;
     RunSQL(DeleteSaleLinesSql, {TextArg(BillNo())});

@@ -79,6 +79,8 @@ private:
     bool refusesSameBatch();
     // Ends an edit in the lines grid and posts a line left in edit.
     void finishLineEdit(QWidget *focusTo);
+    // The find box, its text selected: where the next scan goes.
+    void focusFindBox();
     void saveAndPrint(int choice);
 
     QWidget *m_memberPanel = nullptr;   // EdHyBh, Img and Lbhint1

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QtTest>
@@ -104,6 +105,7 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+X") << 0u << "1" << 1 << "\x18" << true << 1;
         QTest::newRow("Backspace") << 0u << "1" << 1 << "\b" << true << 1;
         QTest::newRow("Ctrl+Z") << 0u << "1" << 1 << "\x1a" << false << 1;
+        QTest::newRow("Ctrl+A") << 0u << "1" << 1 << "\x01" << true << 1;
     }
     void filterNumKey()
     {
@@ -137,6 +139,8 @@ private Q_SLOTS:
         QTest::newRow("letters dropped") << 3u << 10 << "" << 0 << "12ab.3x45" << "12.345";
         QTest::newRow("max length") << 0u << 5 << "" << 0 << "1234567" << "12345";
         QTest::newRow("typing over a selection") << 2u << 10 << "3.14" << -1 << "7.25" << "7.25";
+        QTest::newRow("typing over a selection at max length") << 0u << 5 << "12345" << -1 << "678" << "678";
+        QTest::newRow("max length after a minus") << 0u << 5 << "" << 0 << "-123456" << "-1234";
         QTest::newRow("one minus only") << 2u << 10 << "" << 0 << "--1" << "-1";
         QTest::newRow("backspace") << 2u << 10 << "3.14" << 4 << "\b\b9" << "3.9";
     }
@@ -153,10 +157,14 @@ private Q_SLOTS:
         edit->SetDec(dec);
         edit->setMaxLength(maxLength);
         edit->setText(start);
-        if (caret < 0)
-            edit->selectAll();
-        else
-            edit->setCursorPosition(caret);
+        // The caret is put where the row says with the keys a person uses.
+        if (caret < 0) {
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(edit, Qt::Key_Home);
+            for (int i = 0; i < caret; ++i)
+                QTest::keyClick(edit, Qt::Key_Right);
+        }
         for (QChar c : typed) {
             if (c == u'\b')
                 QTest::keyClick(edit, Qt::Key_Backspace);
@@ -203,6 +211,137 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), QString());
         edit.SetAlignment(taCenter);
         QVERIFY(edit.alignment() & Qt::AlignHCenter);
+    }
+
+    // What the program writes is shown whole; the length limits only what is typed.
+    void numSetValueIgnoresTypingLength_data()
+    {
+        QTest::addColumn<uint>("dec");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("six-digit stock") << 0u << 5 << 123456.0 << "123456";
+        QTest::newRow("stock with a half") << 0u << 5 << 1234.5 << "1234.5";
+        QTest::newRow("stock below zero") << 0u << 5 << -12345.0 << "-12345";
+        QTest::newRow("weighted price") << 3u << 8 << 1234.5678 << "1234.5678";
+        QTest::newRow("five-digit price") << 3u << 8 << 12345.6789 << "12345.6789";
+    }
+    void numSetValueIgnoresTypingLength()
+    {
+        QFETCH(uint, dec);
+        QFETCH(int, maxLength);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        auto *edit = new TKipNumEdit;
+        Host host(edit);
+        edit->SetDec(dec);
+        edit->setMaxLength(maxLength);
+        edit->SetValue(value);
+        QCOMPARE(edit->text(), shown);
+        QCOMPARE(edit->Value(), value);
+        // A digit more does not fit; typed over, the limit holds.
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClicks(edit, "7");
+        QCOMPARE(edit->text(), shown);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "9999999999");
+        QCOMPARE(edit->text(), QString(maxLength, u'9'));
+        edit->SetTextChecked(shown);
+        QCOMPARE(edit->text(), shown);
+    }
+
+    // Entered from the keyboard, by the program or as the first input of a
+    // window that opens, an edit selects its text: typing replaces a proposed
+    // value. A click places the cursor; coming back from another window
+    // leaves the text as the user left it.
+    void autoSelect_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("result");
+        for (const char *control : {"number", "button", "line"}) {
+            QTest::addRow("%s, Tab", control) << control << "Tab" << "38";
+            QTest::addRow("%s, Shift+Tab", control) << control << "Backtab" << "38";
+            QTest::addRow("%s, mnemonic", control) << control << "mnemonic" << "38";
+            QTest::addRow("%s, the program", control) << control << "program" << "38";
+            QTest::addRow("%s, a window opening", control) << control << "opening" << "38";
+            QTest::addRow("%s, a click", control) << control << "click" << "click";
+            QTest::addRow("%s, back from another window", control) << control << "back" << "4038";
+        }
+    }
+    void autoSelect()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, way);
+        QFETCH(QString, result);
+        QDialog window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        auto *label = new QLabel(QStringLiteral("数量(&L)"), &window);
+        QLineEdit *edit = control == "number" ? new TKipNumEdit(&window)
+                          : control == "button" ? new TKipBtnEdit(&window)
+                                                : new QLineEdit(&window);
+        auto *after = new QLineEdit(&window);
+        label->setBuddy(edit);
+        for (QWidget *w : {static_cast<QWidget *>(label), static_cast<QWidget *>(edit), static_cast<QWidget *>(before),
+                           static_cast<QWidget *>(after)})
+            layout->addWidget(w);
+        window.setTabOrder(edit, before);
+        window.setTabOrder(before, after);
+        window.setTabOrder(after, edit);
+        edit->setText(QStringLiteral("40"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (way == "opening") {
+            QCOMPARE(QApplication::focusWidget(), edit);   // the first input
+        } else if (way == "Tab" || way == "Backtab") {
+            (way == "Tab" ? after : before)->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), way == "Tab" ? Qt::Key_Tab : Qt::Key_Backtab);
+        } else if (way == "mnemonic") {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_L, Qt::AltModifier);
+        } else if (way == "program") {
+            before->setFocus();
+            edit->setFocus();
+        } else if (way == "click") {
+            before->setFocus();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        } else if (way == "back") {
+            QTest::keyClick(edit, Qt::Key_End);
+            QWidget other;
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        }
+        QCOMPARE(QApplication::focusWidget(), edit);
+        if (way == "click") {
+            QVERIFY(!edit->hasSelectedText());
+            QCOMPARE(edit->cursorPosition(), edit->cursorPositionAt(QPoint(4, edit->height() / 2)));
+            return;
+        }
+        QTest::keyClicks(edit, "38");
+        QCOMPARE(edit->text(), result);
+    }
+
+    void ctrlASelectsAll_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("number") << "number";
+        QTest::newRow("button") << "button";
+    }
+    void ctrlASelectsAll()
+    {
+        QFETCH(QString, control);
+        QLineEdit *edit = control == "number" ? static_cast<QLineEdit *>(new TKipNumEdit) : new TKipBtnEdit;
+        Host host(edit);
+        QTest::keyClicks(edit, "125");
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(edit->selectedText(), QStringLiteral("125"));
+        QTest::keyClicks(edit, "7");
+        QCOMPARE(edit->text(), QStringLiteral("7"));
     }
 
     void cleanPastedNumber_data()

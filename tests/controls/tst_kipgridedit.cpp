@@ -9,6 +9,7 @@
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -23,15 +24,18 @@ private Q_SLOTS:
     void enterStoresAndMovesRight();
     void vetoKeepsEditorAfterStore();
     void abortEditStoresNothing();
-    void focusOutAndInKeepsEditMode();
-    void otherWindowOnlyHidesEditor();
-    void errorAboutTheTextShownOnce();
+    void leavingTheCellFinishesTheEdit_data();
+    void leavingTheCellFinishesTheEdit();
+    void popupKeepsTheEdit();
+    void refusedTextKeepsTheValue_data();
+    void refusedTextKeepsTheValue();
+    void refusalShownOnceByARealBox();
+    void ctrlASelectsTheCell();
     void openingCharacterReportedOnce();
     void windowEndingTheEditClosesEditor_data();
     void windowEndingTheEditClosesEditor();
     void emptiedNumberStoresZero_data();
     void emptiedNumberStoresZero();
-    void invalidNumberRaisesAndKeepsEditor();
     void characterRules_data();
     void characterRules();
     void inputMethodTextIsTyped();
@@ -208,80 +212,202 @@ void TstKipGridEdit::abortEditStoresNothing()
     QCOMPARE(fieldText(env, "Fname"), QStringLiteral("r1"));
 }
 
-void TstKipGridEdit::focusOutAndInKeepsEditMode()
+// Whatever takes the focus from a cell being typed into, the text is stored
+// and the window's after-edit rule has run before the focus arrives anywhere
+// else; the cell is no longer edited when the grid gets the focus back.
+void TstKipGridEdit::leavingTheCellFinishesTheEdit_data()
 {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("exitEvent");
+    QTest::newRow("click on another control") << "click" << true;
+    QTest::newRow("Tab") << "Tab" << true;
+    QTest::newRow("another window") << "window" << false;
+}
+
+void TstKipGridEdit::leavingTheCellFinishesTheEdit()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, exitEvent);
     KipGridEnv env(3);
-    env.addColumns({"Fid", "Fname"});
+    env.addColumns({"Fid", "Fqty"});
     QLineEdit other(&env.window);
     other.setGeometry(0, 280, 50, 20);
     env.show();
     env.grid->FocusCell(1, env.grid->Row());
-    int exits = 0;
-    env.grid->OnExit = [&](QObject *) {
-        // The text is in the field before the window hears of the exit.
-        QCOMPARE(fieldText(env, "Fname"), QStringLiteral("ab"));
-        ++exits;
+    QStringList seen;
+    env.grid->AfterExitEdit = [&](QObject *sender) {
+        QCOMPARE(sender, env.grid->Editor());
+        // The rule of the window: the record is posted with what was typed.
+        seen << QStringLiteral("after-edit ") + fieldText(env, "Fqty");
+        env.query.Post();
     };
-    QTest::keyClicks(env.grid, "ab");
+    env.grid->OnExit = [&](QObject *) { seen << QStringLiteral("exit ") + fieldText(env, "Fqty"); };
+    QWidget otherWindow;
+    otherWindow.resize(100, 30);
+    // What the focus finds where it arrives.
+    struct Arrival : QObject
+    {
+        QStringList *seen;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::FocusIn)
+                *seen << QStringLiteral("arrived ") + tableText("SELECT Fqty FROM GridT WHERE Fid = 1");
+            return false;
+        }
+    } arrival;
+    arrival.seen = &seen;
+    QTest::keyClicks(env.grid, "7");
     QVERIFY(env.grid->Editor()->hasFocus());
-    other.setFocus();
+    if (way == "click") {
+        other.installEventFilter(&arrival);
+        QTest::mouseClick(&other, Qt::LeftButton);
+    } else if (way == "Tab") {
+        other.installEventFilter(&arrival);
+        QTest::keyClick(env.grid->Editor(), Qt::Key_Tab);
+    } else {
+        otherWindow.show();
+        otherWindow.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&otherWindow));
+    }
     QApplication::processEvents();
-    QCOMPARE(exits, 1);
-    QVERIFY(env.grid->EditMode());
+    // Another window takes over without a control of this one being entered.
+    QStringList expected{"after-edit 7"};
+    if (exitEvent)
+        expected << "exit 7" << "arrived 7";
+    QCOMPARE(seen, expected);
+    QCOMPARE(tableText("SELECT Fqty FROM GridT WHERE Fid = 1"), QStringLiteral("7"));
+    QVERIFY(!env.grid->EditMode());
     QVERIFY(!env.grid->Editor()->isVisible());
+    QCOMPARE(env.query.State(), dsBrowse);
+    // Back in the grid, the cell is shown, not edited.
+    env.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&env.window));
     env.grid->setFocus();
     QApplication::processEvents();
-    QVERIFY(env.grid->EditMode());
-    QVERIFY(env.grid->Editor()->isVisible());
-    QVERIFY(env.grid->Editor()->hasFocus());
-    QCOMPARE(env.grid->Editor()->geometry(), env.grid->GetCellRect(1, 1));
-    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("ab"));
+    QVERIFY(!env.grid->EditMode());
+    QVERIFY(!env.grid->Editor()->isVisible());
+    QCOMPARE(fieldText(env, "Fqty"), QStringLiteral("7"));
 }
 
-void TstKipGridEdit::otherWindowOnlyHidesEditor()
+// The editor's own menu comes and goes over the cell: the edit goes on.
+void TstKipGridEdit::popupKeepsTheEdit()
 {
     KipGridEnv env(3);
     env.addColumns({"Fid", "Fname"});
     env.show();
     env.grid->FocusCell(1, env.grid->Row());
     int exits = 0;
-    env.grid->OnExit = [&](QObject *) { ++exits; };
+    env.grid->AfterExitEdit = [&](QObject *) { ++exits; };
     QTest::keyClicks(env.grid, "ab");
-    // Another window taking over is not leaving the grid: nothing is stored
-    // and the window hears of no exit; the editor only hides.
-    QWidget other;
-    other.resize(100, 100);
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QMenu popup;
+    popup.addAction(QStringLiteral("复制"));
+    popup.popup(env.grid->Editor()->mapToGlobal(QPoint(2, 2)));
+    QVERIFY(QTest::qWaitForWindowExposed(&popup));
+    popup.close();
+    QApplication::processEvents();
     QCOMPARE(exits, 0);
-    QCOMPARE(fieldText(env, "Fname"), QStringLiteral("r1"));
     QVERIFY(env.grid->EditMode());
-    QVERIFY(!env.grid->Editor()->isVisible());
-    env.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&env.window));
     QVERIFY(env.grid->Editor()->isVisible());
-    QVERIFY(env.grid->Editor()->hasFocus());
     QCOMPARE(env.grid->Editor()->text(), QStringLiteral("ab"));
 }
 
-void TstKipGridEdit::errorAboutTheTextShownOnce()
+// A text the field cannot take, or that the window's rule refuses, leaves
+// the cell with its value, told in a warning; the edit ends as with any text.
+void TstKipGridEdit::refusedTextKeepsTheValue_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("message");
+    const QString noNumber = QStringLiteral("'1.2.3' 不是有效的浮点数值");
+    const QString rule = QStringLiteral("数量不能为0");
+    QTest::newRow("no number, Enter") << "1.2.3" << "Enter" << noNumber;
+    QTest::newRow("no number, click away") << "1.2.3" << "click" << noNumber;
+    QTest::newRow("the window's rule, Enter") << "0" << "Enter" << rule;
+    QTest::newRow("the window's rule, Down") << "0" << "Down" << rule;
+    QTest::newRow("the window's rule, click away") << "0" << "click" << rule;
+    QTest::newRow("taken") << "2" << "Enter" << QString();
+}
+
+void TstKipGridEdit::refusedTextKeepsTheValue()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(QString, message);
+    KipGridEnv env(3);
+    env.addColumns({"Fqty"});
+    QLineEdit other(&env.window);
+    other.setGeometry(0, 280, 50, 20);
+    env.show();
+    QmScriptedMessages messages;
+    TQmField *qty = env.query.FieldByName(QStringLiteral("Fqty"));
+    qty->OnSetText = [](TQmField *field, const QString &text) {
+        if (text.trimmed() == QLatin1String("0"))
+            throw EQmError(QStringLiteral("数量不能为0"));
+        field->SetAsString(text);
+    };
+    QStringList afterExit;
+    env.grid->AfterExitEdit = [&](QObject *) { afterExit << fieldText(env, "Fqty"); };
+    QTest::keyClicks(env.grid, typed);
+    if (way == "click")
+        QTest::mouseClick(&other, Qt::LeftButton);
+    else
+        env.key(way == "Enter" ? Qt::Key_Return : Qt::Key_Down);
+    const QString kept = message.isEmpty() ? typed : QStringLiteral("1.5");
+    QCOMPARE(messages.texts(QmMsgKind::Warning), message.isEmpty() ? QStringList() : QStringList{message});
+    QVERIFY(!env.grid->EditMode());
+    QCOMPARE(afterExit, QStringList{kept});
+    QCOMPARE(env.query.FieldByName(QStringLiteral("Fqty"))->ValueAt(1).toString(), kept);
+    QVERIFY(env.fx.errors.isEmpty());
+}
+
+// The warning is a real box that takes the focus from the editor: it is
+// shown once, and its coming up stores nothing.
+void TstKipGridEdit::refusalShownOnceByARealBox()
 {
     KipGridEnv env(3);
     env.addColumns({"Fqty"});
     env.show();
-    // The error box is a real modal window, which takes the focus from the editor.
-    SetDefaultErrorHandler([&env](const QString &m) {
-        env.fx.errors << m;
-        QDialog box(&env.window);
-        QTimer::singleShot(20, &box, &QDialog::accept);
-        box.exec();
-    });
+    struct BoxMessages : QmScriptedMessages
+    {
+        QWidget *owner = nullptr;
+        int show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
+                 int defaultButton) override
+        {
+            const int answer = QmScriptedMessages::show(kind, caption, text, buttons, defaultButton);
+            QDialog box(owner);
+            QTimer::singleShot(20, &box, &QDialog::accept);
+            box.exec();
+            return answer;
+        }
+    } messages;
+    messages.owner = &env.window;
+    int exits = 0;
+    env.grid->AfterExitEdit = [&](QObject *) { ++exits; };
     QTest::keyClicks(env.grid, "1.2.3");
     env.key(Qt::Key_Return);
-    QCOMPARE(env.fx.errors.size(), 1);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("'1.2.3' 不是有效的浮点数值")});
+    QCOMPARE(exits, 1);
+    QVERIFY(!env.grid->EditMode());
+    QCOMPARE(fieldText(env, "Fqty"), QStringLiteral("1.5"));
+    QVERIFY(env.fx.errors.isEmpty());
+}
+
+// Ctrl+A in the cell selects its text, so what is typed next replaces it.
+void TstKipGridEdit::ctrlASelectsTheCell()
+{
+    KipGridEnv env(3);
+    env.addColumns({"Fqty", "Fname"});
+    env.show();
+    env.key(Qt::Key_Return);
     QVERIFY(env.grid->EditMode());
-    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.2.3"));
+    env.key(Qt::Key_End);
+    QTest::keyClicks(env.grid->Editor(), "5");
+    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.55"));
+    QTest::keyClick(env.grid->Editor(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(env.grid->Editor()->selectedText(), QStringLiteral("1.55"));
+    QTest::keyClicks(env.grid->Editor(), "8");
+    env.key(Qt::Key_Return);
+    QCOMPARE(fieldText(env, "Fqty"), QStringLiteral("8"));
 }
 
 void TstKipGridEdit::openingCharacterReportedOnce()
@@ -361,23 +487,6 @@ void TstKipGridEdit::emptiedNumberStoresZero()
     QVERIFY(!env.grid->EditMode());
     QTEST(env.query.FieldByName(field)->AsString(), "stored");
     QVERIFY(!env.query.FieldByName(field)->IsNull() || field == "Fname");
-}
-
-void TstKipGridEdit::invalidNumberRaisesAndKeepsEditor()
-{
-    KipGridEnv env(3);
-    env.addColumns({"Fqty"});
-    env.show();
-    QTest::keyClicks(env.grid, "1.2.3");
-    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.2.3"));
-    // The failure reaches the application's error box; the edit goes on.
-    env.key(Qt::Key_Return);
-    QCOMPARE(env.fx.errors.size(), 1);
-    QVERIFY(env.grid->EditMode());
-    QCOMPARE(env.grid->Editor()->text(), QStringLiteral("1.2.3"));
-    QCOMPARE(fieldText(env, "Fqty"), QStringLiteral("1.5"));
-    QVERIFY_THROWS_EXCEPTION(EConvertError, env.grid->SetEditMode(false));
-    QVERIFY(env.grid->EditMode());
 }
 
 void TstKipGridEdit::characterRules_data()
