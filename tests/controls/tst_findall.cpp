@@ -11,6 +11,7 @@
 #include "QmShot.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "QmTyping.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -131,14 +132,13 @@ struct Dlg
         QVERIFY(!items.isEmpty());
         fields()->setCurrentItem(items.front());
     }
-    // Typing into an edit (what the edit refuses is dropped as the user's keys are).
+    // Typing over what an edit holds (what the edit refuses is dropped as the user's keys are).
     static void type(QLineEdit *edit, const QString &text)
     {
         edit->setFocus();
-        edit->selectAll();
-        edit->del();
-        for (QChar c : text)
-            edit->insert(QString(c));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        TypeByKeys(edit, text);
     }
 };
 

@@ -134,9 +134,14 @@ inline bool withEditor(const std::function<void()> &trigger, double quantity = 5
         if (!ed)
             return;
         shown = true;
-        if (ed->Sl->isVisible())
-            ed->Sl->setText(QString::number(quantity));
-        ed->BtnOk->click();
+        QVERIFY(ActivateWindow(ed));
+        // The quantity, where the kind shows one, is the first input: its
+        // proposal is selected and typed over.
+        if (ed->Sl->isVisible()) {
+            QCOMPARE(QApplication::focusWidget(), ed->Sl);
+            QTest::keyClicks(ed->Sl, QString::number(quantity));
+        }
+        QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
     });
     trigger();
     QCoreApplication::processEvents();

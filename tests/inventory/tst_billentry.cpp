@@ -24,6 +24,7 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmTyping.h"
 #include "QmYpBs.h"
 #include "QmYpPd.h"
 #include "QmYpdj.h"
@@ -532,7 +533,8 @@ private Q_SLOTS:
         QFETCH(QmBillKindId, kind);
         Fixture fx;
         OpenEntry w(kind);
-        w->EdFindText->setText("没有这种药");   // the filter leaves no row
+        QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+        TypeByKeys(w->EdFindText, "没有这种药");   // the filter leaves no row
         QCOMPARE(w->QryYp->RecordCount(), 0);
         ModalWatch watch;
         w->ActAdd->trigger();
@@ -655,7 +657,8 @@ private Q_SLOTS:
         QFETCH(QString, result);
         Fixture fx;
         OpenEntry w(Cgrk);
-        w->EdGhs->setText("国药");
+        QVERIFY(w->EdGhs->hasFocus());   // the receipt opens on the supplier
+        TypeByKeys(w->EdGhs, "国药");
         QString current;
         OnNextModal([&](QDialog *d) {
             auto *find = qobject_cast<TFrmQmFind *>(d);
@@ -710,9 +713,8 @@ private Q_SLOTS:
         QFETCH(QString, result);
         Fixture fx;
         OpenEntry w(Cgrk);
-        w->EdGhs->setFocus();
         QVERIFY(w->EdGhs->hasFocus());
-        w->EdGhs->setText(typed);
+        TypeByKeys(w->EdGhs, typed);
         ModalWatch watch;
         QTest::keyClick(w->EdGhs, Qt::Key_Tab);
         QCoreApplication::processEvents();
@@ -737,19 +739,22 @@ private Q_SLOTS:
         QFETCH(bool, moves);
         Fixture fx;
         OpenEntry w(kind);
-        w->BillDate->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(w->CbUser->hasFocus() || w->CbUser->isAncestorOf(QApplication::focusWidget()), moves);
-        if (!moves)
+        if (!moves) {
+            w->BillDate->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(w->BillDate->hasFocus() || w->BillDate->isAncestorOf(QApplication::focusWidget()));
             return;
-        w->EdGhs->setText("国药控股湖北有限公司");
-        w->EdGhs->setFocus();
-        QVERIFY(w->EdGhs->hasFocus());   // leaving the person for another field stays there
+        }
+        // The receipt opens on the supplier.
+        QVERIFY(w->EdGhs->hasFocus());
+        TypeByKeys(w->EdGhs, "国药控股湖北有限公司");
         QTest::keyClick(w->EdGhs, Qt::Key_Enter);
         QVERIFY(w->BillDate->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(w->CbUser->hasFocus() || w->CbUser->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(w->EdFindText->hasFocus());
+        QCOMPARE(w->EdGhs->text(), QStringLiteral("国药控股湖北有限公司"));
         QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
     }
 

@@ -8,11 +8,14 @@
 #include "QmBillModal.h"
 #include "QmFiles.h"
 #include "QmFind.h"
+#include "QmLineEd.h"
+#include "QmPosting.h"
 #include "QmPrint.h"
 #include "QmReportPreview.h"
 #include "QmSave.h"
 #include "QmShot.h"
 #include "QmTestRows.h"
+#include "QmTyping.h"
 
 #include <QAction>
 #include <QPrinter>
@@ -20,6 +23,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <cmath>
 
 Q_DECLARE_METATYPE(QmBillKindId)
 
@@ -140,6 +144,67 @@ void fillBill(TFrmQmBillEntry *w, QmBillKindId kind)
     QCOMPARE(w->QryCgrkMx->RecordCount(), 2);
 }
 
+// Drives an entry window by keys into whatever has the focus, as a person at
+// the keyboard does.
+struct Keys
+{
+    TFrmQmBillEntry *w;
+    explicit Keys(TFrmQmBillEntry *window) : w(window) {}
+
+    // The find box's text replaced by find, the pane moved down by downs, and
+    // Enter: the line editor opens and inEditor works it.
+    void findAndEnter(const QString &find, int downs, const std::function<void(TFrmQmLineEd *)> &inEditor) const
+    {
+        QVERIFY(ActivateWindow(w));
+        QCOMPARE(Focused(), w->EdFindText);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeIntoFocus(find);
+        for (int i = 0; i < downs; ++i)
+            PressKey(Qt::Key_Down);
+        bool shown = false;
+        QObject scope;
+        OnNextModal(&scope, [&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmQmLineEd *>(d);
+            QVERIFY(ed);
+            shown = true;
+            QVERIFY(ActivateWindow(ed));
+            QCOMPARE(Focused(), ed->Sl);
+            inEditor(ed);
+        });
+        PressKey(Qt::Key_Return);
+        QVERIFY(shown);
+        QVERIFY(ActivateWindow(w));
+    }
+
+    // 保存 (Alt+S), then 保存不打印 reached with Tab and pressed with Enter.
+    void saveNoPrint() const
+    {
+        bool saved = false;
+        QObject scope;
+        OnNextModal(&scope, [&](QDialog *d) {
+            auto *save = qobject_cast<TFrmQmSave *>(d);
+            QVERIFY(save);
+            QVERIFY(ActivateWindow(save));
+            for (int i = 0; i < 4 && Focused() != save->B1; ++i)
+                PressKey(Qt::Key_Tab);
+            QCOMPARE(Focused(), save->B1);
+            PressKey(Qt::Key_Return);
+            saved = true;
+        });
+        PressAlt(Qt::Key_S);
+        QVERIFY(saved);
+    }
+};
+
+// Posts a saved bill as its audit list does.
+void post(QmBillKindId kind, const QString &billNo)
+{
+    QmTransaction t;
+    QmPosting posting;
+    posting.PostBill(BillKind(kind), billNo);
+    t.commit();
+}
+
 } // namespace
 
 class TstBillEntryLife : public QObject
@@ -219,8 +284,9 @@ private Q_SLOTS:
         fillBill(w.w, Cgrk);
         const QString bill = w->BillNo();
         QStringList previewed;
+        QObject previewScope;   // no preview comes without a template: the probe ends with the test
         SaveDialog save("B2", [&] {
-            OnNextModal([&](QDialog *d) {
+            OnNextModal(&previewScope, [&](QDialog *d) {
                 QVERIFY(qobject_cast<TFrmQmReportPreview *>(d));
                 const QmReportData data = print.GridReportData();
                 const QmReportDataSet *master = data.find(QStringLiteral("采购入库单主表"));
@@ -528,6 +594,152 @@ private Q_SLOTS:
     }
 
     // ---- pictures --------------------------------------------------------------------------
+
+    // ---- by keys alone -------------------------------------------------------------
+
+    // A stock count typed by keys alone: products found by their id in the
+    // find box, the counted quantity typed over the book stock the editor
+    // proposes (a six-digit one kept as proposed, a refused 0 typed again),
+    // saved through the save dialog; the stored lines and the bill, and the
+    // stock once the bill is posted, are what was typed.
+    void keyboardOnlyStockCount()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        QmExec("UPDATE T3_Spk SET Kcsl=123456 WHERE PH='K2311'");
+        OpenEntry w(YpPd);
+        Keys keys(w.w);
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        struct Count
+        {
+            const char *find;
+            int downs;
+            const char *batch;
+            QString proposed;
+            QStringList typed;   // each typed over the quantity, then 新增(&S) (Alt+S)
+            double counted;
+        };
+        const QList<Count> counts{{"1", 0, "B240301", "120", {"118"}, 118},
+                                  {"1", 1, "B240415", "0", {"5"}, 5},
+                                  {"3", 0, "K2311", "123456", {}, 123456},
+                                  {"2", 0, "G2405", "-3", {"0", "7"}, 7}};
+        for (const Count &c : counts) {
+            keys.findAndEnter(c.find, c.downs, [&](TFrmQmLineEd *ed) {
+                QCOMPARE(ed->Sl->selectedText(), c.proposed);
+                if (c.typed.isEmpty())
+                    PressAlt(Qt::Key_S);
+                for (const QString &t : c.typed) {
+                    TypeIntoFocus(t);
+                    PressAlt(Qt::Key_S);
+                    if (ed->isVisible())   // a count of 0 is refused: the quantity again, selected
+                        PressKey(Qt::Key_A, Qt::ControlModifier);
+                }
+            });
+        }
+        const QString bill = w->BillNo();
+        keys.saveNoPrint();
+        QCOMPARE(w->BillNo(), billNoOf(YpPd, 2));
+        QStringList stored, expected;
+        double total = 0;
+        QSqlQuery q = QmExec("SELECT PH, SL, Gjj, Gje, Lsj, Lse FROM T2_YpPdMx WHERE DjID=? ORDER BY xh", {bill});
+        while (q.next())
+            stored << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                  q.value(3).toString(), q.value(4).toString(), q.value(5).toString()}
+                          .join(' ');
+        for (const Count &c : counts) {
+            expected << QString::fromUtf8(c.batch) + ' ' + QString::number(c.counted) + " 0 0 0 0";
+            total += c.counted;
+        }
+        QCOMPARE(stored, expected);
+        QCOMPARE(row("SELECT PenNum, SlSum, State FROM T2_YpPd WHERE DjID=?", {bill}),
+                 (QVariantList{4, total, QStringLiteral("草稿")}));
+        post(YpPd, bill);
+        for (const Count &c : counts)
+            QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE PH=?", {QString::fromUtf8(c.batch)}).value(0).toDouble(),
+                     c.counted);
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(fx.errors.isEmpty());
+    }
+
+    // A purchase receipt typed by keys alone: the supplier by its pinyin code,
+    // Enter on to the find box; each line's quantity, purchase price (five
+    // digits before the point), retail price and batch typed over what the
+    // editor proposes; saved; then the stored lines, the bill's totals and,
+    // once posted, the stock rows are what was typed.
+    void keyboardOnlyPurchaseReceipt()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(Cgrk);
+        Keys keys(w.w);
+        QCOMPARE(QApplication::focusWidget(), w->EdGhs);
+        TypeIntoFocus("gykghb");
+        for (int i = 0; i < 3; ++i)   // supplier, date, person
+            PressKey(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        QCOMPARE(w->EdGhs->text(), QStringLiteral("国药控股湖北有限公司"));
+        struct Line
+        {
+            const char *find;
+            const char *batch;
+            QString sl, gjj, lsj;   // typed; an empty price keeps the proposal
+            double price, retail;   // what the line holds
+            double stockBefore;
+        };
+        const QList<Line> lines{{"4", "V2405", "24", "12345.67", "15000.5", 12345.67, 15000.5, 0},
+                                {"1", "B240301", "6", "8.75", "", 8.75, 12.8, 120},
+                                {"5", "GM2406", "99999", "0.333", "0.5", 0.333, 0.5, 0}};
+        for (const Line &l : lines) {
+            keys.findAndEnter(l.find, 0, [&](TFrmQmLineEd *ed) {
+                QCOMPARE(ed->Sl->selectedText(), QStringLiteral("1"));
+                TypeIntoFocus(l.sl);
+                PressKey(Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), ed->Gjj);
+                TypeIntoFocus(l.gjj);
+                PressKey(Qt::Key_Return);
+                TypeIntoFocus(l.lsj);
+                PressKey(Qt::Key_Return);
+                QCOMPARE(QApplication::focusWidget(), ed->Ph);
+                TypeIntoFocus(QString::fromUtf8(l.batch));
+                PressKey(Qt::Key_F3);
+            });
+        }
+        const QString bill = w->BillNo();
+        keys.saveNoPrint();
+        // The purchase amounts are quantity x price to three decimals.
+        const auto amount = [](const QString &quantity, double price) {
+            return std::round(quantity.toDouble() * price * 1000) / 1000;
+        };
+        QSqlQuery q = QmExec("SELECT PH, SL, Gjj, Gje, Lsj, Lse FROM T2_CgrkdMx WHERE DjID=? ORDER BY xh", {bill});
+        double sl = 0, gje = 0, lse = 0;
+        for (const Line &l : lines) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QString::fromUtf8(l.batch));
+            QCOMPARE(q.value(1).toDouble(), l.sl.toDouble());
+            QCOMPARE(q.value(2).toDouble(), l.price);
+            QCOMPARE(q.value(3).toDouble(), amount(l.sl, l.price));
+            QCOMPARE(q.value(4).toDouble(), l.retail);
+            QCOMPARE(q.value(5).toDouble(), amount(l.sl, l.retail));
+            sl += l.sl.toDouble();
+            gje += amount(l.sl, l.price);
+            lse += amount(l.sl, l.retail);
+        }
+        QVERIFY(!q.next());
+        const QVariantList master = row("SELECT PenNum, SlSum, GjeSum, LseSum, Vender FROM T2_Cgrkd WHERE DjID=?", {bill});
+        // The bill holds its totals as the window shows them, to one decimal.
+        const auto shown = [](double v) { return std::round(v * 10) / 10; };
+        QCOMPARE(master.value(0).toInt(), 3);
+        QCOMPARE(master.value(1).toDouble(), shown(sl));
+        QCOMPARE(master.value(2).toDouble(), shown(gje));
+        QCOMPARE(master.value(3).toDouble(), shown(lse));
+        QCOMPARE(master.value(4).toString(), QStringLiteral("国药控股湖北有限公司"));
+        post(Cgrk, bill);
+        for (const Line &l : lines)
+            QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE PH=?", {QString::fromUtf8(l.batch)}).value(0).toDouble(),
+                     l.stockBefore + l.sl.toDouble());
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(fx.errors.isEmpty());
+    }
 
     void pictures()
     {

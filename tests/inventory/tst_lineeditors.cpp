@@ -57,12 +57,12 @@ struct Bill
     }
 
     // A stored line of the product, made the current one of the lines query.
-    void addLine(const QString &xqText = "2025.12.31")
+    void addLine(const QString &xqText = "2025.12.31", double sl = 4)
     {
         QmExec(QString("INSERT INTO %1(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText, ZLQK, Jybgs) "
-                       "VALUES(?, 3, 1001, '阿莫西林胶囊', '0.25g*24粒', 4, 1.5, 5.5, 3, 11, 'P1', ?, '合格', 'JY-01')")
+                       "VALUES(?, 3, 1001, '阿莫西林胶囊', '0.25g*24粒', ?, 1.5, 5.5, 3, 11, 'P1', ?, '合格', 'JY-01')")
                    .arg(kind.lineTable),
-               {billNo, xqText});
+               {billNo, sl, xqText});
         lines.Requery();
         lines.Last();
     }
@@ -88,7 +88,10 @@ struct Bill
     {
         TFrmQmLineEd *ed = CreateLineEditor(kind.id, nullptr);
         QVERIFY(ed);
-        OnNextModal([act](QDialog *d) { act(static_cast<TFrmQmLineEd *>(d)); });
+        OnNextModal([act](QDialog *d) {
+            QVERIFY(ActivateWindow(d));
+            act(static_cast<TFrmQmLineEd *>(d));
+        });
         ed->EditLine(mode, &lines, lines.RecordCount(), billNo, &product);
     }
 
@@ -98,11 +101,20 @@ struct Bill
     TQmQuery lines;
 };
 
+// Tabs to edit as a person does, which selects its text, and types over it.
 void retype(QLineEdit *edit, const QString &text)
 {
-    edit->setFocus();
-    edit->selectAll();
+    QWidget *window = edit->window();
+    for (int i = 0; i < 20 && QApplication::focusWidget() != edit; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+    QVERIFY2(edit->hasFocus(), qPrintable(edit->objectName()));
     QTest::keyClicks(edit, text);
+}
+
+// OK clicked with the mouse.
+void clickOk(TFrmQmLineEd *ed)
+{
+    QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
 }
 
 QString shownInputs(TFrmQmLineEd *ed)
@@ -185,7 +197,7 @@ private Q_SLOTS:
             gjjLabel = labelOf(ed, ed->Gjj);
             hasHistory = ed->findChild<QLabel *>("Image1") != nullptr;
             SaveShot(ed, ed->Kind().editorClass + "_Add");
-            ed->BtnOk->click();
+            clickOk(ed);
             closed = !ed->isVisible();
         });
         QCOMPARE(shown.join('|'), controls);
@@ -218,10 +230,83 @@ private Q_SLOTS:
         bill.edit("Add", [&](TFrmQmLineEd *ed) {
             retype(ed->Sl, "3");
             shown = ed->Gje->text();
-            ed->BtnOk->click();
+            clickOk(ed);
         });
         QCOMPARE(shown, gje);
         QCOMPARE(bill.stored().section('|', 2, 2), gje);
+    }
+
+    // The editor opens with its first input's proposal selected: what is
+    // typed replaces it, and Enter moves on to the next input, selected too.
+    void typedOverTheProposal_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<double>("bookStock");
+        QTest::addColumn<QStringList>("typed");   // into the focused input, each followed by Enter
+        QTest::addColumn<QString>("stored");      // SL|Gjj|Gje|Lsj|Lse
+        QTest::newRow("stock count 40, counted 38") << YpPd << 40.0 << QStringList{"38"} << "38|0|0|0|0";
+        QTest::newRow("stock count 123456, counted 99") << YpPd << 123456.0 << QStringList{"99"} << "99|0|0|0|0";
+        QTest::newRow("initial stock 1, typed 20") << Czd << 7.0 << QStringList{"20"} << "20|1.2346|24.692|2.5|50";
+        QTest::newRow("purchase, quantity and prices") << Cgrk << 7.0 << QStringList{"12", "12345.6", "15000"}
+                                                       << "12|12345.6|148147.2|15000|180000";
+        QTest::newRow("loss report") << YpBs << 7.0 << QStringList{"3"} << "3|1.2346|3.7038|2.5|7.5";
+    }
+    void typedOverTheProposal()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(double, bookStock);
+        QFETCH(QStringList, typed);
+        QmTestFixture fx;
+        vnAnimateForm = false;
+        Bill bill(kind);
+        QmExec("UPDATE T3_Spk SET Kcsl=? WHERE SPID=1001", {bookStock});
+        bill.product.Requery();
+        QStringList selected;
+        bill.edit("Add", [&](TFrmQmLineEd *ed) {
+            for (const QString &text : typed) {
+                auto *input = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+                QVERIFY(input);
+                selected << input->selectedText();
+                QTest::keyClicks(input, text);
+                QTest::keyClick(input, Qt::Key_Return);
+            }
+            clickOk(ed);
+        });
+        QCOMPARE(selected.first(), kind == YpPd ? QString::number(bookStock) : QStringLiteral("1"));
+        QVERIFY(!selected.contains(QString()));
+        QTEST(bill.stored().section('|', 0, 4), "stored");
+    }
+
+    // What the editor proposes reaches the line whole, however long it is
+    // against the length that typing is limited to.
+    void proposalsStoredWhole_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<QString>("update");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("stored");   // SL|Gjj|Gje
+        QTest::newRow("six-digit book stock") << YpPd << "UPDATE T3_Spk SET Kcsl=?" << 123456.0 << "123456|0|0";
+        QTest::newRow("book stock 1234.5") << YpPd << "UPDATE T3_Spk SET Kcsl=?" << 1234.5 << "1234.5|0|0";
+        QTest::newRow("book stock -12345") << YpPd << "UPDATE T3_Spk SET Kcsl=?" << -12345.0 << "-12345|0|0";
+        QTest::newRow("weighted cost 1234.5678") << YpDj << "UPDATE T3_Spk SET Cbj=?" << 1234.5678
+                                                 << "1|1234.5678|1234.5678";
+        QTest::newRow("weighted cost 12345.6789") << YpDj << "UPDATE T3_Spk SET Cbj=?" << 12345.6789
+                                                  << "1|12345.6789|12345.6789";
+        QTest::newRow("purchase at the weighted price") << Cgrk << "UPDATE QmSpjk SET Fjqj=?" << 12345.6789
+                                                        << "1|12345.6789|12345.679";
+    }
+    void proposalsStoredWhole()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(QString, update);
+        QFETCH(double, value);
+        QmTestFixture fx;
+        vnAnimateForm = false;
+        Bill bill(kind);
+        QmExec(update, {value});
+        bill.product.Requery();
+        bill.edit("Add", [&](TFrmQmLineEd *ed) { clickOk(ed); });
+        QTEST(bill.stored().section('|', 0, 2), "stored");
     }
 
     void refusedValues_data()
@@ -234,6 +319,7 @@ private Q_SLOTS:
         QTest::newRow("initial-stock price 0") << Czd << "Gjj" << "Gjj";
         QTest::newRow("loss quantity 0") << YpBs << "Sl" << "Sl";
         QTest::newRow("count quantity 0") << YpPd << "Sl" << "Sl";
+        // A quantity nobody can type: a stored line of the price change that holds 0.
         QTest::newRow("price change, hidden quantity 0") << YpDj << "Sl" << "Gjj";
         QTest::newRow("price change, new price 0 is accepted") << YpDj << "Gjj" << "";
     }
@@ -245,23 +331,29 @@ private Q_SLOTS:
         QmTestFixture fx;
         vnAnimateForm = false;
         Bill bill(kind);
+        const auto &inputs = BillKind(kind).lineEditor.inputs;
+        const bool hidden = std::none_of(inputs.begin(), inputs.end(),
+                                         [&](const QmEditorInput &i) { return i.name == zeroed; });
+        if (hidden)
+            bill.addLine("2025.12.31", 0);
+        const int before = bill.storedCount();
         QString focused;
         bool open = false;
-        bill.edit("Add", [&](TFrmQmLineEd *ed) {
-            ed->findChild<TKipNumEdit *>(zeroed)->setText("0");
-            ed->JyBg->setFocus();
-            ed->BtnOk->click();
+        bill.edit(hidden ? "Mod" : "Add", [&](TFrmQmLineEd *ed) {
+            if (!hidden)
+                retype(ed->findChild<TKipNumEdit *>(zeroed), "0");
+            clickOk(ed);
             open = ed->isVisible();
             focused = focusName(ed);
         });
         if (focus.isEmpty()) {
             QVERIFY(!open);
-            QCOMPARE(bill.storedCount(), 3);
+            QCOMPARE(bill.storedCount(), before + 1);
         } else {
             QVERIFY(open);
             QCOMPARE(focused, focus);
-            QCOMPARE(bill.storedCount(), 2);
-            QCOMPARE(bill.lines.RecordCount(), 2);
+            QCOMPARE(bill.storedCount(), before);
+            QCOMPARE(bill.lines.RecordCount(), before);
         }
     }
 
@@ -301,7 +393,7 @@ private Q_SLOTS:
             // What names the line is never rewritten.
             ed->EDSPmc->setText("别的药");
             ed->EdSpid->setText("9999");
-            ed->BtnOk->click();
+            clickOk(ed);
         });
         QCOMPARE(shown.join('|'), controls);
         QCOMPARE(bill.stored(), stored);
@@ -378,7 +470,7 @@ private Q_SLOTS:
             title = ed->windowTitle();
             buttonText = ed->BtnOk->text();
             spid = ed->EdSpid->text();
-            ed->BtnOk->click();
+            clickOk(ed);
             openAfterOk = ed->isVisible();
         });
         QCOMPARE(title, caption);
@@ -451,7 +543,7 @@ private Q_SLOTS:
         QString shown;
         bill.edit("Add", [&](TFrmQmLineEd *ed) {
             shown = ed->Xqtext->Value();
-            ed->BtnOk->click();
+            clickOk(ed);
         });
         QCOMPARE(shown, QStringLiteral("2026.02.28"));
         QCOMPARE(bill.stored().section('|', 6, 6), QStringLiteral("2026.02.28"));
@@ -490,7 +582,7 @@ private Q_SLOTS:
         QString typed;
         bill.edit(mode, [&](TFrmQmLineEd *ed) {
             retype(ed->JyBg, "JY-77");
-            ed->BtnOk->click();
+            clickOk(ed);
             openAfterFailure = ed->isVisible();
             pendingRows = bill.lines.RecordCount();
             pendingState = bill.lines.State();
@@ -498,7 +590,7 @@ private Q_SLOTS:
             if (!openAfterFailure)
                 return;
             QmExec("DROP TRIGGER refuse");
-            ed->BtnOk->click();
+            clickOk(ed);
             openAfterRetry = ed->isVisible();
         });
         QCOMPARE(pendingState, dsBrowse);
@@ -532,9 +624,7 @@ private Q_SLOTS:
         QStringList walk;
         bool helpShown = false, openAfterHelp = false;
         bill.edit("Add", [&](TFrmQmLineEd *ed) {
-            ed->activateWindow();
-            ed->Sl->setFocus();
-            walk << focusName(ed);
+            walk << focusName(ed);   // the first input has the focus as the editor opens
             for (int i = 0; i < 6; ++i) {
                 QTest::keyClick(ed->focusWidget(), Qt::Key_Return);
                 walk << focusName(ed);
@@ -563,8 +653,6 @@ private Q_SLOTS:
         QString afterEnter;
         bool open = false;
         bill.edit("Add", [&](TFrmQmLineEd *ed) {
-            ed->activateWindow();
-            ed->Sl->setFocus();
             QTest::keyClick(ed->Sl, Qt::Key_Return);
             afterEnter = focusName(ed);
             QTest::keyClick(ed->focusWidget(), Qt::Key_F3);

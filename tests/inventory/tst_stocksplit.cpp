@@ -79,7 +79,7 @@ struct SplitBill
 void retype(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
-    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
 
@@ -172,8 +172,8 @@ private Q_SLOTS:
         QString shown, left, focus;
         bill.edit("Add", [&](TFrmqmYpClEd *ed) {
             ed->Clxs->setFocus();
-            ed->Clxs->selectAll();
-            ed->Clxs->del();
+            QTest::keyClick(ed->Clxs, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(ed->Clxs, Qt::Key_Delete);
             QTest::keyClicks(ed->Clxs, factor);
             shown = ::prices(ed);
             leave(ed->edCldw);

@@ -110,7 +110,7 @@ void fillNextEditor(EditorRun *run, const QString &typeName, const QString &file
         run->file = ed->EdFileName->text();
         run->memo = ed->EdMemo->text();
         if (!typeName.isNull()) {
-            ed->EdPrintName->selectAll();
+            QTest::keyClick(ed->EdPrintName, Qt::Key_A, Qt::ControlModifier);
             typeText(ed->EdPrintName, typeName);
         }
         if (!fileName.isNull())

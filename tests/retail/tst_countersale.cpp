@@ -27,6 +27,7 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmTyping.h"
 #include "QmYpLSCKModal.h"
 #include "QmYpLSckEd.h"
 #include "QmYpLsCk.h"
@@ -34,6 +35,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -44,6 +46,7 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -209,7 +212,7 @@ struct PaymentAnswer
             if (p->l13->isVisibleTo(p))
                 hints << QStringLiteral("l13=<");
             if (!cash.isEmpty()) {
-                p->SsJe->selectAll();
+                // Typed over the amount the dialog proposes, selected.
                 QTest::keyClicks(p->SsJe, cash);
                 QTest::keyClick(p->SsJe, Qt::Key_Return);
             }
@@ -228,28 +231,171 @@ struct PaymentAnswer
     }
 };
 
-// Types value into the line grid's cell of field on the current line and leaves it.
-void typeIntoLine(TFrmQmYpLsCk *w, const char *field, const QString &value)
+// Clicks the cell of field on the sale's line recNo (the current line when 0).
+void clickCell(TFrmQmYpLsCk *w, const char *field, int recNo = 0)
 {
-    w->SgCgrkMx->setFocus();
-    w->SgCgrkMx->FocusCell(w->SgCgrkMx->IndexOfFieldName(field), w->SgCgrkMx->Row());
-    QTest::keyClick(w->SgCgrkMx, Qt::Key_Backspace);
-    QTest::keyClicks(w->SgCgrkMx->Editor(), value);
-    QTest::keyClick(w->SgCgrkMx->Editor(), Qt::Key_Return);
+    TKipGrid *g = w->SgCgrkMx;
+    if (recNo == 0)
+        recNo = w->QryCgrkMx->RecNo();
+    int row = -1;
+    for (int r = 0; r <= g->VisibleDataRows() && row < 0; ++r)
+        row = g->RecNoAtRow(r) == recNo ? r : -1;
+    QVERIFY(row >= 0);
+    const int col = g->IndexOfFieldName(QString::fromLatin1(field));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRangeRect({col, row, col, row}, false).center());
+}
+
+// Types value over the cell of field on line recNo without leaving it: the
+// first character typed on the grid opens the cell's editor with it; an
+// empty value is Backspace, which opens it emptied.
+void typeOverCell(TFrmQmYpLsCk *w, const char *field, const QString &value, int recNo = 0)
+{
+    clickCell(w, field, recNo);
+    if (value.isEmpty())
+        QTest::keyClick(w->SgCgrkMx, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(w->SgCgrkMx, value);
+}
+
+// Enter where the lines grid has it: in the cell's editor while one is open.
+void enterInLines(TFrmQmYpLsCk *w)
+{
+    TKipGrid *g = w->SgCgrkMx;
+    QTest::keyClick(g->EditMode() ? static_cast<QWidget *>(g->Editor()) : g, Qt::Key_Return);
     QCoreApplication::processEvents();
 }
 
-// A letter of a caption with Alt; a button's letter clicks it after the
-// button's short press animation.
-void altKey(Qt::Key key)
+// Types value into the cell of field on line recNo and leaves it with Enter.
+void typeIntoLine(TFrmQmYpLsCk *w, const char *field, const QString &value, int recNo = 0)
 {
-    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-    QTest::qWait(250);
+    typeOverCell(w, field, value, recNo);
+    enterInLines(w);
 }
 
 int count(const char *sql, const QVariantList &args = {})
 {
     return row(QString::fromUtf8(sql), args).value(0).toInt();
+}
+
+// The till driven by keys alone, into whatever has the focus.
+struct Till
+{
+    TFrmQmYpLsCk *w;
+
+    void backInTheWindow() const
+    {
+        QVERIFY(ActivateWindow(w));   // the offscreen platform does not hand it back by itself
+    }
+
+    // A code over what the find box holds, selected, and Enter.
+    void scan(const QString &code) const
+    {
+        QCOMPARE(Focused(), w->EdFindText);
+        QCOMPARE(w->EdFindText->selectedText(), w->EdFindText->text());
+        TypeIntoFocus(code);
+        PressKey(Qt::Key_Return);
+    }
+    // Tab to the lines, Home and Right to 数量 on the current line, the
+    // quantity typed over it and Enter; Shift+Tab back to the find box.
+    void quantityInCell(const QString &quantity) const
+    {
+        QVERIFY(TabTo(w->SgCgrkMx));
+        PressKey(Qt::Key_Home);
+        for (int i = 0; i < 4; ++i)
+            PressKey(Qt::Key_Right);
+        TypeIntoFocus(quantity);
+        PressKey(Qt::Key_Return);
+        QVERIFY(TabTo(w->EdFindText, true));
+    }
+    // 修改 (Alt+M): the quantity typed over in the line editor, Enter to the
+    // price, Enter to 修改(&S), Enter.
+    void quantityInEditor(const QString &quantity, const QString &shown) const
+    {
+        bool done = false;
+        QObject scope;
+        OnNextModal(&scope, [&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+            QVERIFY(ed);
+            QVERIFY(ActivateWindow(ed));
+            QCOMPARE(Focused(), ed->Sl);
+            QCOMPARE(ed->Sl->selectedText(), shown);
+            TypeIntoFocus(quantity);
+            PressKey(Qt::Key_Return);
+            PressKey(Qt::Key_Return);
+            QCOMPARE(Focused(), ed->BtnOk);
+            PressKey(Qt::Key_Return);
+            done = !ed->isVisible();
+        });
+        PressAlt(Qt::Key_M);
+        QVERIFY(done);
+        backInTheWindow();
+        QVERIFY(TabTo(w->EdFindText, true));
+    }
+    // The customer kind chosen with the arrow keys (and the member number
+    // typed), back to the find box with Tab.
+    void customer(bool member, const QString &memberNo = {}) const
+    {
+        QVERIFY(TabTo(w->edKhXz, true));
+        if (w->edKhXz->currentIndex() != (member ? 1 : 0))
+            PressKey(member ? Qt::Key_Down : Qt::Key_Up);
+        QCOMPARE(w->edKhXz->currentIndex(), member ? 1 : 0);
+        PressKey(Qt::Key_Tab);
+        if (member) {
+            QCOMPARE(Focused(), w->EdHyBh);
+            TypeIntoFocus(memberNo);
+        }
+        QVERIFY(TabTo(w->EdFindText));
+    }
+    // 保存 (Alt+S); the cash typed over the amount due the payment dialog
+    // proposes (none: taken as proposed), Enter; Tab to 保存不打印, Enter.
+    // Answers the change shown.
+    QString pay(const QString &cash) const
+    {
+        QString change;
+        QObject scope;
+        OnNextModal(&scope, [&](QDialog *d) {
+            auto *p = qobject_cast<TFrmQmSaveXs *>(d);
+            QVERIFY(p);
+            QVERIFY(ActivateWindow(p));
+            QCOMPARE(Focused(), p->SsJe);
+            QCOMPARE(p->SsJe->selectedText(), p->SsJe->text());
+            TypeIntoFocus(cash);
+            PressKey(Qt::Key_Return);
+            change = p->Zlje->text();
+            QVERIFY(TabTo(p->B1));
+            PressKey(Qt::Key_Return);
+        });
+        PressAlt(Qt::Key_S);
+        backInTheWindow();
+        return change;
+    }
+};
+
+// Money in ten-thousandths, as the tables keep it.
+qint64 tenThousandths(const QString &decimal)
+{
+    return qRound64(decimal.toDouble() * 10000);
+}
+double money(qint64 v)
+{
+    return double(v) / 10000;
+}
+// v × percent / 100 to ten-thousandths, halves to even.
+qint64 percentOf(qint64 v, int percent)
+{
+    const qint64 n = v * percent;
+    qint64 q = n / 100;
+    const qint64 r = n % 100;
+    if (std::abs(r) * 2 > 100 || (std::abs(r) * 2 == 100 && q % 2 != 0))
+        q += n < 0 ? -1 : 1;
+    return q;
+}
+// To one decimal, halves away from zero, as the totals show.
+qint64 oneDecimal(qint64 v)
+{
+    const qint64 step = 1000;
+    const qint64 m = (std::abs(v) + step / 2) / step * step;
+    return v < 0 ? -m : m;
 }
 
 } // namespace
@@ -404,7 +550,7 @@ private Q_SLOTS:
             QVERIFY(ActivateWindow(ed));
             caption = ed->windowTitle();
             okText = ed->BtnOk->text();
-            ed->Sl->selectAll();
+            QCOMPARE(ed->focusWidget(), ed->Sl);   // its proposal selected, typed over
             QTest::keyClicks(ed->Sl, "0.7");
             // Enter goes from the quantity to the price.
             QTest::keyClick(ed->Sl, Qt::Key_Return);
@@ -426,10 +572,10 @@ private Q_SLOTS:
         OnNextModal([&](QDialog *d) {
             auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
             QVERIFY(ed);
+            QVERIFY(ActivateWindow(ed));
             caption = ed->windowTitle();
-            ed->Sl->selectAll();
             QTest::keyClicks(ed->Sl, "2");
-            ed->BtnOk->click();
+            QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
         });
         w->ActMod->trigger();
         QCOMPARE(caption, QStringLiteral("零售出库单-修改"));
@@ -439,8 +585,9 @@ private Q_SLOTS:
         bool stayed = false;
         OnNextModal([&](QDialog *d) {
             auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
-            ed->Sl->setText("0");
-            ed->BtnOk->click();
+            QVERIFY(ActivateWindow(ed));
+            QTest::keyClicks(ed->Sl, "0");
+            QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
             stayed = ed->isVisible() && ed->focusWidget() == ed->Sl;
             ed->BtnCancel->click();
         });
@@ -485,6 +632,230 @@ private Q_SLOTS:
         QVERIFY(f.errors.isEmpty());
     }
 
+    // ---- a quantity typed in a line ------------------------------------------------
+
+    // However the cashier goes on from a quantity typed in a line, the line is
+    // stored with its amounts for that quantity before anything else happens
+    // to it: the next product added by the find box, a double click on the
+    // pane, 添加 or Alt+A, a tool button's dialog, another window, 保存.
+    void typedQuantityLeavesEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("kind");
+        for (const char *way : {"click into the find box", "Tab", "double click on the pane", "添加 clicked", "Alt+A",
+                                "tool button 选择会员", "another window", "保存 (Alt+S)"})
+            QTest::addRow("%s", way) << way << 0;
+        QTest::newRow("member sale, click into the find box") << "click into the find box" << 1;
+        QTest::newRow("member sale, 保存 (Alt+S)") << "保存 (Alt+S)" << 1;
+    }
+    void typedQuantityLeavesEveryWay()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, kind);
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QWidget *win = w.w;
+        w->edKhXz->setCurrentIndex(kind);
+        if (kind == 1)
+            w->EdHyBh->setText("0001");
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QVERIFY(gotoBatch(w.w, "阿莫西林胶囊"));   // the next product the pane offers
+        QVERIFY(ActivateWindow(win));
+        typeOverCell(w.w, "SL", "3");
+        QVERIFY(w->SgCgrkMx->EditMode());
+        const auto enterInFindBox = [&] {
+            QVERIFY(ActivateWindow(win));
+            QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+            QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        };
+        // The line editor of 添加, answered with its proposal.
+        QObject scope;
+        const auto editorOk = [&] {
+            OnNextModal(&scope, [](QDialog *d) {
+                auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
+                QVERIFY(ed);
+                QVERIFY(ActivateWindow(ed));
+                QTest::keyClick(ed->Sl, Qt::Key_F3);
+                QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
+            });
+        };
+        bool adds = true;
+        if (way == "click into the find box") {
+            enterInFindBox();
+        } else if (way == "Tab") {
+            QTest::keyClick(w->SgCgrkMx->Editor(), Qt::Key_Tab);
+            enterInFindBox();
+        } else if (way == "double click on the pane") {
+            const QRect cell = w->SgYp->CellRangeRect({2, 1, 2, 1}, false);
+            const int row = w->QryYp->RecNo() - w->SgYp->RecNoAtRow(1) + 1;
+            QTest::mouseDClick(w->SgYp->viewport(), Qt::LeftButton, {},
+                               cell.center() + QPoint(0, (row - 1) * (w->SgYp->DataRowHeight() + 1)));
+        } else if (way == "添加 clicked") {
+            editorOk();
+            QTest::mouseClick(w->BtnAdd, Qt::LeftButton);
+        } else if (way == "Alt+A") {
+            editorOk();
+            PressAlt(Qt::Key_A);
+        } else if (way == "tool button 选择会员") {
+            OnNextModal(&scope, [](QDialog *d) { d->reject(); });
+            QTest::mouseClick(w->ToolBar1->widgetForAction(w->ActhyXz), Qt::LeftButton);
+            enterInFindBox();
+        } else if (way == "another window") {
+            QWidget other;
+            other.show();
+            QVERIFY(ActivateWindow(&other));
+            enterInFindBox();
+        } else {
+            adds = false;
+        }
+        QCoreApplication::processEvents();
+        const bool member = kind == 1;
+        QStringList expected{member ? "板蓝根颗粒 3 16.9 50.7 16.055 48.165" : "板蓝根颗粒 3 16.9 50.7 16.9 50.7"};
+        if (adds)
+            expected << (member ? "阿莫西林胶囊 1 12.8 12.8 12.16 12.16" : "阿莫西林胶囊 1 12.8 12.8 12.8 12.8");
+        if (adds)
+            QCOMPARE(storedLines(), expected);
+        PaymentAnswer answer(SaveNoPrint);
+        if (adds)
+            w->Actsave->trigger();
+        else
+            PressAlt(Qt::Key_S);
+        QVERIFY(answer.shown);
+        QCOMPARE(storedLines(), expected);
+        const double lse = adds ? 63.5 : 50.7;
+        const double due = member ? (adds ? 60.3 : 48.2) : lse;
+        QCOMPARE(row("SELECT SlSum, LseSum, GjeSum FROM T2_YpLsCk WHERE DjID=?", {billNo()}),
+                 (QVariantList{adds ? 4.0 : 3.0, lse, due}));
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE PH='K2311'"), QVariantList{42.0});
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    // The quantity cell takes no 0, no empty text and nothing that is no
+    // number: the warning, and the line keeps its quantity and amounts.
+    void quantityCellRefuses_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("pasted");   // over the typed text with Ctrl+A, Ctrl+V
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("refused");
+        for (const char *way : {"Enter", "click into the find box"}) {
+            QTest::addRow("0, %s", way) << "0" << QString() << way << true;
+            QTest::addRow("emptied, %s", way) << "" << QString() << way << true;
+            QTest::addRow("letters, %s", way) << "1e" << QString() << way << true;
+        }
+        QTest::newRow("a minus alone") << "-" << QString() << "Enter" << true;
+        QTest::newRow("0.0") << "0.0" << QString() << "Enter" << true;
+        QTest::newRow("letters pasted") << "5" << "三盒" << "Enter" << true;
+        QTest::newRow("letters typed are dropped") << "abc" << QString() << "Enter" << false;
+    }
+    void quantityCellRefuses()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, pasted);
+        QFETCH(QString, way);
+        QFETCH(bool, refused);
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QVERIFY(ActivateWindow(w.w));
+        typeOverCell(w.w, "SL", typed);
+        if (!pasted.isNull()) {
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(w->SgCgrkMx->Editor(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w->SgCgrkMx->Editor(), Qt::Key_V, Qt::ControlModifier);
+        }
+        if (way == "Enter")
+            enterInLines(w.w);
+        else
+            QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+        QCOMPARE(messages.texts(QmMsgKind::Warning), refused ? QStringList{SaleQuantityRefused} : QStringList());
+        QVERIFY(!w->SgCgrkMx->EditMode());
+        QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
+        QCOMPARE(w->QryCgrkMx->FieldByName("SL")->AsString(), QStringLiteral("1"));
+        QCOMPARE(storedLines(), QStringList{"板蓝根颗粒 1 16.9 16.9 16.9 16.9"});
+        QCOMPARE(totals(w.w), (QStringList{"1", "1", "16.9", "16.9"}));
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(row("SELECT SlSum, LseSum FROM T2_YpLsCk"), (QVariantList{1.0, 16.9}));
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    // After each way a sale ends or a line is added, the find box has the
+    // focus with its text selected: the next scan or code replaces it.
+    void findBoxTakesTheNextScan_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("lines");   // lines of the sale on screen after it
+        QTest::newRow("保存并打印") << "print" << 0;
+        QTest::newRow("保存不打印") << "no print" << 0;
+        QTest::newRow("保存并预览") << "preview" << 0;
+        QTest::newRow("返回并继续") << "back" << 1;
+        QTest::newRow("新单据, 是") << "new yes" << 0;
+        QTest::newRow("新单据, 否") << "new no" << 1;
+        QTest::newRow("Enter adds") << "enter" << 2;
+        QTest::newRow("添加 with the editor") << "add" << 2;
+    }
+    void findBoxTakesTheNextScan()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, lines);
+        Fixture f;
+        QmScriptedMessages messages;
+        QTemporaryDir dir;
+        QmPdfPrinter printer(dir.filePath("sale.pdf"));
+        OpenSale w;
+        QWidget *win = w.w;
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        QTest::keyClicks(w->EdFindText, "3");   // 板蓝根颗粒 by its id
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        QCOMPARE(storedLines().size(), 1);
+        QObject scope;
+        if (way == "print" || way == "no print" || way == "preview" || way == "back") {
+            const int result = way == "print" ? SaveAndPrint : way == "preview" ? SaveAndPreview
+                               : way == "back" ? SaveBack : SaveNoPrint;
+            PaymentAnswer answer(result);
+            if (way == "preview")
+                answer.then = [&] { OnNextModal(&scope, [](QDialog *d) { d->reject(); }); };
+            PressAlt(Qt::Key_S);
+            QVERIFY(answer.shown);
+        } else if (way.startsWith("new")) {
+            messages.answer(way == "new yes" ? IdYes : IdNo);
+            PressAlt(Qt::Key_N);
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("你要放弃当前单据吗？")});
+        } else if (way == "enter") {
+            QTest::keyClick(w->EdFindText, Qt::Key_Return);   // the same batch is refused, so a new code
+            QCOMPARE(messages.texts().size(), 1);
+            QVERIFY(ActivateWindow(win));
+            QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+            QCOMPARE(w->EdFindText->selectedText(), QStringLiteral("3"));
+            QTest::keyClicks(w->EdFindText, "4");
+            QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        } else {
+            QTest::keyClicks(w->EdFindText, "4");   // 维生素C片 over the code selected
+            OnNextModal(&scope, [](QDialog *d) {
+                QVERIFY(ActivateWindow(d));
+                QTest::keyClick(d->focusWidget(), Qt::Key_F3);
+                QTest::mouseClick(static_cast<TFrmqmYpLSckEd *>(d)->BtnOk, Qt::LeftButton);
+            });
+            QTest::mouseClick(w->BtnAdd, Qt::LeftButton);
+        }
+        QCOMPARE(w->QryCgrkMx->RecordCount(), lines);
+        QVERIFY(ActivateWindow(win));
+        QCOMPARE(QApplication::focusWidget(), w->EdFindText);
+        QCOMPARE(w->EdFindText->selectedText(), w->EdFindText->text());
+        QVERIFY(!w->EdFindText->text().isEmpty());
+        // The next code replaces what the box held, and Enter adds its batch.
+        QTest::keyClicks(w->EdFindText, "1");
+        QCOMPARE(w->EdFindText->text(), QStringLiteral("1"));
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), lines + 1);
+        QCOMPARE(w->QryCgrkMx->FieldByName("Fspmc")->AsString(), QStringLiteral("阿莫西林胶囊"));
+        QVERIFY(f.errors.isEmpty());
+    }
+
     void onlyQuantityAndPriceAreTyped()
     {
         Fixture f;
@@ -513,10 +884,9 @@ private Q_SLOTS:
         QVERIFY(addBatch(w.w, "板蓝根颗粒"));
         QVERIFY(addBatch(w.w, "维生素C片"));
         QVERIFY(addBatch(w.w, "医用棉签"));
-        w->QryCgrkMx->SetRecNo(4);
-        typeIntoLine(w.w, "SL", "10");   // 3.33: the retail amount is 12.8+16.9+3.5+3.33 = 36.53
+        typeIntoLine(w.w, "SL", "10", 4);   // 3.33: the retail amount is 12.8+16.9+3.5+3.33 = 36.53
         QCOMPARE(totals(w.w), (QStringList{"4", "13", "36.5", "36.5"}));
-        w->QryCgrkMx->SetRecNo(2);
+        clickCell(w.w, "Fspmc", 2);
         w->edKhXz->setCurrentIndex(1);
         QVERIFY(w->EdHyBh->isVisible());
         QVERIFY(w->Img->isVisible());
@@ -1106,14 +1476,15 @@ private Q_SLOTS:
             auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
             QVERIFY(ed);
             QVERIFY(ActivateWindow(ed));
+            // The quantity 1 it opens on is selected: 3 replaces it.
             QCOMPARE(ed->focusWidget(), ed->Sl);
-            ed->Sl->selectAll();
+            QCOMPARE(ed->Sl->selectedText(), QStringLiteral("1"));
             QTest::keyClicks(ed->Sl, "3");
             QTest::keyClick(ed->Sl, Qt::Key_Return);
             QTest::keyClick(ed->Ysj, Qt::Key_Return);
             QTest::keyClick(ed->BtnOk, Qt::Key_Return);
         });
-        altKey(Qt::Key_M);
+        PressAlt(Qt::Key_M);
         QCOMPARE(storedLines(), (QStringList{"板蓝根颗粒 1 16.9 16.9 16.9 16.9", "阿莫西林胶囊 3 12.8 38.4 12.8 38.4"}));
 
         // The customer kind and the member number from the keyboard.
@@ -1141,7 +1512,7 @@ private Q_SLOTS:
             QCOMPARE(p->focusWidget(), p->B1);
             QTest::keyClick(p->B1, Qt::Key_Return);
         });
-        altKey(Qt::Key_S);
+        PressAlt(Qt::Key_S);
         QCOMPARE(change, QStringLiteral("47.50"));
         QCOMPARE(row("SELECT PenNum, SlSum, LseSum, GjeSum, KhXz FROM T2_YpLsCk WHERE DjID=?", {billNo()}),
                  (QVariantList{2, 4.0, 55.3, 52.5, "会员客户"}));
@@ -1152,8 +1523,134 @@ private Q_SLOTS:
 
         // Alt+X leaves (no lines: no question).
         QVERIFY(ActivateWindow(win));
-        altKey(Qt::Key_X);
+        PressAlt(Qt::Key_X);
         QVERIFY(!w.w || !w->isVisible());
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    // Thirty sales typed at the till by keys alone: codes into the find box
+    // and Enter, quantities typed over in the 数量 cell and in the line
+    // editor, a batch scanned twice, member sales, a return line, the cash
+    // in the payment dialog. Every stored line, every bill, the members'
+    // totals and the stock rows are then what was typed.
+    void thirtySalesByKeys()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        QmExec("UPDATE T3_Spk SET Kcsl=1000 WHERE Kcsl>0");
+        OpenSale w;
+        Till till{w.w};
+        struct Batch
+        {
+            int id;
+            const char *name;
+            const char *ph;
+            const char *price;
+            const char *cost;
+        };
+        const QList<Batch> batches{{1, "阿莫西林胶囊", "B240301", "12.8", "8.5"},
+                                   {3, "板蓝根颗粒", "K2311", "16.9", "11.6"},
+                                   {4, "维生素C片", "V2402", "3.5", "2.1"},
+                                   {5, "感冒灵颗粒", "x') or ('1'='1", "14.5", "9.8"},
+                                   {6, "医用棉签", "M2401", "0.333", "0.2"}};
+        struct Line
+        {
+            Batch batch;
+            int quantity = 1;
+        };
+        QMap<QString, int> soldOf;          // batch -> quantity sold
+        QMap<QString, qint64> creditOf;     // member -> amount credited
+        QStringList warnings;
+        for (int i = 0; i < 30; ++i) {
+            const QString bill = billNo(i + 1);
+            QCOMPARE(w->EdbillNo->text(), bill);
+            const bool member = i >= 10 && i <= 12;
+            const QString memberNo = i == 11 ? "0002" : "0001";
+            if (i == 10 || i == 13)
+                till.customer(member, memberNo);
+            else if (member)
+                till.customer(true, memberNo);
+            QList<Line> lines;
+            const int count = 1 + i % 3;
+            for (int k = 0; k < count; ++k) {
+                Line line{batches[(i + 2 * k) % 5]};
+                till.scan(QString::number(line.batch.id));
+                const QString shown = QString::number(line.quantity);
+                switch ((i + k) % 4) {
+                case 1: line.quantity = 2 + (i + k) % 5; till.quantityInCell(QString::number(line.quantity)); break;
+                case 2: line.quantity = 3 + i % 3; till.quantityInEditor(QString::number(line.quantity), shown); break;
+                case 3: line.quantity = 10; till.quantityInCell("10"); break;
+                default: break;
+                }
+                lines << line;
+            }
+            if (i == 5) {
+                // The first batch scanned again: refused, its line shown, and
+                // its quantity typed in the cell instead.
+                till.scan(QString::number(lines[0].batch.id));
+                warnings << QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！");
+                QCOMPARE(messages.texts(), warnings);
+                lines[0].quantity = 4;
+                till.quantityInCell("4");
+            }
+            if (i == 7) {
+                // A return: the last line's quantity typed negative.
+                lines.last().quantity = -1;
+                till.quantityInCell("-1");
+            }
+
+            // What the sale comes to, from what was typed.
+            qint64 retail = 0, quantity = 0;
+            for (const Line &l : lines) {
+                retail += l.quantity * tenThousandths(l.batch.price);
+                quantity += l.quantity;
+            }
+            const qint64 due = oneDecimal(member ? percentOf(retail, 95) : retail);
+            QCOMPARE(w->zcb->text(), QString::number(money(due)));
+            // Cash: as proposed on even sales, the next ten above on odd ones.
+            const qint64 cash = i % 2 == 0 ? due : (due / 100000 + 1) * 100000;
+            const QString change = till.pay(i % 2 == 0 ? QString() : QString::number(money(cash)));
+            QCOMPARE(change, QString::number(money(cash - due), 'f', 2));
+
+            QCOMPARE(row("SELECT PenNum, SlSum, LseSum, GjeSum, KhXz FROM T2_YpLsCk WHERE DjID=?", {bill}),
+                     (QVariantList{int(lines.size()), double(quantity), money(oneDecimal(retail)), money(due),
+                                   member ? CustomerMember : CustomerWalkIn}));
+            QSqlQuery q = QmExec("SELECT Fspmc, PH, SL, Lsj, Lse, Yhj, Yhe, Gjj, Gje FROM T2_YpLsCkMx WHERE DjID=? "
+                                 "ORDER BY xh",
+                                 {bill});
+            for (const Line &l : lines) {
+                QVERIFY(q.next());
+                const qint64 price = tenThousandths(l.batch.price);
+                const qint64 amount = l.quantity * price;
+                const QVariantList expected{QString::fromUtf8(l.batch.name), QString::fromUtf8(l.batch.ph),
+                                            double(l.quantity), money(price), money(amount),
+                                            money(member ? percentOf(price, 95) : price),
+                                            money(member ? percentOf(amount, 95) : amount),
+                                            money(tenThousandths(l.batch.cost)),
+                                            money(l.quantity * tenThousandths(l.batch.cost))};
+                QVariantList stored;
+                for (int c = 0; c < 9; ++c)
+                    stored << (c < 2 ? QVariant(q.value(c).toString()) : QVariant(q.value(c).toDouble()));
+                QCOMPARE(stored, expected);
+                soldOf[QString::fromUtf8(l.batch.ph)] += l.quantity;
+            }
+            QVERIFY(!q.next());
+            if (member)
+                creditOf[memberNo] += due;
+            QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        }
+
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), 30);
+        for (const QString member : {"0001", "0002"}) {
+            const QVariantList totals = row("SELECT FJe, Fjf FROM T2_YphyGl WHERE FHybh=?", {member});
+            const double expected = money((member == "0001" ? 1000000 : 0) + creditOf[member]);
+            QCOMPARE(totals.value(0).toDouble(), expected);
+            QCOMPARE(totals.value(1).toDouble(), expected);
+        }
+        for (const Batch &b : batches)
+            QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE PH=?", {QString::fromUtf8(b.ph)}),
+                     (QVariantList{1000.0 - soldOf[QString::fromUtf8(b.ph)], double(soldOf[QString::fromUtf8(b.ph)])}));
+        QCOMPARE(messages.texts(), warnings);
         QVERIFY(f.errors.isEmpty());
     }
 
@@ -1184,9 +1681,7 @@ private Q_SLOTS:
         Fixture f;
         OpenSale w;
         QVERIFY(addBatch(w.w, "板蓝根颗粒"));
-        w->SgCgrkMx->setFocus();
-        w->SgCgrkMx->FocusCell(w->SgCgrkMx->IndexOfFieldName("SL"), w->SgCgrkMx->Row());
-        QTest::keyClick(w->SgCgrkMx, Qt::Key_3);
+        typeOverCell(w.w, "SL", "3");
         QVERIFY(w->SgCgrkMx->EditMode());
         PaymentAnswer answer(SaveNoPrint);
         w->Actsave->trigger();
@@ -1271,8 +1766,9 @@ private Q_SLOTS:
         OnNextModal([](QDialog *d) {
             auto *dlg = qobject_cast<TFrmQmYpQyDjEd *>(d);
             QVERIFY(dlg);
-            dlg->EdSL->setText("4");
-            dlg->BtnOk->click();
+            QVERIFY(ActivateWindow(dlg));
+            QTest::keyClicks(dlg->EdSL, "4");   // over the 1 it proposes
+            QTest::keyClick(dlg->EdSL, Qt::Key_Return);
         });
         w->ActYpQyDj->trigger();
         QCOMPARE(row("SELECT FSpid, FSL FROM T3_YpQyDj"), (QVariantList{1, 4.0}));
@@ -1379,14 +1875,12 @@ private Q_SLOTS:
         w->EdHyBh->setText("0001");
         for (const char *name : {"阿莫西林胶囊", "板蓝根颗粒", "维生素C片", "感冒灵颗粒", "医用棉签"})
             QVERIFY(addBatch(w.w, name));
-        w->QryCgrkMx->SetRecNo(5);
-        typeIntoLine(w.w, "SL", "10");
+        typeIntoLine(w.w, "SL", "10", 5);
         SaveShot(w.w, "countersale");
 
         SaleDueText = w->zcb->text();
         OnNextModal([](QDialog *d) {
             auto *p = static_cast<TFrmQmSaveXs *>(d);
-            p->SsJe->selectAll();
             QTest::keyClicks(p->SsJe, "100");
             QTest::keyClick(p->SsJe, Qt::Key_Return);
             SaveShot(p, "payment");

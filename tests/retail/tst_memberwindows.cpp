@@ -925,7 +925,7 @@ private slots:
         {
             OpenGift gift("1003");
             gift->CBLP->setCurrentIndex(3);
-            gift->Edkjjf->selectAll();
+            QTest::keyClick(gift->Edkjjf, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(gift->Edkjjf, "150");
             gift->btnHis->click();
             SaveShot(gift.w, "member_gift_history");

@@ -39,6 +39,7 @@
 #include "QmYpQryKc.h"
 #include "QmShellTestKit.h"
 #include "QmStartup.h"
+#include "QmTyping.h"
 #include "QmYpQyDjEd.h"
 #include "QmYpLsCk.h"
 #include "QmSaveXs.h"
@@ -85,27 +86,9 @@ const QString Category = QStringLiteral("西药");
 const QString Gift = QStringLiteral("保温杯");
 const QString Company = QStringLiteral("恒屿大药房");
 
-// Types text as a user does: Latin letters and digits key by key, Chinese
-// through the input method, which hands over the chosen characters at once.
 void typeText(QWidget *w, const QString &text)
 {
-    QString keys;
-    auto flush = [&] {
-        if (!keys.isEmpty())
-            QTest::keyClicks(w, keys);
-        keys.clear();
-    };
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            keys += c;
-            continue;
-        }
-        flush();
-        QInputMethodEvent commit;
-        commit.setCommitString(QString(c));
-        QApplication::sendEvent(w, &commit);
-    }
-    flush();
+    TypeByKeys(w, text);
 }
 
 // Types text into an input over what it holds and leaves it with Tab.
@@ -115,7 +98,7 @@ void typeAndLeave(QLineEdit *edit, const QString &text)
     if (!edit->window()->isActiveWindow())
         QVERIFY(ActivateWindow(edit->window()));
     edit->setFocus();
-    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);   // over what it holds
     typeText(edit, text);
     QTest::keyClick(edit, Qt::Key_Tab);
 }
@@ -899,8 +882,7 @@ class TstEndToEnd : public QObject
             const bool asked = withDialog([&] { w->ActYpQyDj->trigger(); }, [&](QDialog *d) {
                 auto *ed = qobject_cast<TFrmQmYpQyDjEd *>(d);
                 QVERIFY(ed);
-                ed->EdSL->selectAll();
-                QTest::keyClicks(ed->EdSL, "3");
+                QTest::keyClicks(ed->EdSL, "3");   // over the 1 the dialog proposes, selected
                 QTest::keyClick(ed->EdSL, Qt::Key_Return);
             });
             QVERIFY(asked);
@@ -920,7 +902,7 @@ class TstEndToEnd : public QObject
                 QVERIFY(g);
                 QCOMPARE(g->EdFname->text(), QStringLiteral("赵建国"));
                 g->CBLP->setCurrentIndex(g->CBLP->findText(Gift));
-                g->Edkjjf->selectAll();
+                QTest::keyClick(g->Edkjjf, Qt::Key_A, Qt::ControlModifier);
                 QTest::keyClicks(g->Edkjjf, "50");
                 g->BtnOk->click();
                 QCOMPARE(g->Points().toDouble(), before - 50);

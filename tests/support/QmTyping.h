@@ -1,0 +1,61 @@
+#pragma once
+// Typing as a person does: Latin letters and digits key by key, Chinese
+// through the input method, which hands over the chosen characters at once.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QTest>
+#include <QWidget>
+
+inline void TypeByKeys(QWidget *w, const QString &text)
+{
+    QString keys;
+    const auto flush = [&] {
+        if (!keys.isEmpty())
+            QTest::keyClicks(w, keys);
+        keys.clear();
+    };
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            keys += c;
+            continue;
+        }
+        flush();
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(c));
+        QApplication::sendEvent(w, &commit);
+    }
+    flush();
+}
+
+// Keys into whatever has the focus, as the keyboard sends them.
+inline QWidget *Focused()
+{
+    return QApplication::focusWidget();
+}
+
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(Focused(), key, mods);
+}
+
+inline void TypeIntoFocus(const QString &text)
+{
+    if (!text.isEmpty())
+        QTest::keyClicks(Focused(), text);
+}
+
+// A button's mnemonic (Alt and its letter): the button clicks after its short
+// press animation.
+inline void PressAlt(Qt::Key key)
+{
+    PressKey(key, Qt::AltModifier);
+    QTest::qWait(150);
+}
+
+// Tab (or Shift+Tab) until target has the focus; false when it never gets it.
+inline bool TabTo(QWidget *target, bool back = false)
+{
+    for (int i = 0; i < 25 && Focused() != target; ++i)
+        PressKey(back ? Qt::Key_Backtab : Qt::Key_Tab);
+    return Focused() == target;
+}
