@@ -1894,8 +1894,15 @@ private Q_SLOTS:
         });
         w->ActMod->trigger();
 
+        // The next sale waits for its first scan in the find box, the code
+        // typed for the last one selected.
+        QVERIFY(ActivateWindow(w.w));
+        QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+        QTest::keyClicks(w->EdFindText, "6");
         PaymentAnswer answer(SaveNoPrint);
         w->Actsave->trigger();
+        QVERIFY(ActivateWindow(w.w));
+        SaveShot(w.w, "countersale_next_scan");
         OnNextModal([](QDialog *d) {
             d->resize(1100, 640);
             auto *p = static_cast<TFrmYpLSCKModal *>(d);
