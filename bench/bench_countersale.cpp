@@ -6,9 +6,16 @@
 // pane's query. Measured with the database's normal durability (one sync per
 // line and per sale) and with syncing off, which shows the window's own cost.
 //
-//   bench_countersale [lines=50]
+// Then the till from a saved sale to the next one over a pane of 100,000
+// stock batches, three batches a sale: the time from 保存不打印 in the
+// payment dialog until the window shows the next sale (the save, the next
+// number, the pane's stock as stored), beside the same sale saved by the
+// logic alone. Median of 9 sales each.
+//
+//   bench_countersale [lines=50] [batches=100000]
 #include "BenchSqlite.h"
 #include "QmDataSet.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmMessages.h"
@@ -31,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -123,6 +131,26 @@ double window(QmTestFixture &fx, const QString &templateFile, int lines, bool sy
     return ms;
 }
 
+// A line of one at 12.80 as the window writes it.
+void addSaleLine(const QString &bill, int xh, const QVariant &spid, const QVariant &name, const QVariant &batch)
+{
+    QmExec(QStringLiteral("INSERT INTO T2_YpLsCkMx(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, Yhj, Yhe, PH) "
+                          "VALUES(?, ?, ?, ?, '10g*20袋', 1, 8.5, 8.5, 12.8, 12.8, 12.8, 12.8, ?)"),
+           {bill, xh, spid, name, batch});
+}
+
+QmSaleInput walkInSale(const QString &bill)
+{
+    QmSaleInput in;
+    in.billNo = bill;
+    in.saleDate = QDate(2024, 5, 20);
+    in.settlement = QStringLiteral("现金");
+    in.salesperson = QStringLiteral("张明");
+    in.operatorName = QStringLiteral("王强");
+    in.customerKind = CustomerWalkIn;
+    return in;
+}
+
 double logic(QmTestFixture &fx, const QString &templateFile, int lines, bool sync)
 {
     useCopy(fx, templateFile);
@@ -136,19 +164,11 @@ double logic(QmTestFixture &fx, const QString &templateFile, int lines, bool syn
     t.start();
     for (int i = 0; i < lines; ++i) {
         const int r = paneRow(i, rows) - 1;
-        QmExec(QStringLiteral("INSERT INTO T2_YpLsCkMx(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, Yhj, Yhe, PH) "
-                              "VALUES(?, ?, ?, ?, '10g*20袋', 1, 8.5, 8.5, 12.8, 12.8, 12.8, 12.8, ?)"),
-               {bill, i + 1, r / 2 + 1, QStringLiteral("板蓝根颗粒%1").arg(r / 2 + 1),
-                r % 2 ? QStringLiteral("B2402") : QStringLiteral("A2401")});
+        addSaleLine(bill, i + 1, r / 2 + 1, QStringLiteral("板蓝根颗粒%1").arg(r / 2 + 1),
+                    r % 2 ? QStringLiteral("B2402") : QStringLiteral("A2401"));
         UpdateTotals(bill, CustomerWalkIn, 95);
     }
-    QmSaleInput in;
-    in.billNo = bill;
-    in.saleDate = QDate(2024, 5, 20);
-    in.settlement = QStringLiteral("现金");
-    in.salesperson = QStringLiteral("张明");
-    in.operatorName = QStringLiteral("王强");
-    in.customerKind = CustomerWalkIn;
+    const QmSaleInput in = walkInSale(bill);
     if (!SaveSale(in).ok)
         throw std::runtime_error("SaveSale failed");
     TQmQuery pane;
@@ -156,6 +176,100 @@ double logic(QmTestFixture &fx, const QString &templateFile, int lines, bool syn
     if (pane.RecordCount() != rows)
         throw std::runtime_error("the pane's query did not load");
     return t.nsecsElapsed() / 1e6;
+}
+
+// ---- from a saved sale to the next one ------------------------------------
+
+constexpr int Sales = 9;
+constexpr int LinesPerSale = 3;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The pane row of line i of sale s, spread over the list.
+int paneRow(int s, int i, int rows)
+{
+    return (s * 7919 + i * 31337) % rows + 1;
+}
+
+// One sale through the window: three batches added with Enter in the pane,
+// then 保存不打印; answers the time from the button to the next sale.
+double windowSale(BenchSale *w, int s)
+{
+    const int rows = w->QryYp->RecordCount();
+    for (int i = 0; i < LinesPerSale; ++i) {
+        w->QryYp->SetRecNo(paneRow(s, i, rows));
+        w->SgYp->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w->SgYp, &enter);
+    }
+    const QString bill = w->BillNo();
+    QElapsedTimer t;
+    OnNextModal([&t](QDialog *d) {
+        t.start();
+        static_cast<TFrmQmSaveXs *>(d)->B1->click();
+    });
+    w->Actsave->trigger();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (w->BillNo() == bill || w->HasLines()
+        || GetFieldInt(QStringLiteral("SELECT PenNum FROM T2_YpLsCk WHERE DjID=?"), {bill}) != LinesPerSale)
+        throw std::runtime_error("the window did not save the sale and start the next one");
+    return ms;
+}
+
+// The same sale by the logic alone: its lines as the window writes them,
+// then the save transaction.
+double logicSale(int s, int rows, const TQmQuery &pane)
+{
+    const QString bill = QStringLiteral("LS20240520%1").arg(9000 + s);
+    for (int i = 0; i < LinesPerSale; ++i) {
+        const int r = paneRow(s, i, rows);
+        addSaleLine(bill, i + 1, pane.FieldByName(QStringLiteral("SPID"))->ValueAt(r),
+                    pane.FieldByName(QStringLiteral("Fspmc"))->ValueAt(r), pane.FieldByName(QStringLiteral("Ph"))->ValueAt(r));
+    }
+    const QmSaleInput in = walkInSale(bill);
+    QElapsedTimer t;
+    t.start();
+    if (!SaveSale(in).ok)
+        throw std::runtime_error("SaveSale failed");
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The till over a pane of batches stock rows: sales through the window
+// against the same sales through the logic; prints both medians.
+void nextSale(QmTestFixture &fx, const QString &templateFile, int batches)
+{
+    makeTemplate(templateFile, [batches](sqlite3 *db) {
+        FillStockList(db, batches / 5, batches);
+        execSql(db, "INSERT INTO QmJsfs(FCode, FDesc) VALUES(1, '现金')");
+        execSql(db, "INSERT INTO QmUser(FUserCode, FUserName) VALUES('1001', '张明')");
+    });
+    useCopy(fx, templateFile);
+    VnYczero = false;   // every batch in the pane
+    BenchSale *w = TFrmQmModal::Create<BenchSale>();
+    w->PrepareShow();
+    w->resize(1280, 800);
+    w->show();
+    QApplication::processEvents();
+    const int rows = w->QryYp->RecordCount();
+    std::vector<double> window, logic;
+    for (int s = 0; s < Sales; ++s) {
+        window.push_back(windowSale(w, s));
+        logic.push_back(logicSale(s, rows, *w->QryYp));
+    }
+    w->close();
+    delete w;
+    VnYczero = true;
+
+    const double ours = median(window), base = median(logic);
+    std::printf("a sale of %d batches at the till over a pane of %d batches, saved (保存不打印) up to the next "
+                "sale, median of %d:\n",
+                LinesPerSale, rows, Sales);
+    std::printf("    save to next sale ready (the window) %8.2f ms\n", ours);
+    std::printf("    the save alone                       %8.2f ms   ratio %.2f\n", base, ours / base);
 }
 
 } // namespace
@@ -166,6 +280,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 50;
+    const int batches = argc > 2 ? std::atoi(argv[2]) : 100000;
     NoBoxes boxes;
     SetMessageService(&boxes);
     try {
@@ -193,6 +308,8 @@ int main(int argc, char **argv)
             std::printf("    the logic alone                 %8.1f ms   ratio %.2f%s\n", base, ours / base,
                         sync ? " (target <= 1.5)" : "");
         }
+
+        nextSale(fx, dir.filePath(QStringLiteral("big.db")), batches);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

@@ -76,6 +76,28 @@ QString boolText(bool value)
 const QString SysTable = QStringLiteral("QmSys");
 const QString CounterType = QStringLiteral("Sys");
 
+// The highest number of the day (prefix and date) in the bill table, "" when
+// none. Longer serials are higher ("...10000" after "...9999"), which a text
+// maximum misses.
+QString highestOfDay(const QString &table, const QString &day)
+{
+    return GetFieldStr(QStringLiteral("Select Djid from ") + CheckTableName(table)
+                           + QStringLiteral(" where Djid like ? order by length(Djid) desc, Djid desc limit 1"),
+                       {QString(day + u'%')});
+}
+
+// The serial after the one of number (its characters after the date).
+int nextSerial(const QString &number)
+{
+    const QString lastSerial = number.mid(10);
+    const std::optional<int> last = TextToInt(lastSerial);
+    if (!last)
+        throw EConvertError(QStringLiteral("单据号计数“%1”不是有效的整数").arg(lastSerial));
+    if (*last == std::numeric_limits<int>::max())
+        throw EConvertError(QStringLiteral("单据号计数“%1”已到最大值").arg(lastSerial));
+    return *last + 1;
+}
+
 } // namespace
 
 bool GetSysBool(const QString &table, const QString &type, const QString &code, bool defaultValue)
@@ -152,25 +174,18 @@ QString NewBillNo(const QString &table, const QString &keyField, const QString &
     QmTransaction transaction(QmTransaction::JoinOpen);
     const QString counter = GetSysStr(SysTable, CounterType, key);
     if (counter.isEmpty() || counter.left(10) != day) {
-        // The counter is of another day, or gone (settings cleared, an older
-        // database restored): the day starts after the highest number of today
-        // already in the bill table, or at 0001, so no bill of today is drawn
-        // twice. Longer serials are higher ("...10000" after "...9999"), which
-        // a text maximum misses.
-        const QString highest = GetFieldStr(QStringLiteral("Select Djid from ") + CheckTableName(table)
-                                                + QStringLiteral(" where Djid like ? "
-                                                                 "order by length(Djid) desc, Djid desc limit 1"),
-                                            {QString(day + u'%')});
+        // The counter is of another day, or gone (settings cleared): the day
+        // starts after the highest number of today already in the bill table,
+        // or at 0001, so no bill of today is drawn twice.
+        const QString highest = highestOfDay(table, day);
         SetSysStr(SysTable, CounterType, key, highest.trimmed().isEmpty() ? firstOfDay : highest);
     }
-    const QString lastSerial = GetSysStr(SysTable, CounterType, key).mid(10);
-    const std::optional<int> last = TextToInt(lastSerial);
-    if (!last)
-        throw EConvertError(QStringLiteral("单据号计数“%1”不是有效的整数").arg(lastSerial));
-    if (*last == std::numeric_limits<int>::max())
-        throw EConvertError(QStringLiteral("单据号计数“%1”已到最大值").arg(lastSerial));
-    const int serial = *last + 1;
-    const QString billNo = day + QString::number(serial).rightJustified(4, u'0');
+    QString billNo = day + QString::number(nextSerial(GetSysStr(SysTable, CounterType, key))).rightJustified(4, u'0');
+    // A counter behind the stored bills (a restored backup brought an older
+    // one back) would hand out a saved bill's number again: go past them.
+    if (RecordExists(QStringLiteral("Select 1 from ") + CheckTableName(table) + QStringLiteral(" where Djid=?"),
+                     {billNo}))
+        billNo = day + QString::number(nextSerial(highestOfDay(table, day))).rightJustified(4, u'0');
     SetSysStr(SysTable, CounterType, key, billNo);
     transaction.commit();
     return billNo;

@@ -35,7 +35,10 @@ void SetSysValues(const QString &table, const QString &type, const QmSysValues &
 // "YYYYMMDD" + a serial of at least four digits that starts at 0001 each day.
 // The counter is the QmSys key table + "_Billno" (letter case as given). On a
 // new day the serial continues after the highest number of the day already in
-// the bill table. Counter read and write happen in one transaction (the
-// caller's when one is open), so two programs on one file never draw the same
-// number. keyField is accepted for the callers' sake and not used.
+// the bill table. A number some bill of the table already has is never
+// handed out: a counter behind the stored bills (an older database restored)
+// goes on after the highest number of the day. Counter read and write happen
+// in one transaction (the caller's when one is open), so two programs on one
+// file never draw the same number. keyField is accepted for the callers' sake
+// and not used.
 QString NewBillNo(const QString &table, const QString &keyField, const QString &prefix);

@@ -179,6 +179,18 @@ private Q_SLOTS:
         QTest::newRow("no counter, bills of today")
             << "T2_Cgrkd" << "RK" << apr1 << QVariant() << QStringList{"RK200904010002", "RK200903310009"}
             << QStringList{"RK200904010003", "RK200904010004"};
+        // A restored backup brought an older counter back: the bills saved
+        // since keep their numbers, whatever gaps lie between them.
+        QTest::newRow("counter behind a saved bill")
+            << "T2_Cgrkd" << "RK" << apr1 << QVariant("RK200904010003") << QStringList{"RK200904010004"}
+            << QStringList{"RK200904010005", "RK200904010006"};
+        QTest::newRow("counter behind saved bills with gaps")
+            << "T2_YpLsCk" << "LS" << apr1 << QVariant("LS200904010003")
+            << QStringList{"LS200904010004", "LS200904010009", "LS200904010007"}
+            << QStringList{"LS200904010010", "LS200904010011"};
+        QTest::newRow("counter behind, a bill beyond it is no hindrance")
+            << "T2_Cgrkd" << "RK" << apr1 << QVariant("RK200904010003") << QStringList{"RK200904010009"}
+            << QStringList{"RK200904010004", "RK200904010005"};
         QTest::newRow("empty counter, a sale of today")
             << "T2_YpLsCk" << "LS" << apr1 << QVariant(QMetaType(QMetaType::QString)) << QStringList{"LS200904010001"}
             << QStringList{"LS200904010002"};
