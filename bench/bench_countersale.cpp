@@ -238,16 +238,12 @@ double logicSale(int s, int rows, const TQmQuery &pane)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The till over a pane of batches stock rows: sales through the window
-// against the same sales through the logic; prints both medians.
-void nextSale(QmTestFixture &fx, const QString &templateFile, int batches)
+// The till over the pane of templateFile's stock rows: sales through the
+// window against the same sales through the logic; prints both medians.
+void nextSale(QmTestFixture &fx, const QString &templateFile, bool sync)
 {
-    makeTemplate(templateFile, [batches](sqlite3 *db) {
-        FillStockList(db, batches / 5, batches);
-        execSql(db, "INSERT INTO QmJsfs(FCode, FDesc) VALUES(1, '现金')");
-        execSql(db, "INSERT INTO QmUser(FUserCode, FUserName) VALUES('1001', '张明')");
-    });
     useCopy(fx, templateFile);
+    setSync(sync);
     VnYczero = false;   // every batch in the pane
     BenchSale *w = TFrmQmModal::Create<BenchSale>();
     w->PrepareShow();
@@ -255,21 +251,24 @@ void nextSale(QmTestFixture &fx, const QString &templateFile, int batches)
     w->show();
     QApplication::processEvents();
     const int rows = w->QryYp->RecordCount();
-    std::vector<double> window, logic;
+    std::vector<double> window, logic, refresh;
     for (int s = 0; s < Sales; ++s) {
         window.push_back(windowSale(w, s));
         logic.push_back(logicSale(s, rows, *w->QryYp));
+        QElapsedTimer t;
+        t.start();
+        RefreshSalePane(*w->QryYp, QStringLiteral("LS20240520%1").arg(9000 + s));
+        refresh.push_back(t.nsecsElapsed() / 1e6);
     }
     w->close();
     delete w;
     VnYczero = true;
 
     const double ours = median(window), base = median(logic);
-    std::printf("a sale of %d batches at the till over a pane of %d batches, saved (保存不打印) up to the next "
-                "sale, median of %d:\n",
-                LinesPerSale, rows, Sales);
+    std::printf("  %s\n", sync ? "normal durability (synchronous=FULL):" : "syncing off:");
     std::printf("    save to next sale ready (the window) %8.2f ms\n", ours);
     std::printf("    the save alone                       %8.2f ms   ratio %.2f\n", base, ours / base);
+    std::printf("    of which the pane's refresh          %8.2f ms\n", median(refresh));
 }
 
 } // namespace
@@ -309,7 +308,17 @@ int main(int argc, char **argv)
                         sync ? " (target <= 1.5)" : "");
         }
 
-        nextSale(fx, dir.filePath(QStringLiteral("big.db")), batches);
+        const QString big = dir.filePath(QStringLiteral("big.db"));
+        makeTemplate(big, [batches](sqlite3 *db) {
+            FillStockList(db, batches / 5, batches);
+            execSql(db, "INSERT INTO QmJsfs(FCode, FDesc) VALUES(1, '现金')");
+            execSql(db, "INSERT INTO QmUser(FUserCode, FUserName) VALUES('1001', '张明')");
+        });
+        std::printf("a sale of %d batches at the till over a pane of %d batches, saved (保存不打印) up to the next "
+                    "sale, median of %d:\n",
+                    LinesPerSale, batches, Sales);
+        for (bool sync : {true, false})
+            nextSale(fx, big, sync);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

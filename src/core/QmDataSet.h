@@ -203,6 +203,17 @@ protected:
     // stays, and the data links hear of the change.
     void RowsAppended();
     QmRowStore &Store();
+    // The records found[k] (store rows in the query's order) take the data
+    // values of rows[k] in their order: records beyond those rows leave the
+    // dataset, rows beyond those records join its end. Nothing is sorted or
+    // filtered again; the current record stays current (the one at its place
+    // when it left). Answers the store rows that left and those that joined.
+    struct MergedRecords
+    {
+        std::vector<int> gone, added;
+    };
+    MergedRecords MergeRecords(const std::vector<std::vector<int>> &found,
+                               const std::vector<std::vector<QVariantList>> &rows);
 
 public:
     // objectName, or the class name: how messages name the dataset.
@@ -235,6 +246,16 @@ public:
     // single-table SELECT, empty for joins, unions, groups and expressions only.
     QString UpdateTable() const;
 
+    // Reads again the records of a read-only list whose keyFields hold one of
+    // keys (one value a field), through rowsSql: the query's own SELECT
+    // narrowed to one key by one "?" a key field, its columns the query's.
+    // A record it no longer returns leaves the list (a batch sold out from a
+    // list of batches in stock), a row it returns that the list lacks joins
+    // the end, the others take the values as stored, where they stand: the
+    // order, filter, sort and current record stay. For a large list of which
+    // a write changed a few rows. A failure raises before anything changes.
+    void RefreshRecords(const QString &rowsSql, const QStringList &keyFields, const QList<QVariantList> &keys);
+
     // Declares the kind of the column called name (a sum, a difference: an
     // expression has no declared type of its own), so that it reads as that
     // kind whatever its values are, NULL and integral ones included. Kept
@@ -259,6 +280,8 @@ private:
     QString m_table;        // UpdateTable while open, as the SQL writes it
     QString m_tableName;    // the same without quotes
     QString m_refreshSql;   // reads one record back by rowid
+    struct KeyIndex;        // RefreshRecords' way to the records of a key
+    std::shared_ptr<KeyIndex> m_keyIndex;
 };
 
 // What grids and windows point at; forwards its dataset's notifications to its

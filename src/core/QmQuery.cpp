@@ -278,6 +278,7 @@ void TQmQuery::InternalClose()
     m_table.clear();
     m_tableName.clear();
     m_refreshSql.clear();
+    m_keyIndex.reset();   // the records it points at are read anew
 }
 
 void TQmQuery::InternalOpen()

@@ -148,7 +148,12 @@ public:
     bool hasLines() const override { return m_w.HasLines(); }
     void openLines() override { m_w.OpenStoredLines(); }
     void updateTotals() override { m_w.UpdateTotals(); }
-    void startNextBill() override { m_w.StartNextBill(); }
+    void startNextBill() override
+    {
+        m_w.NewBill();
+        m_w.OpenBillLines();
+    }
+    void setBillNo(const QString &billNo) override { m_w.EdbillNo->setText(billNo); }
     void pickSupplier() override { m_w.ActGys->trigger(); }
     int chooseSave(int defaultChoice) override
     {
@@ -552,6 +557,9 @@ void TFrmQmBillEntry::PrepareShow()
         m_lineLayoutOpen = true;
         m_lineLayout.LoadGridLayout(SgCgrkMx);
     }
+    // Only now that the window opens: an opening that failed above used
+    // up no number.
+    DrawBillNo();
     const bool pictures = vnBoolPic;
     ToolBar1->setToolButtonStyle(pictures ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextOnly);
     BtnSpjk->setToolButtonStyle(ToolBar1->toolButtonStyle());
@@ -639,7 +647,7 @@ bool TFrmQmBillEntry::eventFilter(QObject *watched, QEvent *event)
 void TFrmQmBillEntry::NewBill()
 {
     Edoper->setText(CurUserName);
-    EdbillNo->setText(NewBillNo(m_kind.billNoTable, QStringLiteral("DJID"), m_kind.prefix));
+    EdbillNo->clear();
     EdGhs->setText(Entry().supplier == QmSupplierEntry::Typed ? QString() : QStringLiteral("无"));
     EdState->setText(BillStateDraft);
     CbUser->clear();
@@ -672,6 +680,17 @@ void TFrmQmBillEntry::StartNextBill()
 {
     NewBill();
     OpenBillLines();
+    DrawBillNo();
+}
+
+bool TFrmQmBillEntry::DrawBillNo()
+{
+    return Life().DrawBillNo();
+}
+
+QmLinesOf TFrmQmBillEntry::LinesOf() const
+{
+    return BillMode == BillModeDraft ? QmLinesOf::LoadedBill : QmLinesOf::NewBill;
 }
 
 void TFrmQmBillEntry::OpenProductPane()
@@ -727,6 +746,7 @@ TFrmQmLineEd *TFrmQmBillEntry::CreateEditor()
     TFrmQmLineEd *editor = CreateLineEditor(m_kind.id, this);
     if (!editor)
         throw EQmError(QStringLiteral("单据类型 %1 没有明细编辑窗口").arg(m_kind.name));
+    editor->SetLinesOf(LinesOf());
     return editor;
 }
 
@@ -760,7 +780,7 @@ bool TFrmQmBillEntry::refusesCurrentProduct()
 void TFrmQmBillEntry::ActAddExecute()
 {
     if (Pane->HasRows()) {
-        if (refusesCurrentProduct())
+        if (!Life().EnsureBill() || refusesCurrentProduct())
             return;
         CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
     }
@@ -791,7 +811,7 @@ void TFrmQmBillEntry::ActdelExecute()
     if (!HasLines())
         return;
     try {
-        DeleteLineAndRenumber(m_kind, BillNo(), *QryCgrkMx);
+        DeleteLineAndRenumber(m_kind, BillNo(), LinesOf(), *QryCgrkMx);
     } catch (...) {
         // The lines now show what the table holds; so do the totals.
         QmGuarded([this] { UpdateTotals(); });

@@ -115,12 +115,19 @@ public:
     QPushButton *BtnSave, *BtnMod, *BtnDel, *BtnAdd, *BtnNewDj;   // beside the lines, where the kind has them
 
     // ---- operations ----
-    // The header of a new bill, with a newly drawn number; the lines stay.
+    // The header of a new bill, its number not drawn yet; the lines stay.
     virtual void NewBill();
     // The lines query, open and empty.
     virtual void OpenBillLines();
-    // After a save: a new bill with no lines.
+    // After a save: a new bill with no lines and a newly drawn number.
     void StartNextBill();
+    // The next number into the header. When none can be drawn the user is
+    // told and asked whether to try again; the window then holds no bill and
+    // takes no line until adding one or 新单据 draws a number. Answers
+    // whether a number was drawn.
+    bool DrawBillNo();
+    // Whose lines the window writes: a loaded draft's or its new bill's.
+    QmLinesOf LinesOf() const;
     // Re-runs the product pane's query.
     void OpenProductPane();
     void ShowRecordCount();

@@ -6,6 +6,7 @@
 #include "QmPrint.h"
 #include "QmSaveChoice.h"
 #include "QmSaveFailure.h"
+#include "QmSettings.h"
 
 namespace {
 const QString NoSupplierMessage = QStringLiteral("没有选择供应商，或者供应商档案不完善！");
@@ -14,6 +15,11 @@ const QString SavingText = QStringLiteral("正在保存数据,请稍候...");
 const QString AbandonQuestion = QStringLiteral("你要放弃当前单据吗？");
 const QString CloseQuestion = QStringLiteral("数据已修改，是否保存？");
 const QString DraftRefusal = QStringLiteral("存在草稿单据处理事件,不可切换！");
+
+QString noNumberQuestion(const QString &cause)
+{
+    return QStringLiteral("取新单据编号不成功,存在原因：\n%1\n\n当前没有单据,不能录入明细。是否重试？").arg(cause);
+}
 } // namespace
 
 // The loading panel for a scope, so that no path leaves it on screen.
@@ -57,10 +63,46 @@ bool QmBillLife::writeMaster(Loading *loading)
     }
 }
 
-void QmBillLife::nextBill()
+bool QmBillLife::nextBill(Loading *loading)
 {
+    // The saved or abandoned bill leaves the window before a number is
+    // drawn: should none come, nothing of it stays to be added to.
     m_window.startNextBill();
     m_window.setBillMode(BillModeNew, HintNewBill, false);
+    return drawBillNo(loading);
+}
+
+bool QmBillLife::hasBill() const
+{
+    return !m_window.header().billNo.isEmpty();
+}
+
+bool QmBillLife::DrawBillNo()
+{
+    return drawBillNo(nullptr);
+}
+
+bool QmBillLife::drawBillNo(Loading *loading)
+{
+    for (;;) {
+        try {
+            m_window.setBillNo(NewBillNo(m_kind.billNoTable, QStringLiteral("DJID"), m_kind.prefix));
+            return true;
+        } catch (const EQmBase &e) {
+            if (loading)
+                loading->hide();
+            else
+                m_window.hideLoading();
+            LogError(m_window.caption(), m_kind.life.failureSeparator, e.message());
+            if (!m_window.askYesNo(noNumberQuestion(e.message())))
+                return false;
+        }
+    }
+}
+
+bool QmBillLife::EnsureBill()
+{
+    return hasBill() || DrawBillNo();
 }
 
 // ---- saving ---------------------------------------------------------------------
@@ -85,7 +127,7 @@ void QmBillLife::saveAndOutput(int choice)
     if (choice == SaveNoPrint) {
         Loading loading(m_window, SavingText);
         if (writeMaster(&loading))
-            nextBill();
+            nextBill(&loading);
         return;
     }
     const QString file = GetPrintFile(m_kind.reportId);
@@ -94,7 +136,7 @@ void QmBillLife::saveAndOutput(int choice)
     // show a bill the database does not hold.
     if (!writeMaster(&loading))
         return;
-    nextBill();
+    nextBill(&loading);
     if (choice == SaveAndPrint || file.isEmpty())
         loading.hide();
     if (file.isEmpty()) {
@@ -108,6 +150,8 @@ void QmBillLife::saveAndOutput(int choice)
 
 bool QmBillLife::Abandon()
 {
+    if (!hasBill())
+        return DrawBillNo();
     if (!m_window.askYesNo(AbandonQuestion))
         return false;
     if (m_window.billMode() == BillModeDraft) {
@@ -119,8 +163,7 @@ bool QmBillLife::Abandon()
         // will ever name them.
         DeleteBillLines(m_kind, m_window.header().billNo);
     }
-    nextBill();
-    return true;
+    return nextBill();
 }
 
 bool QmBillLife::CloseQuery()

@@ -11,7 +11,10 @@
 //   "1" a bill loaded through the picker (a draft, or one marked for posting):
 //       its master row exists and its lines are edited in place
 //   "3" a reversal bill: a new number whose lines are a posted bill's, negated
-// Every way back to "0" starts the next bill with a newly drawn number.
+// Every way back to "0" starts the next bill with a newly drawn number. When
+// none can be drawn the window holds no bill (no number, no lines) and takes
+// no line until one is drawn: lines written under a saved bill's number
+// would join that bill.
 #include "QmBillKinds.h"
 #include "QmBillMaster.h"
 
@@ -54,8 +57,11 @@ public:
     // Shows the lines stored under the current number.
     virtual void openLines() = 0;
     virtual void updateTotals() = 0;
-    // A new bill with a newly drawn number and no lines.
+    // A new bill's header and no lines; its number is not drawn yet (none
+    // shows).
     virtual void startNextBill() = 0;
+    // Shows the number drawn for the new bill.
+    virtual void setBillNo(const QString &billNo) = 0;
     // The supplier picker (供应商).
     virtual void pickSupplier() = 0;
     // The save dialog with its default button; answers its result
@@ -85,7 +91,7 @@ public:
     void Save();
     // 新单据, after the question: a new bill's lines are deleted, a loaded
     // bill's master row is written again. Answers whether the window now
-    // shows the next bill.
+    // shows the next bill. A window without a bill only draws a number.
     bool Abandon();
     // Whether the window may close now: a loaded bill is written and closes,
     // a bill without lines closes, otherwise the question decides.
@@ -98,6 +104,15 @@ public:
     // 单据重打: the picker reprints by itself; the bill stays as it is.
     void Reprint();
 
+    // Draws the next number into the window. When none can be drawn (another
+    // program holding the database, a failed write) the cause is logged and
+    // told, with the question whether to try again; answers whether the
+    // window now has a number.
+    bool DrawBillNo();
+    // True when the window holds a bill; without one a number is drawn first
+    // (DrawBillNo). Whatever adds a line asks this first.
+    bool EnsureBill();
+
 private:
     class Loading;
     // Writes the master row from the header; a failure is logged and warned
@@ -108,7 +123,10 @@ private:
     // bill is open; answers whether it refused.
     bool refusesSwitch();
     void saveAndOutput(int choice);
-    void nextBill();
+    // The next bill, its number drawn; answers whether one was.
+    bool nextBill(Loading *loading = nullptr);
+    bool drawBillNo(Loading *loading);
+    bool hasBill() const;
     void loadDraft(const QmBillHeader &stored);
     void copyReversal(const QString &billNo);
 

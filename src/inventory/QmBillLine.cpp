@@ -1,7 +1,10 @@
 #include "QmBillLine.h"
 
 #include "QmDataSet.h"
+#include "QmErrors.h"
 #include "QmSql.h"
+
+#include <QSqlQuery>
 
 #include <QScopeGuard>
 
@@ -33,9 +36,13 @@ void setColumns(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
 
 } // namespace
 
-void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
+void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how, const std::function<void()> &check)
 {
-    PostInTransaction(lines, how == QmLineWrite::Insert, [&] { setColumns(lines, line, how); });
+    PostInTransaction(lines, how == QmLineWrite::Insert, [&] {
+        if (check)
+            check();
+        setColumns(lines, line, how);
+    });
 }
 
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)
@@ -50,7 +57,7 @@ Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)
     return Currency::fromRaw(std::int64_t((product < 0 ? -thousandths : thousandths) * 10));
 }
 
-void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, TQmQuery &lines)
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, QmLinesOf whose, TQmQuery &lines)
 {
     if (!lines.Active() || lines.IsEmpty())
         return;
@@ -58,6 +65,7 @@ void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, TQmQue
     const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
     try {
         QmTransaction transaction;
+        CheckLinesWritable(kind, billNo, whose);
         lines.Delete();
         const TQmBookmark current = lines.Bookmark();
         TQmField *xh = lines.FieldByName(QStringLiteral("xh"));
@@ -78,4 +86,22 @@ void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, TQmQue
         OpenQuery(QStringLiteral("Select * from %1 where DjID=?").arg(kind.lineTable), {TextArg(billNo)}, &lines);
         throw;
     }
+}
+
+QString SplitLineRefusal(double quantity, double stock, bool allowBelowZero)
+{
+    if (quantity <= 0)
+        return SplitQuantityRefusal;
+    if (!allowBelowZero && stock <= 0)
+        return SplitStockRefusal;
+    return {};
+}
+
+void CheckSplitLine(const QmBillLine &line, bool allowBelowZero)
+{
+    QSqlQuery q = QmExec(QStringLiteral("SELECT Kcsl FROM T3_Spk WHERE SPID=? AND PH=?"), {line.spid, TextArg(line.ph)});
+    const double stock = q.next() ? q.value(0).toDouble() : 0;
+    const QString refusal = SplitLineRefusal(line.sl, stock, allowBelowZero);
+    if (!refusal.isEmpty())
+        throw EQmError(refusal);
 }

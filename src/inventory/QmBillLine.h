@@ -3,11 +3,13 @@
 // through the entry window's live lines query, and the amounts it carries.
 #include "Currency.h"
 #include "QmBillKinds.h"
+#include "QmBillMaster.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class TQmDataSet;
@@ -35,10 +37,12 @@ struct QmBillLine
 enum class QmLineWrite { Insert, Update };
 
 // Appends line to lines (Insert) or writes it over the current record
-// (Update), posting at once in one transaction. On any failure the pending
-// insert or edit is cancelled, so lines shows only what the table holds, and
-// the failure reaches the caller.
-void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how);
+// (Update), posting at once in one transaction; check runs first inside it
+// and raises to refuse the write (the rules that read stored rows). On any
+// failure the pending insert or edit is cancelled, so lines shows only what
+// the table holds, and the failure reaches the caller.
+void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how,
+                   const std::function<void()> &check = {});
 
 // quantity x price under the kind's rule; Fixed answers the exact product too.
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);
@@ -50,4 +54,20 @@ Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);
 // one when the last was deleted) stays current. On failure the table is as it
 // was, lines is read again with every line the table holds under billNo, and
 // the failure reaches the caller. Nothing happens when lines shows none.
-void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, TQmQuery &lines);
+// Refused (CheckLinesWritable) unless whose may write the bill's lines.
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, QmLinesOf whose, TQmQuery &lines);
+
+// ---- the stock split's rules --------------------------------------------------
+
+inline const QString SplitQuantityRefusal = QStringLiteral("拆零数量必须大于0,不能继续");
+inline const QString SplitStockRefusal = QStringLiteral("库存数量不足,不能拆零");
+
+// Why a split of quantity from a batch holding stock is refused, "" when it
+// is not: a quantity of 0 or less (it would raise the batch and make a
+// product with negative stock), and, unless allowBelowZero (VnClzero), a
+// batch that holds 0 or less.
+QString SplitLineRefusal(double quantity, double stock, bool allowBelowZero);
+// The same for a split line against its batch's stock as stored (product
+// line.spid, batch line.ph), inside the caller's transaction: raises EQmError
+// with the refusal. A batch without a stock row holds nothing.
+void CheckSplitLine(const QmBillLine &line, bool allowBelowZero);

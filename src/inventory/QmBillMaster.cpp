@@ -51,16 +51,33 @@ std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString
                         text(6), text(7), text(8), text(9), text(10)};
 }
 
+void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, QmLinesOf whose)
+{
+    if (billNo.trimmed().isEmpty())
+        throw EQmError(NoBillNoText);
+    QSqlQuery q = QmExec(QStringLiteral("SELECT State FROM %1 WHERE DjID=?").arg(kind.masterTable), {TextArg(billNo)});
+    const bool stored = q.next();
+    if (whose == QmLinesOf::NewBill && stored)
+        throw EQmError(QStringLiteral("单据%1已经保存，不能再改动它的明细，请开始新单据").arg(billNo));
+    if (whose == QmLinesOf::LoadedBill && !stored)
+        throw EQmError(QStringLiteral("单据%1已不存在").arg(billNo));
+    if (whose == QmLinesOf::LoadedBill && q.value(0).toString() == BillStatePosted)
+        throw EQmError(QStringLiteral("单据%1已登帐，不能修改").arg(billNo));
+}
+
 void DeleteBillLines(const QmBillKind &kind, const QString &billNo)
 {
     QmTransaction tx;
-    QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.lineTable), {TextArg(billNo)});
+    QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=? AND NOT EXISTS (SELECT 1 FROM %2 WHERE DjID=?)")
+               .arg(kind.lineTable, kind.masterTable),
+           {TextArg(billNo), TextArg(billNo)});
     tx.commit();
 }
 
 int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString &to)
 {
     QmTransaction tx;
+    CheckLinesWritable(kind, to, QmLinesOf::NewBill);
     const int copied =
         QmExec(QStringLiteral("INSERT INTO %1(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText, ZLQK, Jybgs) "
                               "SELECT ?, xh, SPID, Fspmc, FSpGG, -COALESCE(SL, 0), Gjj, -COALESCE(Gje, 0), Lsj, "

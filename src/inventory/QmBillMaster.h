@@ -45,15 +45,31 @@ void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, bool re
 // the stored numbers; nothing when there is no such row.
 std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString &billNo);
 
+// Why a window without a bill number takes no line.
+inline const QString NoBillNoText = QStringLiteral("当前没有单据编号，不能录入明细");
+
+// Whose lines a window writes under its bill number: a bill of its own that
+// is not saved yet, or a stored bill it loaded to edit.
+enum class QmLinesOf { NewBill, LoadedBill };
+
+// Raises EQmError unless a window may write (add, change, delete) lines under
+// billNo, checked against the stored rows inside the caller's transaction. A
+// window's new bill has no master row: once one is stored (the bill saved, or
+// the number drawn again by another program), its lines are that bill's and
+// stay as they were saved. A loaded bill must still be stored and not posted.
+// An empty number is no bill at all.
+void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, QmLinesOf whose);
+
 // Deletes the lines stored under billNo, in one transaction: the lines of a
-// bill abandoned before it was saved.
+// bill abandoned before it was saved. The lines of a bill that has a master
+// row are a saved bill's and stay.
 void DeleteBillLines(const QmBillKind &kind, const QString &billNo);
 
 // Copies the lines of the posted bill from under the number to, in their
 // stored order and one transaction: the quantity and both amounts negated,
 // the serial, product, prices, batch, expiry and texts as they are. Posting
-// the copy takes back what posting the original did. Answers the number of
-// lines copied.
+// the copy takes back what posting the original did. The number to is a new
+// bill's (CheckLinesWritable). Answers the number of lines copied.
 int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString &to);
 
 // Deletes a bill of kind: its lines and its master row together, in one

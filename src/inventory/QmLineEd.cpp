@@ -425,6 +425,8 @@ void TFrmQmLineEd::BtnOkClick()
 {
     if (m_mode == Mode::Qry || !m_lines)
         return;
+    if (RefusesLine())
+        return;
     const QmLineEditorKind &ed = Editor();
     if (auto *required = qobject_cast<TKipNumEdit *>(control(ed.requiredInput)); required && required->Value() == 0) {
         if (QWidget *focus = control(ed.refusalFocus))
@@ -441,7 +443,10 @@ void TFrmQmLineEd::confirmWrite()
     const QString module = inserting ? ed.insertFailureModule : ed.updateFailureModule;
     const QmBillLine line = LineFromControls();
     try {
-        WriteBillLine(*m_lines, line, inserting ? QmLineWrite::Insert : QmLineWrite::Update);
+        WriteBillLine(*m_lines, line, inserting ? QmLineWrite::Insert : QmLineWrite::Update, [&] {
+            CheckLinesWritable(m_kind, m_billNo, m_linesOf);
+            CheckStoredLine(line);
+        });
     } catch (const EQmBase &e) {
         // Without a module of its own the failure goes to the error box and
         // the editor stays open with what was typed.

@@ -38,6 +38,9 @@ public:
     const QmBillKind &Kind() const { return m_kind; }
     const QmLineEditorKind &Editor() const { return m_kind.lineEditor; }
     Mode EditMode() const { return m_mode; }
+    // Whose lines the editor writes: the entry window's new bill unless it
+    // says it loaded a stored bill to edit.
+    void SetLinesOf(QmLinesOf whose) { m_linesOf = whose; }
 
     QLineEdit *EdDjid;
     QLineEdit *EdXh;
@@ -74,6 +77,13 @@ protected:
     virtual void FillFromLine(TQmDataSet &lines);
     // The line as the controls hold it.
     virtual QmBillLine LineFromControls();
+    // The kind's refusal of the line as typed, asked first when the line is
+    // confirmed and shown by the editor; answers whether it refused (the
+    // dialog stays open, nothing is written).
+    virtual bool RefusesLine() { return false; }
+    // The kind's rules against the stored rows, inside the write's
+    // transaction; raises to refuse the write.
+    virtual void CheckStoredLine(const QmBillLine &) {}
 
     // Gje and Yje after a change of the quantity or a price, by the kind's rule.
     void SlChange();
@@ -96,6 +106,7 @@ private:
     TQmDataSet *m_lines = nullptr;
     TQmDataSet *m_product = nullptr;
     QString m_billNo;
+    QmLinesOf m_linesOf = QmLinesOf::NewBill;
     QString m_serial;
     QString m_hiddenExpiry;   // the expiry of kinds that do not show it, as stored
 };

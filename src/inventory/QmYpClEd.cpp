@@ -192,6 +192,8 @@ void TFrmqmYpClEd::FillFromProduct(TQmDataSet &product)
     const QString id = product.FieldByName(QStringLiteral("Fspid"))->AsString();
     if (id.trimmed().isEmpty())
         throw EQmError(QStringLiteral("该批号的商品不在商品档案中,不能拆零"));
+    if (!VnClzero && product.FieldByName(QStringLiteral("Kcsl"))->AsFloat() <= 0)
+        throw EQmError(SplitStockRefusal);
     m_filling = true;
     const auto filled = qScopeGuard([this] { m_filling = false; });
     TFrmQmLineEd::FillFromProduct(product);
@@ -255,11 +257,28 @@ void TFrmqmYpClEd::ClxsExit()
 
 void TFrmqmYpClEd::SlExit()
 {
-    if (VnClzero || Sl->Value() <= Kcsl->Value())
+    // Never cut to a stock of 0 or less: that is no quantity to split, and
+    // confirming refuses it.
+    if (VnClzero || Sl->Value() <= Kcsl->Value() || Kcsl->Value() <= 0)
         return;
     ShowWarning(QStringLiteral("超过库存数量,不能继续"));
     Sl->SetValue(Kcsl->Value());
     Sl->setFocus();
+}
+
+bool TFrmqmYpClEd::RefusesLine()
+{
+    const QString refusal = SplitLineRefusal(Sl->Value(), Kcsl->Value(), VnClzero);
+    if (refusal.isEmpty())
+        return false;
+    ShowWarning(refusal);
+    Sl->setFocus();
+    return true;
+}
+
+void TFrmqmYpClEd::CheckStoredLine(const QmBillLine &line)
+{
+    CheckSplitLine(line, VnClzero);
 }
 
 void TFrmqmYpClEd::edCldwDblClick()

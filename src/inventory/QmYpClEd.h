@@ -2,7 +2,8 @@
 // The line editor of the stock split: the line frame with the split's own
 // inputs, the split factor (Clxs), the split unit (edCldw) and the split
 // product's pack size (EdClgg), beside the batch's stock and unit. The
-// new prices per split unit follow the old ones divided by the factor.
+// new prices per split unit follow the old ones divided by the factor. A
+// batch holding 0 or less opens no new line unless VnClzero allows it.
 #include "QmLineEd.h"
 
 class QGroupBox;
@@ -38,6 +39,12 @@ protected:
     void FillFromProduct(TQmDataSet &product) override;
     void FillFromLine(TQmDataSet &lines) override;
     QmBillLine LineFromControls() override;
+    // A quantity of 0 or less, or (unless VnClzero) a batch holding 0 or
+    // less: warned, and the quantity takes the focus. Asked before the
+    // frame's own test of the quantity.
+    bool RefusesLine() override;
+    // The same against the batch's stock as stored when the line is written.
+    void CheckStoredLine(const QmBillLine &line) override;
     void PrepareShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStyle>
 
 void ShowYpLsCk()
@@ -39,17 +40,28 @@ void ShowYpLsCk()
     TFrmQmBillEntry::ShowEntry<TFrmQmYpLsCk>();
 }
 
+QString SalePaneSql(bool inStockOnly)
+{
+    return inStockOnly ? QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from (Select * from T3_Spk where "
+                                        "KCsl>0) a left join QmSpjk b on a.spid = b.Fspid ")
+                       : QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from T3_Spk a left join QmSpjk b "
+                                        "on a.spid = b.Fspid ");
+}
+
+void RefreshSalePane(TQmQuery &pane, const QString &billNo)
+{
+    QList<QVariantList> batches;
+    QSqlQuery q = QmExec(QStringLiteral("SELECT DISTINCT SPID, PH FROM T2_YpLsCkMx WHERE DjID=?"), {TextArg(billNo)});
+    while (q.next())
+        batches << QVariantList{q.value(0), q.value(1)};
+    // Both pane queries end with their join: narrowed there to one batch.
+    pane.RefreshRecords(pane.SQL() + QStringLiteral("where a.SPID=? and a.PH=?"), {QStringLiteral("SPID"),
+                        QStringLiteral("Ph")}, batches);
+}
+
 namespace {
 
-// The product pane: every stock batch, or under VnYczero only those in stock.
-const QString InStockPaneSql = QStringLiteral(
-    "Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from (Select * from T3_Spk where KCsl>0) a left join QmSpjk b on "
-    "a.spid = b.Fspid ");
-const QString AllBatchesPaneSql =
-    QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from T3_Spk a left join QmSpjk b on a.spid = b.Fspid ");
-
 const QString SaleLinesSql = QStringLiteral("Select * from T2_YpLsCkMx where 1=0");
-const QString DeleteSaleLinesSql = QStringLiteral("Delete from T2_YpLsCkMx where Djid=?");
 
 // The only cells the cashier types into.
 bool editableLineField(const QString &field)
@@ -77,7 +89,7 @@ void reloadCombo(QComboBox *combo, const QString &sql)
 TFrmQmYpLsCk::TFrmQmYpLsCk(QWidget *parent)
     : TFrmQmBillEntry(QmBillKindId::YpLsCk, parent)
 {
-    Pane->SetSql(VnYczero ? InStockPaneSql : AllBatchesPaneSql);
+    Pane->SetSql(SalePaneSql(VnYczero));
     buildSaleHeader();
 
     const auto action = [this](const char *name, const QString &caption) {
@@ -202,7 +214,7 @@ void TFrmQmYpLsCk::NewSale()
 {
     EdHyBh->clear();
     Edoper->setText(CurUserName);
-    EdbillNo->setText(NewBillNo(Kind().billNoTable, QStringLiteral("DJLS"), Kind().prefix));
+    EdbillNo->clear();
     EdState->setText(Kind().savedState);
     reloadCombo(CbUser, QStringLiteral("Select FUserName From Qmuser Order by FUserCode"));
     reloadCombo(EdGhS, QStringLiteral("Select FDesc From Qmjsfs Order by FCode"));
@@ -225,6 +237,7 @@ void TFrmQmYpLsCk::StartNextSale()
 {
     NewSale();
     OpenSaleLines();
+    DrawBillNo();
 }
 
 void TFrmQmYpLsCk::UpdateTotals()
@@ -275,7 +288,7 @@ bool TFrmQmYpLsCk::refusesSameBatch()
 void TFrmQmYpLsCk::addCurrentProduct(bool withEditor)
 {
     finishLineEdit(nullptr);
-    if (!Pane->HasRows() || refusesSameBatch())
+    if (!Pane->HasRows() || !Life().EnsureBill() || refusesSameBatch())
         return;
     if (!withEditor) {
         AddProductLine();
@@ -310,6 +323,7 @@ void TFrmQmYpLsCk::AddProductLine()
     const Currency memberPrice = IsMemberSale() ? MemberPrice(price, VnHykhBl) : price;
     TQmDataSet &lines = *QryCgrkMx;
     PostInTransaction(lines, true, [&] {
+        CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
         const auto set = [&lines](const char *field, const QVariant &value) {
             lines.FieldByName(QString::fromLatin1(field))->SetAsVariant(value);
         };
@@ -341,6 +355,7 @@ void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
         return;
     }
     PostInTransaction(lines, false, [&] {
+        CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
         const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
         const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
         const Currency cost = lines.FieldByName(QStringLiteral("Gjj"))->AsCurrency();
@@ -366,6 +381,7 @@ void TFrmQmYpLsCk::RepriceLines()
     try {
         // Every line or none: a sale never holds lines priced for both kinds.
         QmTransaction tx;
+        CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
         for (lines.First(); !lines.Eof(); lines.Next()) {
             const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
             const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
@@ -424,7 +440,7 @@ void TFrmQmYpLsCk::ActdelExecute()
     if (!HasLines())
         return;
     try {
-        DeleteInTransaction(*QryCgrkMx, [] {});
+        DeleteInTransaction(*QryCgrkMx, [this] { CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill); });
     } catch (...) {
         QmGuarded([this] { UpdateTotals(); });
         throw;
@@ -502,8 +518,10 @@ void TFrmQmYpLsCk::saveAndPrint(int choice)
     if (!SaveSale(SaleInput()).ok)
         return;
     StartNextSale();
-    // The stock the sale took shows at once.
-    Pane->Requery();
+    // The stock the sale took shows at once: only its batches are read
+    // again, the pane stays where the cashier left it. The sale is saved
+    // whatever happens here, and is printed.
+    QmGuarded([&] { RefreshSalePane(*QryYp, billNo); });
     ShowRecordCount();
     if (!printing)
         return;
@@ -518,11 +536,15 @@ void TFrmQmYpLsCk::saveAndPrint(int choice)
 void TFrmQmYpLsCk::ActNewDjExecute()
 {
     const auto next = qScopeGuard([this] { focusFindBox(); });
+    // Without a sale there is nothing to give up: a number is drawn.
+    if (BillNo().isEmpty()) {
+        DrawBillNo();
+        return;
+    }
     if (!AskYesNo(QStringLiteral("你要放弃当前单据吗？")))
         return;
-    RunSQL(DeleteSaleLinesSql, {TextArg(BillNo())});
-    NewSale();
-    OpenSaleLines();
+    DeleteBillLines(Kind(), BillNo());
+    StartNextSale();
 }
 
 void TFrmQmYpLsCk::ActPrintHisExecute()
@@ -540,7 +562,7 @@ bool TFrmQmYpLsCk::FormCloseQuery()
         ActsaveExecute();
         return false;
     case IdNo:
-        RunSQL(DeleteSaleLinesSql, {TextArg(BillNo())});
+        DeleteBillLines(Kind(), BillNo());
         return true;
     default:
         return false;

@@ -15,6 +15,16 @@ class TQmClickImage;
 // Opens the counter sale (maximised under cnFormMax); returns when it closes.
 void ShowYpLsCk();
 
+// The till's product pane query: every stock batch with its product, or
+// (inStockOnly: the setting VnYczero) only the batches in stock.
+QString SalePaneSql(bool inStockOnly);
+// After the sale billNo was saved, the rows of the batches it sold in the
+// till's product pane pane (open on SalePaneSql) are read again as stored:
+// their stock shows at once, and a batch sold out leaves a pane of batches
+// in stock. The rest of the pane is not read again; its order, filter and
+// current row stay.
+void RefreshSalePane(TQmQuery &pane, const QString &billNo);
+
 class TFrmQmYpLsCk : public TFrmQmBillEntry
 {
     Q_OBJECT

@@ -593,6 +593,119 @@ private Q_SLOTS:
         QCOMPARE(w->BillMode, BillModeNew);
     }
 
+    // ---- bill numbers ----------------------------------------------------------------------
+
+    // Saved, and the next number cannot be drawn (another program holds the
+    // database): the saved bill leaves the window with its lines, the window
+    // holds no bill and refuses a line, each time asking whether to try
+    // again, until a number comes.
+    void nextNumberCannotBeDrawnAfterASave()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(Cgrk);
+        fillBill(w.w, Cgrk);
+        const QString saved = w->BillNo();
+        QmExec("CREATE TRIGGER held BEFORE UPDATE ON QmSys WHEN NEW.FCode='T2_CGRKD_Billno' "
+               "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+        messages.answer(IdYes);   // try again: still held
+        messages.answer(IdNo);
+        SaveDialog save("B1");
+        w->Actsave->trigger();
+        QCOMPARE(masterOf(Cgrk, saved), QStringLiteral("草稿|采购入库单|") + Supplier + QStringLiteral("|2"));
+        QCOMPARE(storedLines(Cgrk, saved), (QStringList{"1 阿莫西林胶囊", "2 板蓝根颗粒"}));
+        QStringList asked = messages.texts();
+        QCOMPARE(asked.size(), 2);
+        for (const QString &q : asked)
+            QVERIFY2(q.startsWith(QStringLiteral("取新单据编号不成功,存在原因：")) && q.contains("database is locked"),
+                     qPrintable(q));
+        QCOMPARE(errorLogLines().size(), 2);
+        QCOMPARE(w->BillNo(), QString());
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+        QVERIFY(!LoadingPanel());
+
+        // 添加: the question again, no editor, no line anywhere.
+        messages.answer(IdNo);
+        QVERIFY(gotoProduct(w.w, "复方甘草片"));
+        QVERIFY(!withEditor([&] { QTest::mouseClick(w->BtnAdd, Qt::LeftButton); }));
+        QCOMPARE(messages.texts().size(), 3);
+        QCOMPARE(row("SELECT count(*) FROM T2_CgrkdMx").value(0).toInt(), 2);
+
+        // Let go, the next 添加 draws the number and takes the line under it.
+        QmExec("DROP TRIGGER held");
+        QVERIFY(addLine(w.w, "复方甘草片", {}, 3));
+        QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+        QCOMPARE(storedLines(Cgrk, billNoOf(Cgrk, 2)), QStringList{"1 复方甘草片"});
+        QCOMPARE(messages.texts().size(), 3);
+        QCOMPARE(storedLines(Cgrk, saved).size(), 2);
+    }
+
+    // 新单据 in a window without a bill gives nothing up: it asks no question
+    // and draws a number.
+    void newBillWithoutABillDrawsANumber()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        QmExec("CREATE TRIGGER held BEFORE INSERT ON QmSys WHEN NEW.FCode LIKE '%_Billno' "
+               "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END");
+        messages.answer(IdNo);
+        OpenEntry w(YpBs);
+        QCOMPARE(w->BillNo(), QString());
+        QmExec("DROP TRIGGER held");
+        w->ActNewDj->trigger();
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY(messages.texts()[0].startsWith(QStringLiteral("取新单据编号不成功")));
+        QCOMPARE(w->BillNo(), billNoOf(YpBs, 1));
+    }
+
+    // A number some other program saved a bill under meanwhile (drawn again
+    // after a restore) takes no more lines from this window: a new line, a
+    // deletion and 新单据 leave that bill's lines as they are.
+    void aSavedNumberTakesNoMoreLines()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(Cgrk);
+        w->EdGhs->setText(Supplier);
+        QVERIFY(addLine(w.w, "阿莫西林胶囊", "B240301", 6));
+        const QString bill = w->BillNo();
+        QmExec("INSERT INTO T2_Cgrkd(DjID, Djrq, Djfs, State) VALUES(?, '2024.05.20', '采购入库单', '草稿')", {bill});
+
+        QVERIFY(addLine(w.w, "板蓝根颗粒", "K2311", 4));
+        const QStringList warned = messages.texts(QmMsgKind::Warning);
+        QCOMPARE(warned.size(), 1);
+        QVERIFY2(warned[0].contains(QStringLiteral("单据%1已经保存").arg(bill)), qPrintable(warned[0]));
+        QCOMPARE(storedLines(Cgrk, bill), QStringList{"1 阿莫西林胶囊"});
+
+        w->Actdel->trigger();
+        QCOMPARE(fx.errors.size(), 1);
+        QCOMPARE(storedLines(Cgrk, bill), QStringList{"1 阿莫西林胶囊"});
+
+        messages.answer(IdYes);
+        w->ActNewDj->trigger();
+        QCOMPARE(storedLines(Cgrk, bill), QStringList{"1 阿莫西林胶囊"});
+        QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+    }
+
+    // Any failure while the window is prepared keeps it from opening, and
+    // uses up no number: the next opening gets the first.
+    void failedOpeningUsesNoNumber()
+    {
+        Fixture fx;
+        struct FailingEntry : TestEntry
+        {
+            FailingEntry() : TestEntry(Cgrk) {}
+            void OpenBillLines() override { throw EQmError(QStringLiteral("XML文件没有打开")); }
+        };
+        auto *failing = TFrmQmModal::Create<FailingEntry>();
+        QVERIFY_THROWS_EXCEPTION(EQmError, failing->PrepareShow());
+        delete failing;
+        QCOMPARE(row("SELECT count(*) FROM QmSys WHERE FCode='T2_CGRKD_Billno' AND FValue<>''").value(0).toInt(), 0);
+        OpenEntry w(Cgrk);
+        QCOMPARE(w->BillNo(), billNoOf(Cgrk, 1));
+    }
+
     // ---- pictures --------------------------------------------------------------------------
 
     // ---- by keys alone -------------------------------------------------------------

@@ -27,7 +27,7 @@ public:
     explicit FakeBillWindow(const QmBillKind &kind) : m_kind(kind)
     {
         startNextBill();
-        drawn = 0;
+        head.billNo = NewBillNo(m_kind.billNoTable, QStringLiteral("DJID"), m_kind.prefix);
         log.clear();
     }
 
@@ -76,7 +76,6 @@ public:
     void startNextBill() override
     {
         head = QmBillHeader{};
-        head.billNo = NewBillNo(m_kind.billNoTable, QStringLiteral("DJID"), m_kind.prefix);
         head.date = QmToday().toString(QStringLiteral("yyyy.MM.dd"));
         head.djfs = m_kind.billText;
         head.vender = QStringLiteral("国药控股");
@@ -84,8 +83,12 @@ public:
         head.cgy = QStringLiteral("张三");
         head.czy = QStringLiteral("系统管理员");
         head.state = BillStateDraft;
-        ++drawn;
         log << QStringLiteral("next");
+    }
+    void setBillNo(const QString &billNo) override
+    {
+        head.billNo = billNo;
+        ++drawn;
     }
     void pickSupplier() override { log << QStringLiteral("supplier"); }
     int chooseSave(int defaultChoice) override
@@ -455,6 +458,82 @@ private Q_SLOTS:
         const QStringList logged = errorLogLines();
         QCOMPARE(logged.size(), 1);
         QVERIFY2(logged[0].contains(QStringLiteral("模块：采购入库单,  错误原因： 拒绝")), qPrintable(logged[0]));
+    }
+
+    // The next number cannot be drawn (another program holds the database, a
+    // write fails): what was saved stays saved, the window is left without a
+    // bill (no number, no lines) and takes no line until a number is drawn;
+    // asked, it tries again.
+    void nextNumberCannotBeDrawn_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("calls");      // "{q}" is the question whether to try again
+        QTest::addColumn<QString>("master");     // the first bill's master row afterwards
+        QTest::addColumn<int>("linesLeft");      // its lines afterwards
+        const QString saved = QStringLiteral("草稿|采购入库单|2");
+        const QString abandon = QStringLiteral("ask:你要放弃当前单据吗？");
+        QTest::newRow("save only") << "save" << QStringList{"7", "否"} << "save:0|next|ask:{q}" << saved << 2;
+        QTest::newRow("save, tried again") << "save" << QStringList{"7", "是", "否"} << "save:0|next|ask:{q}|ask:{q}"
+                                           << saved << 2;
+        // The saved bill is printed all the same.
+        QTest::newRow("save preview") << "save" << QStringList{"1", "否"}
+                                      << "save:0|next|ask:{q}|preview:{bill}:Rpt901.rmf" << saved << 2;
+        QTest::newRow("新单据") << "newdj" << QStringList{"是", "否"} << abandon + "|next|ask:{q}" << "" << 0;
+        // No number to copy the posted bill's lines under: nothing is copied.
+        QTest::newRow("reversal") << "reverse" << QStringList{PostedNo, "是", "否"}
+                                  << "pick:3|" + abandon + "|next|ask:{q}" << "" << 0;
+    }
+    void nextNumberCannotBeDrawn()
+    {
+        QFETCH(QString, event);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, calls);
+        QFETCH(QString, master);
+        QFETCH(int, linesLeft);
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        FakeBillWindow w(k);
+        QmBillLife life(k, w);
+        bringTo(w, life, BillModeNew, 2, BillStateDraft);
+        const QString bill = w.head.billNo;
+        const auto linesOfAll = [] { return row("SELECT count(*) FROM T2_CgrkdMx").value(0).toInt(); };
+        const int linesBefore = linesOfAll();
+        QmExec("CREATE TRIGGER held BEFORE UPDATE ON QmSys WHEN NEW.FCode='T2_CGRKD_Billno' "
+               "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+
+        for (const QString &a : answers)
+            w.answers << a;
+        run(life, event);
+
+        QCOMPARE(w.log.join(u'|').replace(QRegularExpression(QStringLiteral("ask:取新单据编号不成功[^|]*")),
+                                          QStringLiteral("ask:{q}")),
+                 QString(calls).replace(QStringLiteral("{bill}"), bill));
+        QVERIFY(w.answers.isEmpty());
+        QVERIFY2(w.log.filter(QStringLiteral("取新单据")).value(0).contains(QStringLiteral("database is locked")),
+                 qPrintable(w.log.join(u'|')));
+        QCOMPARE(w.head.billNo, QString());
+        QCOMPARE(w.drawn, 0);
+        QCOMPARE(w.mode, BillModeNew);
+        QCOMPARE(masterOf(k, bill), master);
+        QCOMPARE(w.lineCount(bill), linesLeft);
+        QCOMPARE(linesOfAll(), linesBefore - 2 + linesLeft);   // nothing copied, nothing under no number
+        QCOMPARE(errorLogLines().size(), int(calls.count(QStringLiteral("{q}"))));   // each failed draw
+        if (!w.loading.isEmpty())
+            QCOMPARE(w.loading.last(), QStringLiteral("hide"));   // gone before the question
+
+        // A line is refused until a number comes; 新单据 asks nothing of a
+        // window without a bill and draws one.
+        w.log.clear();
+        w.answers << QStringLiteral("否");
+        QVERIFY(!life.EnsureBill());
+        QmExec("DROP TRIGGER held");
+        QCOMPARE(run(life, "newdj"), QStringLiteral("next"));
+        QCOMPARE(w.log.size(), 1);   // the question of the refused line, none of 新单据
+        QVERIFY(w.log[0].startsWith(QStringLiteral("ask:取新单据编号不成功")));
+        QVERIFY(w.head.billNo > bill);
+        QCOMPARE(w.drawn, 1);
+        QVERIFY(life.EnsureBill());
+        QCOMPARE(w.drawn, 1);
     }
 
     void failureLogSeparatorByKind_data()

@@ -167,15 +167,23 @@ private Q_SLOTS:
         QVERIFY(!ReadBillHeader(k, "CZ202405060002"));
     }
 
-    void deleteBillLinesTouchesOnlyThatBill()
+    // An abandoned bill's lines go; the lines of a saved bill (its number
+    // still on a window that could not draw the next one) stay with it.
+    void deleteBillLinesTouchesOnlyAnUnsavedBill()
     {
         QmTestFixture fx;
         const QmBillKind &k = BillKind(QmBillKindId::YpPd);
         addBill(k, "PD202405060001", "草稿", 2);
+        QmExec("DELETE FROM T2_YpPd WHERE DjID='PD202405060001'");
         addBill(k, "PD202405060002", "草稿", 3);
+        addBill(k, "PD202405060003", "草稿", 1);
+        QmExec("DELETE FROM T2_YpPd WHERE DjID='PD202405060003'");
         DeleteBillLines(k, "PD202405060001");
-        QCOMPARE(stored(k, "PD202405060001"), QString("1/0"));
+        DeleteBillLines(k, "PD202405060002");
+        QCOMPARE(stored(k, "PD202405060001"), QString("0/0"));
         QCOMPARE(stored(k, "PD202405060002"), QString("1/3"));
+        QCOMPARE(stored(k, "PD202405060003"), QString("0/1"));
+        QVERIFY(!InTransaction());
     }
 
     // The copy goes under the new number only; the posted bill keeps its lines.

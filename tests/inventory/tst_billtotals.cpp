@@ -160,7 +160,7 @@ private Q_SLOTS:
         TQmQuery lines;
         openNamedLines(lines, k, {"甲", "乙", "丙", "丁"}, numbers);
         lines.SetRecNo(deleted);
-        DeleteLineAndRenumber(k, BillNo, lines);
+        DeleteLineAndRenumber(k, BillNo, QmLinesOf::NewBill, lines);
         QCOMPARE(shownLines(lines), after);
         QCOMPARE(storedLines(k), after);
         QCOMPARE(lines.FieldByName("Fspmc")->AsString(), current);
@@ -173,11 +173,11 @@ private Q_SLOTS:
         const QmBillKind &k = BillKind(QmBillKindId::YpBs);
         TQmQuery lines;
         openNamedLines(lines, k, {"甲"});
-        DeleteLineAndRenumber(k, BillNo, lines);
+        DeleteLineAndRenumber(k, BillNo, QmLinesOf::NewBill, lines);
         QVERIFY(lines.IsEmpty());
         QCOMPARE(storedLines(k), QStringList());
         // With nothing left, nothing more happens.
-        DeleteLineAndRenumber(k, BillNo, lines);
+        DeleteLineAndRenumber(k, BillNo, QmLinesOf::NewBill, lines);
     }
 
     // A renumbering that fails takes the deletion back with it: the table
@@ -192,7 +192,7 @@ private Q_SLOTS:
         lines.SetRecNo(1);
         bool raised = false;
         try {
-            DeleteLineAndRenumber(k, BillNo, lines);
+            DeleteLineAndRenumber(k, BillNo, QmLinesOf::NewBill, lines);
         } catch (const EQmBase &e) {
             raised = e.message().contains("数据库已锁定");
         }

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -80,6 +81,16 @@ void retype(QLineEdit *edit, const QString &text)
 {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Types text over what edit shows, as a person does: to its end, the old
+// text rubbed out, the new typed.
+void typeOver(QLineEdit *edit, const QString &text)
+{
+    QTest::keyClick(edit, Qt::Key_End);
+    for (qsizetype i = edit->text().size(); i > 0; --i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
 }
 
@@ -226,23 +237,96 @@ private Q_SLOTS:
         QCOMPARE(bill.stored("SL"), quantity);
     }
 
-    void zeroQuantityStaysOpen()
+    // A split takes a quantity above 0 only (a negative one would raise the
+    // batch and make a product with negative stock), and, unless VnClzero
+    // allows it, nothing from a batch holding 0 or less: such a batch opens
+    // no line at all.
+    void quantityAndStockRefusals_data()
+    {
+        QTest::addColumn<double>("stock");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");   // what is shown, "" for none
+        QTest::addColumn<QString>("stored");    // SL of the line written, "" for none
+        const QString quantity = QStringLiteral("拆零数量必须大于0,不能继续");
+        const QString stockOut = QStringLiteral("库存数量不足,不能拆零");
+        QTest::newRow("2 of 5") << 5.0 << false << "2" << "" << "2";
+        QTest::newRow("0") << 5.0 << false << "0" << quantity << "";
+        QTest::newRow("-2") << 5.0 << false << "-2" << quantity << "";
+        QTest::newRow("-2, below zero allowed") << 5.0 << true << "-2" << quantity << "";
+        QTest::newRow("batch at 0") << 0.0 << false << "" << stockOut << "";
+        QTest::newRow("batch at -3") << -3.0 << false << "" << stockOut << "";
+        QTest::newRow("batch at -3, allowed") << -3.0 << true << "2" << "" << "2";
+    }
+    void quantityAndStockRefusals()
+    {
+        QFETCH(double, stock);
+        QFETCH(bool, allowed);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, stored);
+        QmTestFixture fx;
+        vnAnimateForm = false;
+        QmScriptedMessages msgs;
+        VnClzero = allowed;
+        const auto reset = qScopeGuard([] { VnClzero = false; });
+        SplitBill bill;
+        QmExec("UPDATE T3_Spk SET Kcsl=?", {stock});
+        bill.product.Requery();
+        if (typed.isEmpty()) {
+            QObject context;   // should it open all the same, it is closed
+            bool opened = false;
+            OnNextModal(&context, [&opened](QDialog *d) {
+                opened = true;
+                d->reject();
+            });
+            auto *ed = CreateLineEditor(QmBillKindId::YpCl, nullptr);
+            QString refused;
+            try {
+                ed->EditLine("Add", &bill.lines, 0, BillNo, &bill.product);
+            } catch (const EQmError &e) {
+                refused = e.message();
+            }
+            QVERIFY(!opened);
+            QCOMPARE(refused, refusal);
+            QCOMPARE(bill.stored("SL"), stored);
+            return;
+        }
+        bool openAfterOk = false;
+        QString focus;
+        bill.edit("Add", [&](TFrmqmYpClEd *ed) {
+            typeOver(ed->Sl, typed);
+            QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
+            openAfterOk = ed->isVisible();
+            focus = ed->focusWidget() ? ed->focusWidget()->objectName() : QString();
+        });
+        if (!refusal.isEmpty()) {
+            QCOMPARE(msgs.texts(QmMsgKind::Warning), QStringList{refusal});
+            QVERIFY(openAfterOk);
+            QCOMPARE(focus, QStringLiteral("Sl"));
+        }
+        QCOMPARE(bill.stored("SL"), stored);
+    }
+
+    // Where the line is written the batch's stock as stored decides: another
+    // workstation's split took it to 0 while the editor was open.
+    void stockGoneWhileTheEditorWasOpen()
     {
         QmTestFixture fx;
         vnAnimateForm = false;
         QmScriptedMessages msgs;
         SplitBill bill;
         bool open = false;
-        QString focus;
         bill.edit("Add", [&](TFrmqmYpClEd *ed) {
-            retype(ed->Sl, "0");
-            ed->BtnOk->click();
+            typeOver(ed->Sl, "2");
+            QmExec("UPDATE T3_Spk SET Kcsl=0");
+            QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
             open = ed->isVisible();
-            focus = ed->focusWidget()->objectName();
         });
         QVERIFY(open);
-        QCOMPARE(focus, QStringLiteral("Gjj"));
-        QCOMPARE(row("select count(*) from T2_YpClMx")[0].toInt(), 0);
+        QCOMPARE(fx.errors, QStringList{QStringLiteral("库存数量不足,不能拆零")});
+        QCOMPARE(bill.stored("SL"), QString());
+        QCOMPARE(bill.lines.RecordCount(), 0);
     }
 
     // A typed unit becomes the unit its name or one of its codes names; a

@@ -1315,6 +1315,124 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.first().kind, QmMsgKind::Warning);
     }
 
+    // Saved, and the next number cannot be drawn (another program holds the
+    // database): the sale leaves the screen as saved, the till holds no sale
+    // and takes no line, asking each time whether to try again, until a
+    // number comes; then the next sale goes under it.
+    void nextNumberCannotBeDrawnAfterASale()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QmExec("CREATE TRIGGER held BEFORE UPDATE ON QmSys WHEN NEW.FCode='T2_YpLsCk_Billno' "
+               "BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+        messages.answer(IdYes);   // try again: still held
+        messages.answer(IdNo);
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(row("SELECT PenNum, LseSum FROM T2_YpLsCk WHERE DjID=?", {billNo()}), (QVariantList{1, 16.9}));
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=3"), QVariantList{44.0});
+        const QStringList asked = messages.texts();
+        QCOMPARE(asked.size(), 2);
+        for (const QString &q : asked)
+            QVERIFY2(q.startsWith(QStringLiteral("取新单据编号不成功,存在原因：")) && q.contains("database is locked"),
+                     qPrintable(q));
+        QCOMPARE(errorLogLines().size(), 2);
+        QCOMPARE(w->EdbillNo->text(), QString());
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+        QVERIFY(!LoadingPanel());
+
+        // Enter on a batch: the question again, no line anywhere.
+        messages.answer(IdNo);
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QCOMPARE(messages.texts().size(), 3);
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCkMx"), 1);
+
+        // 新单据 gives nothing up here: no question, a number once it can be had.
+        QmExec("DROP TRIGGER held");
+        w->ActNewDj->trigger();
+        QCOMPARE(messages.texts().size(), 3);
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QCOMPARE(storedLines(billNo(2)), QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8"});
+        QCOMPARE(storedLines(billNo()), QStringList{"板蓝根颗粒 1 16.9 16.9 16.9 16.9"});
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    // A number another program saved a sale under meanwhile (drawn again
+    // after a restore) takes no more lines from this till: a new line, a
+    // typed quantity and a deletion are refused, and 新单据 or closing leave
+    // that sale's lines as they are.
+    void aSavedNumberTakesNoMoreLines_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("新单据") << "新单据";
+        QTest::newRow("close 否") << "close";
+    }
+    void aSavedNumberTakesNoMoreLines()
+    {
+        QFETCH(QString, way);
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QmExec("INSERT INTO T2_YpLsCk(DjID, Djrq, Djfs, State) VALUES(?, '2024.05.20', '零售出库单', '登帐')", {billNo()});
+        const QStringList saved{"板蓝根颗粒 1 16.9 16.9 16.9 16.9"};
+
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        typeIntoLine(w.w, "SL", "3");
+        w->Actdel->trigger();
+        QCOMPARE(f.errors.size(), 3);
+        for (const QString &e : f.errors)
+            QVERIFY2(e.contains(QStringLiteral("单据%1已经保存").arg(billNo())), qPrintable(e));
+        QCOMPARE(storedLines(), saved);
+
+        if (way == u"close") {
+            messages.answer(IdNo);
+            w->close();
+            QVERIFY(!w.w || !w->isVisible());
+        } else {
+            messages.answer(IdYes);
+            w->ActNewDj->trigger();
+            QCOMPARE(w->EdbillNo->text(), billNo(2));
+        }
+        QCOMPARE(storedLines(), saved);
+    }
+
+    // After a sale only its batches are read again: their stock shows at
+    // once and a batch sold out leaves the pane of batches in stock, while
+    // the pane keeps its order and the row the cashier left it on, and shows
+    // the other batches as it did (another till's sale shows at 刷新档案).
+    void saleRefreshesOnlyItsBatches()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QVERIFY(addBatch(w.w, "维生素C片"));
+        typeIntoLine(w.w, "SL", "5");   // the whole batch
+        QVERIFY(gotoBatch(w.w, "医用棉签"));
+        QmExec("UPDATE T3_Spk SET Kcsl=99 WHERE SPID=1 AND PH='B240301'");
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(row("SELECT PenNum, SlSum FROM T2_YpLsCk WHERE DjID=?", {billNo()}), (QVariantList{2, 6.0}));
+        const auto pane = [&w] {
+            QStringList rows;
+            for (int r = 1; r <= w->QryYp->RecordCount(); ++r)
+                rows << w->QryYp->FieldByName("Ph")->ValueAt(r).toString() + '/'
+                            + w->QryYp->FieldByName("Kcsl")->ValueAt(r).toString();
+            return rows;
+        };
+        QCOMPARE(pane(), (QStringList{"B240301/120", "K2311/44", "x') or ('1'='1/30", "M2401/200"}));
+        QCOMPARE(w->QryYp->FieldByName("Ph")->AsString(), QStringLiteral("M2401"));
+        QCOMPARE(w->LbCount->text(), QStringLiteral("记录条数: 4"));
+        w->ActSpjkRef->trigger();
+        QCOMPARE(pane().first(), QStringLiteral("B240301/99"));
+        QVERIFY(messages.shown.isEmpty());
+    }
+
     void failedLineInsertShowsOnlyStoredLines()
     {
         Fixture f;

@@ -1,0 +1,136 @@
+// Reading a few records of a read-only list again in place: the rows named
+// by their keys take the values as stored, a row the query no longer returns
+// leaves, a new one joins the end, and everything else about the list (its
+// other rows, order, filter, current record) stays as it was.
+#include "QmDataSet.h"
+#include "QmErrors.h"
+#include "QmSql.h"
+#include "QmTestFixture.h"
+
+#include <QTest>
+
+namespace {
+
+// A list of stock batches joined to their products, as the till shows it:
+// read-only, in stock only when inStock.
+QString paneSql(bool inStock)
+{
+    return inStock ? QStringLiteral("select *, a.Kcsl*2 as Twice from (select * from T3_Spk where Kcsl>0) a "
+                                    "left join QmSpjk b on a.SPID=b.Fspid ")
+                   : QStringLiteral("select *, a.Kcsl*2 as Twice from T3_Spk a left join QmSpjk b on a.SPID=b.Fspid ");
+}
+
+// The same narrowed to one batch.
+QString oneBatch(const TQmQuery &q)
+{
+    return q.SQL() + QStringLiteral("where a.SPID=? and a.PH=?");
+}
+
+void fill()
+{
+    QmExec("INSERT INTO QmSpjk (Fspid, Fspmc) VALUES (1, '阿莫西林胶囊'), (2, '板蓝根颗粒'), (3, '维生素C片'), "
+           "(4, '感冒灵颗粒')");
+    QmExec("INSERT INTO T3_Spk (SPID, PH, Kcsl) VALUES (1, 'A1', 10), (2, 'B1', 20), (3, 'C1', 30), (4, 'D1', 40), "
+           "(1, 'A2', 0)");
+}
+
+// "name/batch/stock/twice" of the records in the order shown.
+QStringList shown(TQmDataSet &q)
+{
+    QStringList rows;
+    for (int r = 1; r <= q.RecordCount(); ++r)
+        rows << QStringList{q.FieldByName("Fspmc")->ValueAt(r).toString(), q.FieldByName("PH")->ValueAt(r).toString(),
+                            q.FieldByName("Kcsl")->ValueAt(r).toString(), q.FieldByName("Twice")->ValueAt(r).toString()}
+                    .join(u'/');
+    return rows;
+}
+
+QString current(TQmDataSet &q)
+{
+    return q.FieldByName("PH")->AsString();
+}
+
+} // namespace
+
+class TestDataSetRefresh : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // The batches named take their stock as stored where they stand, under
+    // the list's sort and filter; a batch not named keeps what it showed
+    // (nothing else is read again); the current record stays.
+    void namedRowsTakeTheirValuesInPlace()
+    {
+        QmTestFixture fx;
+        fill();
+        TQmQuery q;
+        q.SetSQL(paneSql(false));
+        q.Open();
+        q.SetSort("Fspmc DESC");
+        q.SetFilter("Kcsl >= 15");
+        q.SetFiltered(true);
+        QVERIFY(q.Locate("PH", "C1"));
+        int scrolls = 0;
+        q.AfterScroll = [&scrolls](TQmDataSet *) { ++scrolls; };
+        QmExec("UPDATE T3_Spk SET Kcsl = Kcsl - 12 WHERE PH IN ('B1', 'C1', 'D1')");
+        // Keys as the sale's lines hold them: the batch in other letter case.
+        q.RefreshRecords(oneBatch(q), {"SPID", "PH"}, {{qint64(2), "b1"}, {qint64(4), "D1"}});
+        QCOMPARE(shown(q), (QStringList{"维生素C片/C1/30/60", "板蓝根颗粒/B1/8/16", "感冒灵颗粒/D1/28/56"}));
+        QCOMPARE(current(q), QStringLiteral("C1"));
+        QCOMPARE(scrolls, 0);
+        QCOMPARE(q.Filter(), QStringLiteral("Kcsl >= 15"));
+        QCOMPARE(q.Sort(), QStringLiteral("Fspmc DESC"));
+        // Filtered again, the list shows what the values now say.
+        q.SetFiltered(false);
+        q.SetFiltered(true);
+        QCOMPARE(shown(q), (QStringList{"维生素C片/C1/30/60", "感冒灵颗粒/D1/28/56"}));
+    }
+
+    // A list of batches in stock: a batch sold out leaves it (the current
+    // record goes to the one at its place), one back in stock joins its end.
+    void rowsLeaveAndJoin()
+    {
+        QmTestFixture fx;
+        fill();
+        TQmQuery q;
+        q.SetSQL(paneSql(true));
+        q.Open();
+        QVERIFY(q.Locate("PH", "B1"));
+        int scrolls = 0;
+        q.AfterScroll = [&scrolls](TQmDataSet *) { ++scrolls; };
+        QmExec("UPDATE T3_Spk SET Kcsl = 0 WHERE PH = 'B1'");
+        QmExec("UPDATE T3_Spk SET Kcsl = 3 WHERE PH = 'A2'");
+        q.RefreshRecords(oneBatch(q), {"SPID", "PH"}, {{qint64(2), "B1"}, {qint64(1), "A2"}});
+        QCOMPARE(shown(q), (QStringList{"阿莫西林胶囊/A1/10/20", "维生素C片/C1/30/60", "感冒灵颗粒/D1/40/80",
+                                        "阿莫西林胶囊/A2/3/6"}));
+        QCOMPARE(current(q), QStringLiteral("C1"));
+        QCOMPARE(scrolls, 1);
+        // The records stay whole: bookmarks and locating work over them.
+        QVERIFY(q.Locate("PH", "A2"));
+        QCOMPARE(q.RecNo(), 4);
+    }
+
+    // Nothing changes when the reading cannot be done: a statement whose
+    // columns are not the list's, a list that writes to its table.
+    void refusedReadingsChangeNothing()
+    {
+        QmTestFixture fx;
+        fill();
+        TQmQuery q;
+        q.SetSQL(paneSql(false));
+        q.Open();
+        const QStringList before = shown(q);
+        QmExec("UPDATE T3_Spk SET Kcsl = 1");
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.RefreshRecords("select * from T3_Spk where SPID=? and PH=?",
+                                                                  {"SPID", "PH"}, {{qint64(2), "B1"}}));
+        QCOMPARE(shown(q), before);
+        TQmQuery writable;
+        writable.SetSQL("select * from T3_Spk");
+        writable.Open();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, writable.RefreshRecords("select * from T3_Spk where SPID=? and PH=?",
+                                                                         {"SPID", "PH"}, {{qint64(2), "B1"}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataSetRefresh)
+#include "tst_dataset_refresh.moc"
