@@ -150,8 +150,8 @@ public:
     void updateTotals() override { m_w.UpdateTotals(); }
     void startNextBill() override
     {
-        m_w.NewBill();
         m_w.OpenBillLines();
+        m_w.NewBill();
     }
     void setBillNo(const QString &billNo) override { m_w.EdbillNo->setText(billNo); }
     void pickSupplier() override { m_w.ActGys->trigger(); }
@@ -678,8 +678,10 @@ void TFrmQmBillEntry::OpenBillLines()
 
 void TFrmQmBillEntry::StartNextBill()
 {
-    NewBill();
+    // The last bill's lines and number leave the screen first: should the
+    // rest fail, nothing of it stays to be added to or deleted from.
     OpenBillLines();
+    NewBill();
     DrawBillNo();
 }
 

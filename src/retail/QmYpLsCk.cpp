@@ -235,8 +235,10 @@ void TFrmQmYpLsCk::OpenSaleLines()
 
 void TFrmQmYpLsCk::StartNextSale()
 {
-    NewSale();
+    // The saved sale's lines and number leave the screen first: should the
+    // rest fail, nothing of it stays to be added to or deleted from.
     OpenSaleLines();
+    NewSale();
     DrawBillNo();
 }
 

@@ -624,6 +624,7 @@ private Q_SLOTS:
         QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
         QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
         QVERIFY(!LoadingPanel());
+        SaveShot(w.w, QStringLiteral("entry-cgrk-without-number"));
 
         // 添加: the question again, no editor, no line anywhere.
         messages.answer(IdNo);

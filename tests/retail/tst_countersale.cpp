@@ -1343,6 +1343,7 @@ private Q_SLOTS:
         QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
         QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
         QVERIFY(!LoadingPanel());
+        SaveShot(w.w, QStringLiteral("countersale-without-number"));
 
         // Enter on a batch: the question again, no line anywhere.
         messages.answer(IdNo);
@@ -1359,6 +1360,29 @@ private Q_SLOTS:
         QCOMPARE(storedLines(billNo(2)), QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8"});
         QCOMPARE(storedLines(billNo()), QStringList{"板蓝根颗粒 1 16.9 16.9 16.9 16.9"});
         QVERIFY(f.errors.isEmpty());
+    }
+
+    // A failure while the next sale is prepared (here its settlement methods
+    // cannot be read) leaves no sale on screen either: the saved one's lines
+    // are gone from the grid, and the next line draws a number of its own.
+    void failureWhilePreparingTheNextSaleLeavesNoSale()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        QmExec("ALTER TABLE QmJsfs RENAME TO QmJsfsGone");
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QCOMPARE(f.errors.size(), 1);
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
+        QCOMPARE(w->EdbillNo->text(), QString());
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+        QCOMPARE(storedLines(billNo(2)), QStringList{"阿莫西林胶囊 1 12.8 12.8 12.8 12.8"});
+        QCOMPARE(storedLines(), QStringList{"板蓝根颗粒 1 16.9 16.9 16.9 16.9"});
+        QmExec("ALTER TABLE QmJsfsGone RENAME TO QmJsfs");
     }
 
     // A number another program saved a sale under meanwhile (drawn again
