@@ -355,6 +355,7 @@ void TQmQuery::AppendRows(const QString &sql, const QVariantList &params)
         ++dataColumns;
     if (columns != dataColumns)
         throw EDatabaseError(DataSetName() + QStringLiteral("：续读的语句与数据集的列不符"));
+    m_keyIndex.reset();   // made again with the new rows when next needed
     readRows(db, stmt.handle(), columns, false, Store());
     RowsAppended();
 }

@@ -110,6 +110,28 @@ private Q_SLOTS:
         QCOMPARE(q.RecNo(), 4);
     }
 
+    // Rows a long list read later (its next page) are found as well: read
+    // again in place, not a second time at the end.
+    void rowsOfALaterPageAreFound()
+    {
+        struct PagedQuery : TQmQuery
+        {
+            using TQmQuery::AppendRows;
+        };
+        QmTestFixture fx;
+        fill();
+        PagedQuery q;
+        q.SetSQL(paneSql(false) + "where a.SPID <= 2");
+        q.Open();
+        QmExec("UPDATE T3_Spk SET Kcsl = 11 WHERE PH = 'A1'");
+        q.RefreshRecords(oneBatch(q).replace("where a.SPID <= 2", ""), {"SPID", "PH"}, {{qint64(1), "A1"}});
+        q.AppendRows(paneSql(false) + "where a.SPID > 2", {});
+        QmExec("UPDATE T3_Spk SET Kcsl = 33 WHERE PH = 'C1'");
+        q.RefreshRecords(oneBatch(q).replace("where a.SPID <= 2", ""), {"SPID", "PH"}, {{qint64(3), "C1"}});
+        QCOMPARE(shown(q), (QStringList{"阿莫西林胶囊/A1/11/22", "阿莫西林胶囊/A2/0/0", "板蓝根颗粒/B1/20/40",
+                                        "维生素C片/C1/33/66", "感冒灵颗粒/D1/40/80"}));
+    }
+
     // Nothing changes when the reading cannot be done: a statement whose
     // columns are not the list's, a list that writes to its table.
     void refusedReadingsChangeNothing()
