@@ -1,7 +1,6 @@
 #include "KipFindBox.h"
 
 #include "QmColumnsWdith.h"
-#include "QmErrors.h"
 #include "QmGuard.h"
 
 #include <QCheckBox>
@@ -78,12 +77,5 @@ void TKipFindBox::textChanged(const QString &text)
 {
     if (!m_layout)
         return;
-    try {
-        m_layout->FilterOrLocate(CbField->currentIndex(), text, m_query, FilterMode());
-    } catch (const EConvertError &) {
-        // Letters typed while locating by a number column find no row: the
-        // list stays where it is instead of an error box at every key.
-    }
-    if (AfterFind)
-        AfterFind();
+    m_layout->FilterOrLocate(CbField->currentIndex(), text, m_query, FilterMode());
 }

@@ -5,7 +5,6 @@
 // to the grid's layout object, it calls SelectFilterField when the user picks
 // a field and FilterOrLocate whenever the text changes.
 #include <QWidget>
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -36,9 +35,6 @@ public:
     // Before the filter dialog: the combo back on its first field and the
     // grid's columns in their own order (nothing when it is there already).
     void ResetField();
-
-    // Runs after every FilterOrLocate (a window's record count).
-    std::function<void()> AfterFind;
 
 private:
     void fieldChosen(int index);

@@ -311,13 +311,13 @@ void TQmColumnsWdith::FilterOrLocate(int Index, const QString &Text, TQmDataSet 
 {
     if (FilterMode) {
         run(m_kind->filter, "FilterOrLocate", [&] {
-            if (Text.trimmed().isEmpty()) {
-                Query->SetFilter(QString());
-            } else {
-                const QString &field = entry(m_fieldNames, m_frontIndex);
-                Query->SetFilter(field + QStringLiteral(" like ") + QuotedFilterText(u'*' + Text + u'*'));
-            }
-            Query->SetFiltered(true);
+            QString filter;
+            if (!Text.trimmed().isEmpty())
+                filter = entry(m_fieldNames, m_frontIndex) + QStringLiteral(" like ") + QuotedFilterText(u'*' + Text + u'*');
+            // One pass over the list a key: a filter that is on applies as it is set.
+            Query->SetFilter(filter);
+            if (!Query->Filtered())
+                Query->SetFiltered(true);
         });
     } else {
         run(m_kind->locate, "FilterOrLocate", [&] {
@@ -325,7 +325,7 @@ void TQmColumnsWdith::FilterOrLocate(int Index, const QString &Text, TQmDataSet 
             if (key.isEmpty())
                 Query->First();
             else
-                Query->Locate(entry(m_fieldNames, Index), key, loPartialKey);
+                Query->LocatePrefix(entry(m_fieldNames, Index), key);
         });
     }
 }

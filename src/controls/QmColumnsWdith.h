@@ -98,8 +98,9 @@ public:
     void SelectFilterField(int Index, TKipGrid *Grid, QWidget *Edit, TQmDataSet *Query);
     // Filter mode: rows whose field of the last SelectFilterField contains
     // Text (blank text: every row). Locate mode: the first row whose field
-    // Index begins with the trimmed Text; blank text goes to the first row, no
-    // match keeps the current row.
+    // Index begins with the trimmed Text (a number by its digits); blank text
+    // goes to the first row, no match keeps the current row. Letters compare
+    // without case in both.
     void FilterOrLocate(int Index, const QString &Text, TQmDataSet *Query, bool FilterMode);
 
     const TQmLayoutKind &Kind() const { return *m_kind; }

@@ -4,6 +4,8 @@
 #include "QmErrors.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -48,6 +50,66 @@ int compareNoCase(QByteArrayView a, QByteArrayView b)
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
+
+// NULL first, then numbers, then text (the database's own order of kinds).
+int sortRank(QmRowStore::Tag t)
+{
+    return t == QmRowStore::Null ? 0 : (t <= QmRowStore::Float ? 1 : 2);
+}
+
+// A value as numbers in the order compareRows gives within its rank: a
+// number's double with its bits turned to sort as unsigned; a text's first
+// sixteen bytes without case, big-endian, zero-padded (a shorter text first,
+// as compareNoCase has it). Equal numbers say nothing: compareRows decides.
+constexpr qsizetype SortPrefixBytes = 16;
+struct SortPrefix
+{
+    std::uint64_t high = 0, low = 0;
+    bool operator==(const SortPrefix &o) const = default;
+    bool operator<(const SortPrefix &o) const { return high != o.high ? high < o.high : low < o.low; }
+};
+
+SortPrefix sortPrefix(const QmRowStore &store, int row, int col)
+{
+    SortPrefix p;
+    switch (store.tag(row, col)) {
+    case QmRowStore::Int:
+    case QmRowStore::Float: {
+        double v = store.tag(row, col) == QmRowStore::Int ? double(store.intAt(row, col)) : store.floatAt(row, col);
+        if (v == 0)
+            v = 0;   // -0 equals 0
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        p.high = (bits & (std::uint64_t(1) << 63)) ? ~bits : bits | (std::uint64_t(1) << 63);
+        break;
+    }
+    case QmRowStore::Text:
+    case QmRowStore::Blob: {
+        const QByteArrayView b = store.bytesAt(row, col);
+        for (qsizetype i = 0; i < SortPrefixBytes; ++i) {
+            unsigned char c = i < b.size() ? static_cast<unsigned char>(b[i]) : 0;
+            if (c >= 'A' && c <= 'Z')
+                c += 32;
+            std::uint64_t &half = i < 8 ? p.high : p.low;
+            half = (half << 8) | c;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return p;
+}
+
+// Like, and = or <> on a text, compare the column's folded texts.
+bool comparesFolded(const TQmDataSetPrivate::BoundCondition &c)
+{
+    return c.op == QmFilterCondition::Like
+           || (!c.numeric && (c.op == QmFilterCondition::Eq || c.op == QmFilterCondition::Ne));
+}
+
+// Folded columns kept at once: a find box uses one, a filter dialog a few.
+constexpr std::size_t MaxFoldedColumns = 4;
 
 } // namespace
 
@@ -99,8 +161,7 @@ void TQmDataSetPrivate::rebuildPos()
 
 int TQmDataSetPrivate::compareRows(int a, int b, int col) const
 {
-    // NULL first, then numbers, then text (the database's own order of kinds).
-    const auto rank = [](QmRowStore::Tag t) { return t == QmRowStore::Null ? 0 : (t <= QmRowStore::Float ? 1 : 2); };
+    const auto rank = sortRank;
     const QmRowStore::Tag ta = store.tag(a, col);
     const QmRowStore::Tag tb = store.tag(b, col);
     if (rank(ta) != rank(tb))
@@ -124,18 +185,22 @@ int TQmDataSetPrivate::compareRows(int a, int b, int col) const
 
 void TQmDataSetPrivate::applyOrder()
 {
-    std::vector<int> order = base;
-    if (sortCol >= 0) {
-        const int col = sortCol;
-        if (sortDesc)
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareRows(b, a, col) < 0; });
-        else
-            std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return compareRows(a, b, col) < 0; });
-    }
+    std::vector<int> order = sortCol >= 0 ? sortedBase(sortCol, sortDesc) : base;
     if (filterActive()) {
+        std::vector<std::shared_ptr<const FoldedColumn>> held;
+        std::vector<const FoldedColumn *> folded;
+        for (const BoundCondition &c : filterBound) {
+            held.push_back(comparesFolded(c) ? foldedColumn(c.col) : nullptr);
+            folded.push_back(held.back().get());
+        }
+        // Tested in the query's order, which is near the store's, then taken
+        // in the sorted one: the rows' texts are read one after another.
+        std::vector<std::uint8_t> match(std::size_t(store.rowCount()), 0);
+        for (int row : base)
+            match[std::size_t(row)] = matchesFilter(row, folded);
         std::vector<int> kept;
         for (int row : order)
-            if (matchesFilter(row))
+            if (match[std::size_t(row)])
                 kept.push_back(row);
         order = std::move(kept);
     }
@@ -143,15 +208,21 @@ void TQmDataSetPrivate::applyOrder()
     rebuildPos();
 }
 
-bool TQmDataSetPrivate::matchesFilter(int row) const
+bool TQmDataSetPrivate::matchesFilter(int row, const std::vector<const FoldedColumn *> &folded) const
 {
-    for (const BoundCondition &c : filterBound) {
+    for (std::size_t i = 0; i < filterBound.size(); ++i) {
+        const BoundCondition &c = filterBound[i];
         const QmRowStore::Tag tag = store.tag(row, c.col);
         if (tag == QmRowStore::Null)
             return false;
         int cmp = 0;
         if (c.op == QmFilterCondition::Like) {
-            if (!c.like.matches(cellText(row, c.col)))
+            if (!c.like.matchesFolded(folded[i]->text(row)))
+                return false;
+            continue;
+        }
+        if (folded[i]) {
+            if ((folded[i]->text(row) == c.foldedText) != (c.op == QmFilterCondition::Eq))
                 return false;
             continue;
         }
@@ -204,6 +275,7 @@ TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) 
         b.col = f->Index();
         b.op = c.op;
         b.text = c.value;
+        b.foldedText = FoldedUtf8(c.value);
         b.like = QmLikePattern(c.value);
         b.numeric = c.op != QmFilterCondition::Like && (f->IsNumeric() || f->Kind() == TQmFieldKind::Boolean);
         b.currency = f->Kind() == TQmFieldKind::Currency;
@@ -226,6 +298,7 @@ TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) 
 
 void TQmDataSetPrivate::afterLoad()
 {
+    dropCaches();
     base.resize(std::size_t(store.rowCount()));
     std::iota(base.begin(), base.end(), 0);
     state = dsBrowse;
@@ -260,6 +333,7 @@ void TQmDataSetPrivate::afterLoad()
 
 void TQmDataSetPrivate::insertIntoOrder(int row, int viewIndex)
 {
+    dropCaches();
     // In the query order it goes before the record it was inserted before.
     if (viewIndex < int(view.size())) {
         const int next = view[std::size_t(viewIndex)];
@@ -273,9 +347,101 @@ void TQmDataSetPrivate::insertIntoOrder(int row, int viewIndex)
 
 void TQmDataSetPrivate::removeFromOrder(int row)
 {
+    dropCaches();
     base.erase(std::remove(base.begin(), base.end(), row), base.end());
     view.erase(std::remove(view.begin(), view.end(), row), view.end());
     rebuildPos();
+}
+
+void TQmDataSetPrivate::dropCaches()
+{
+    sortedOrders.clear();
+    foldedColumns.clear();
+}
+
+const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
+{
+    for (const SortedOrder &s : sortedOrders)
+        if (s.col == col && s.desc == desc)
+            return s.rows;
+    // Each record with its kind, a number that orders it as compareRows does
+    // except where the numbers are equal, and its text: most comparisons then
+    // read neither the store nor the texts.
+    struct Key
+    {
+        SortPrefix prefix;
+        QByteArrayView text;
+        int rank;
+        int row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(base.size());
+    for (const int row : base) {
+        const QmRowStore::Tag tag = store.tag(row, col);
+        const int rank = sortRank(tag);
+        keys.push_back({sortPrefix(store, row, col), rank == 2 ? store.bytesAt(row, col) : QByteArrayView(), rank, row});
+    }
+    const auto less = [&](const Key &a, const Key &b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        if (a.rank != 2)
+            return compareRows(a.row, b.row, col) < 0;
+        // Texts no longer than the prefix are all in it: the shorter first.
+        if (a.text.size() <= SortPrefixBytes && b.text.size() <= SortPrefixBytes)
+            return a.text.size() < b.text.size();
+        return compareNoCase(a.text, b.text) < 0;
+    };
+    if (desc)
+        std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) { return less(b, a); });
+    else
+        std::stable_sort(keys.begin(), keys.end(), less);
+    SortedOrder s{col, desc, {}};
+    s.rows.reserve(keys.size());
+    for (const Key &k : keys)
+        s.rows.push_back(k.row);
+    sortedOrders.push_back(std::move(s));
+    return sortedOrders.back().rows;
+}
+
+std::shared_ptr<const TQmDataSetPrivate::FoldedColumn> TQmDataSetPrivate::foldedColumn(int col)
+{
+    for (const auto &f : foldedColumns)
+        if (f->col == col)
+            return f;
+    auto f = std::make_shared<FoldedColumn>();
+    f->col = col;
+    const int rows = store.rowCount();
+    f->start.reserve(std::size_t(rows) + 1);
+    const bool boolean = fields[std::size_t(col)]->Kind() == TQmFieldKind::Boolean;
+    for (int row = 0; row < rows; ++row) {
+        f->start.push_back(std::uint32_t(f->bytes.size()));
+        switch (store.tag(row, col)) {
+        case QmRowStore::Null:
+            break;
+        case QmRowStore::Text:
+        case QmRowStore::Blob:
+            AppendFoldedUtf8(store.bytesAt(row, col), f->bytes);
+            break;
+        case QmRowStore::Int:
+            if (!boolean) {
+                char digits[24];
+                const auto end = std::to_chars(digits, digits + sizeof digits, store.intAt(row, col)).ptr;
+                f->bytes.append(digits, std::size_t(end - digits));
+                break;
+            }
+            [[fallthrough]];
+        default:
+            f->bytes += FoldedUtf8(cellText(row, col));
+            break;
+        }
+    }
+    f->start.push_back(std::uint32_t(f->bytes.size()));
+    if (foldedColumns.size() >= MaxFoldedColumns)
+        foldedColumns.erase(foldedColumns.begin());
+    foldedColumns.push_back(f);
+    return f;
 }
 
 bool TQmDataSetPrivate::hasCalc() const
@@ -332,6 +498,14 @@ void TQmDataSetPrivate::notify(Event event, int distance, TQmField *field)
         Q_EMIT q->stateChanged();
     if (event != Event::Editing && event != Event::UpdateData)
         Q_EMIT q->dataChanged();
+}
+
+void TQmDataSetPrivate::locatedAt(int index)
+{
+    fire(q->BeforeScroll, q);
+    moveTo(index);
+    bof = eof = false;
+    fire(q->AfterScroll, q);
 }
 
 void TQmDataSetPrivate::moveTo(int index)
@@ -448,6 +622,7 @@ void TQmDataSet::Open()
     try {
         InternalOpen();
     } catch (...) {
+        d->dropCaches();
         d->store.reset(0);
         d->base.clear();
         d->view.clear();
@@ -475,6 +650,7 @@ void TQmDataSet::Close()
     d->modified = false;
     d->editRow = -1;
     InternalClose();
+    d->dropCaches();
     d->store.reset(0);
     d->base.clear();
     d->view.clear();
@@ -854,6 +1030,7 @@ void TQmDataSet::Post()
     d->changed.clear();
     d->modified = false;
     d->editRow = -1;
+    d->dropCaches();
     d->calcStoreRow(row);
     d->notify(TQmDataSetPrivate::Event::Editing);
     d->notify(inserting ? TQmDataSetPrivate::Event::Change : TQmDataSetPrivate::Event::Record);
@@ -998,10 +1175,7 @@ bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLoca
     };
     for (std::size_t i = 0; i < d->view.size(); ++i) {
         if (matches(d->view[i])) {
-            fire(BeforeScroll, this);
-            d->moveTo(int(i));
-            d->bof = d->eof = false;
-            fire(AfterScroll, this);
+            d->locatedAt(int(i));
             return true;
         }
     }
@@ -1011,6 +1185,23 @@ bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLoca
 bool TQmDataSet::Locate(const QString &field, const QVariant &value, TLocateOptions options)
 {
     return Locate(field, QVariantList{value}, options);
+}
+
+bool TQmDataSet::LocatePrefix(const QString &field, const QString &prefix)
+{
+    d->checkActive();
+    CheckBrowseMode();
+    const int col = FieldByName(field)->Index();
+    const std::string key = FoldedUtf8(prefix);
+    const auto folded = d->foldedColumn(col);
+    for (std::size_t i = 0; i < d->view.size(); ++i) {
+        const int row = d->view[i];
+        if (d->store.tag(row, col) != QmRowStore::Null && folded->text(row).starts_with(key)) {
+            d->locatedAt(int(i));
+            return true;
+        }
+    }
+    return false;
 }
 
 QString TQmDataSet::Filter() const

@@ -117,6 +117,12 @@ public:
     // raises EConvertError for a key that is no number.
     bool Locate(const QString &fields, const QVariantList &values, TLocateOptions options = 0);
     bool Locate(const QString &field, const QVariant &value, TLocateOptions options = 0);
+    // What a find box locates: the first record of the current order whose
+    // field, as text, begins with prefix, letters without case; a number
+    // field by its digits ("10" reaches 1001, letters reach nothing). Moves
+    // there and answers true; leaves the current record when nothing matches.
+    // A NULL begins with nothing.
+    bool LocatePrefix(const QString &field, const QString &prefix);
 
     // Filter text: conditions `field op value` joined by `and`; op is one of
     // = <> < > <= >= like; a value is a number or a quoted text ('' inside for a

@@ -5,6 +5,9 @@
 #include "QmRowStore.h"
 
 #include <QHash>
+#include <memory>
+#include <string>
+#include <string_view>
 
 struct TQmDataSetPrivate
 {
@@ -20,7 +23,29 @@ struct TQmDataSetPrivate
         double number = 0;
         Currency currencyNumber;   // number as money, for a currency field
         QString text;
+        std::string foldedText;   // text folded: = and <> on a text field compare it
         QmLikePattern like;
+    };
+
+    // A column's texts as the filter and the find box compare them (folded,
+    // Null rows empty), one per store row.
+    struct FoldedColumn
+    {
+        int col = -1;
+        std::vector<std::uint32_t> start;   // per row, and the end after the last
+        std::string bytes;
+        std::string_view text(int row) const
+        {
+            return std::string_view(bytes).substr(start[std::size_t(row)],
+                                                  start[std::size_t(row) + 1] - start[std::size_t(row)]);
+        }
+    };
+    // The records sorted by one column, in one direction.
+    struct SortedOrder
+    {
+        int col = -1;
+        bool desc = false;
+        std::vector<int> rows;
     };
 
     TQmDataSet *q;
@@ -57,6 +82,12 @@ struct TQmDataSetPrivate
     int sortCol = -1;
     bool sortDesc = false;
 
+    // Kept while the records and their values stay as they are, so that a find
+    // box sorts once per field and matches each key on bytes; dropCaches
+    // forgets them whenever a record is read, added, written or removed.
+    std::vector<SortedOrder> sortedOrders;
+    std::vector<std::shared_ptr<const FoldedColumn>> foldedColumns;   // the most recent few
+
     int disableCount = 0;
     bool pendingActive = false;
     bool pendingChange = false;
@@ -83,11 +114,16 @@ struct TQmDataSetPrivate
     // be applied.
     void setFilter(QString text, std::vector<QmFilterCondition> parsed, std::vector<BoundCondition> bound,
                    bool on, bool apply);
-    bool matchesFilter(int row) const;
+    // folded: per condition, its column's folded texts where it compares them.
+    bool matchesFilter(int row, const std::vector<const FoldedColumn *> &folded) const;
     std::vector<BoundCondition> bindFilter(const std::vector<QmFilterCondition> &conditions) const;
     int compareRows(int a, int b, int col) const;
     void insertIntoOrder(int row, int viewIndex);
     void removeFromOrder(int row);
+    void dropCaches();
+    // base sorted by col (stable: equal values keep the query's order).
+    const std::vector<int> &sortedBase(int col, bool desc);
+    std::shared_ptr<const FoldedColumn> foldedColumn(int col);
 
     // --- calculated fields ---
     bool hasCalc() const;
@@ -98,6 +134,8 @@ struct TQmDataSetPrivate
     enum class Event { Active, Change, Scroll, Record, Editing, Layout, UpdateData };
     void notify(Event event, int distance = 0, TQmField *field = nullptr);
     void moveTo(int index);
+    // A locate found the record at index of view: go there as a scroll does.
+    void locatedAt(int index);
 
     // The kind and class name from a declared type.
     static void applyDeclType(TQmField *field, const QString &declType);

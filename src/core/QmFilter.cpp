@@ -149,37 +149,72 @@ std::vector<QmFilterCondition> ParseFilter(const QString &filter)
     return conditions;
 }
 
+std::string FoldedUtf8(QStringView text)
+{
+    QString folded;
+    folded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        c = QChar::toCaseFolded(c);
+        if (QChar::requiresSurrogates(c)) {
+            folded += QChar(QChar::highSurrogate(c));
+            folded += QChar(QChar::lowSurrogate(c));
+        } else {
+            folded += QChar(char16_t(c));
+        }
+    }
+    return folded.toStdString();
+}
+
+void AppendFoldedUtf8(QByteArrayView utf8, std::string &out)
+{
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += FoldedUtf8(QString::fromUtf8(utf8));
+            return;
+        }
+    }
+    for (const char c : utf8)
+        out += c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
 QmLikePattern::QmLikePattern(const QString &pattern)
 {
     QString p = pattern;
     p.replace(u'%', u'*');
-    m_parts = p.split(u'*');
+    for (const QString &part : p.split(u'*'))
+        m_parts.push_back(FoldedUtf8(part));
     m_anchoredStart = !p.startsWith(u'*');
     m_anchoredEnd = !p.endsWith(u'*');
 }
 
-bool QmLikePattern::matches(const QString &text) const
+bool QmLikePattern::matchesFolded(std::string_view text) const
 {
     if (m_parts.size() == 1)
-        return text.compare(m_parts[0], Qt::CaseInsensitive) == 0;
+        return text == m_parts[0];
     // First part at the start, last at the end, the ones between in order.
-    const QString &first = m_parts.front();
-    const QString &last = m_parts.back();
-    if (m_anchoredStart && !text.startsWith(first, Qt::CaseInsensitive))
+    const std::string_view first = m_parts.front();
+    const std::string_view last = m_parts.back();
+    if (m_anchoredStart && !text.starts_with(first))
         return false;
-    if (m_anchoredEnd && !text.endsWith(last, Qt::CaseInsensitive))
+    if (m_anchoredEnd && !text.ends_with(last))
         return false;
-    qsizetype pos = m_anchoredStart ? first.size() : 0;
-    const qsizetype end = m_anchoredEnd ? text.size() - last.size() : text.size();
-    if (end < pos)
+    std::size_t pos = m_anchoredStart ? first.size() : 0;
+    if (m_anchoredEnd && text.size() - last.size() < pos)
         return false;
-    for (qsizetype i = m_anchoredStart ? 1 : 0; i < m_parts.size() - (m_anchoredEnd ? 1 : 0); ++i) {
-        if (m_parts[i].isEmpty())
+    const std::size_t end = m_anchoredEnd ? text.size() - last.size() : text.size();
+    for (std::size_t i = m_anchoredStart ? 1 : 0; i < m_parts.size() - (m_anchoredEnd ? 1 : 0); ++i) {
+        const std::string_view part = m_parts[i];
+        if (part.empty())
             continue;
-        const qsizetype at = text.indexOf(m_parts[i], pos, Qt::CaseInsensitive);
-        if (at < 0 || at + m_parts[i].size() > end)
+        const std::size_t at = text.find(part, pos);
+        if (at == std::string_view::npos || at + part.size() > end)
             return false;
-        pos = at + m_parts[i].size();
+        pos = at + part.size();
     }
     return true;
 }

@@ -112,6 +112,16 @@ QByteArray layoutText(const QString &count, const QStringList &widths, const QSt
 
 const QDateTime Now(QDate(2024, 5, 20), QTime(9, 30, 15));
 
+// The find box as a window prepares it: the layout opened and loaded, the
+// combo filled, field chosen (the list sorted by it).
+void prepareFindBox(TQmColumnsWdith &layout, LayoutEnv &env, QComboBox &combo, int field)
+{
+    layout.OpenGridLayout(env.grid, QStringLiteral("Find.xml"));
+    layout.LoadGridLayout(env.grid);
+    layout.FillFieldCombo(env.grid, &combo);
+    layout.SelectFilterField(field, env.grid, nullptr, &env.query);
+}
+
 // The error-log lines without their time stamps.
 QStringList loggedModules()
 {
@@ -135,6 +145,8 @@ private Q_SLOTS:
     void fillFieldCombo();
     void filterOrLocate_data();
     void filterOrLocate();
+    void findBoxFindsAsTyped_data();
+    void findBoxFindsAsTyped();
     void damagedFileIsMadeAgain_data();
     void damagedFileIsMadeAgain();
     void withoutDefxmlTheLayoutLivesInMemory_data();
@@ -342,10 +354,7 @@ void TstColumnsWdith::filterOrLocate()
     env.query.Requery();
     TQmColumnsWdith layout;
     QComboBox combo;
-    layout.OpenGridLayout(env.grid, QStringLiteral("Find.xml"));
-    layout.LoadGridLayout(env.grid);
-    layout.FillFieldCombo(env.grid, &combo);
-    layout.SelectFilterField(field, env.grid, nullptr, &env.query);
+    prepareFindBox(layout, env, combo, field);
     env.query.SetSort(QString());
     env.query.SetRecNo(2);
     layout.FilterOrLocate(index, text, &env.query, filterMode);
@@ -357,6 +366,68 @@ void TstColumnsWdith::filterOrLocate()
         QCOMPARE(env.query.Filter(), QString());
         QTEST(env.query.FieldByName(QStringLiteral("Fid"))->AsInteger(), "rows");
     }
+}
+
+// The find box over a pharmacy's names and codes, sorted by the chosen field
+// as the window sorts it: letters without case in both modes, Chinese, a
+// number located by the digits typed.
+void TstColumnsWdith::findBoxFindsAsTyped_data()
+{
+    QTest::addColumn<int>("field");         // 0 Fid, 1 Fname, 3 Fprice, 4 Fflag (the code)
+    QTest::addColumn<bool>("filterMode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ids");       // filter: the rows left, in order; locate: the current row
+    // Fid, Fname, Fprice, Fflag: 1 感冒灵颗粒 10 GMLKL; 12 阿莫西林胶囊 20 AMXLJN; 120 板蓝根颗粒 30 blgkl;
+    // 1001 维生素Ｃ片 40 WSSCP; 5 O'Neil 片 50 ONP. Locate starts on the first row of the order.
+    QTest::newRow("filter code, small letters") << 4 << true << "gm" << "1";
+    QTest::newRow("filter code, capitals") << 4 << true << "BLG" << "120";
+    QTest::newRow("filter code, mixed") << 4 << true << "sC" << "1001";
+    QTest::newRow("filter Chinese") << 1 << true << "颗粒" << "1,120";
+    QTest::newRow("filter full-width letter") << 1 << true << "ｃ" << "1001";
+    QTest::newRow("filter quote") << 1 << true << "O'n" << "5";
+    QTest::newRow("filter number's digits") << 0 << true << "1" << "1,12,120,1001";
+    QTest::newRow("filter inner digits") << 0 << true << "00" << "1001";
+    QTest::newRow("filter nothing") << 1 << true << "西林胶" << "12";
+    QTest::newRow("locate code, small letters") << 4 << false << "gm" << "1";
+    QTest::newRow("locate code, capitals of small ones") << 4 << false << "BL" << "120";
+    QTest::newRow("locate code, mixed") << 4 << false << "oN" << "5";
+    QTest::newRow("locate trimmed") << 4 << false << "  wss " << "1001";
+    QTest::newRow("locate Chinese prefix") << 1 << false << "阿莫" << "12";
+    QTest::newRow("locate is no contains") << 1 << false << "颗粒" << "5";
+    QTest::newRow("locate number prefix") << 0 << false << "10" << "1001";
+    QTest::newRow("locate number, first in order") << 0 << false << "12" << "12";
+    QTest::newRow("locate whole number") << 0 << false << "5" << "5";
+    QTest::newRow("locate letters in a number") << 0 << false << "abc" << "1";
+    QTest::newRow("locate money by its text") << 3 << false << "3" << "120";
+}
+
+void TstColumnsWdith::findBoxFindsAsTyped()
+{
+    QFETCH(int, field);
+    QFETCH(bool, filterMode);
+    QFETCH(QString, text);
+    LayoutEnv env;
+    const struct { int id; const char *name, *code; } rows[] = {
+        {1, "感冒灵颗粒", "GMLKL"}, {12, "阿莫西林胶囊", "AMXLJN"}, {120, "板蓝根颗粒", "blgkl"},
+        {1001, "维生素Ｃ片", "WSSCP"}, {5, "O'Neil 片", "ONP"},
+    };
+    for (int i = 0; i < 5; ++i)
+        QmExec(QStringLiteral("UPDATE GridT SET Fid = ?, Fname = ?, Fflag = ? WHERE Fid = ?"),
+               {rows[i].id, QString::fromUtf8(rows[i].name), QString::fromUtf8(rows[i].code), i + 1});
+    env.query.Requery();
+    TQmColumnsWdith layout;
+    QComboBox combo;
+    prepareFindBox(layout, env, combo, field);
+    env.query.First();
+    layout.FilterOrLocate(field, text, &env.query, filterMode);
+    QStringList ids;
+    if (filterMode) {
+        for (int r = 1; r <= env.query.RecordCount(); ++r)
+            ids << env.query.FieldByName(QStringLiteral("Fid"))->ValueAt(r).toString();
+    } else {
+        ids << env.query.FieldByName(QStringLiteral("Fid"))->AsString();
+    }
+    QTEST(ids.join(u','), "ids");
 }
 
 // A layout file that does not parse or lacks its head is kept aside and made
@@ -554,7 +625,7 @@ void TstColumnsWdith::failures_data()
     QTest::newRow("lists option unopened") << "QmColumnsWdith" << "unopened" << "set" << readFailed << false << "" << "" << QList<int>{};
     QTest::newRow("bill option unopened") << "QmColumnsWdith_c" << "unopened" << "set" << "" << true << "" << "" << QList<int>{};
     QTest::newRow("lists get unopened") << "QmColumnsWdith" << "unopened" << "get" << "" << true << "" << "" << QList<int>{};
-    // The find box's filter before any field was chosen; a locate key that is no number.
+    // The find box's filter before any field was chosen; a locate by a field the file does not list.
     QTest::newRow("lists filter") << "QmColumnsWdith" << "" << "filter" << "" << false << "" << "" << QList<int>{};
     QTest::newRow("picker filter") << "QmColumnsWdith_b" << "" << "filter" << "" << false
                                    << "抱歉,你的操作发生异常,原因: 没有过滤这个字段的权限,请设置为定位模式!" << "" << QList<int>{};
@@ -626,7 +697,7 @@ void TstColumnsWdith::failures()
             layout.FillFieldCombo(env.grid, &combo);
         }
         env.query.SetRecNo(3);
-        attempt([&] { layout.FilterOrLocate(0, QStringLiteral("abc"), &env.query, filter); });
+        attempt([&] { layout.FilterOrLocate(filter ? 0 : 99, QStringLiteral("abc"), &env.query, filter); });
         QCOMPARE(env.query.Filter(), QString());
         QCOMPARE(env.query.RecNo(), 3);
     }

@@ -2,6 +2,7 @@
 #include "QmDataSet.h"
 #include "QmDbFunc.h"
 #include "QmErrors.h"
+#include "QmRowStore.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
 
@@ -47,6 +48,38 @@ int currentId(TQmDataSet &q)
     return q.FieldByName(QStringLiteral("Fspid"))->AsInteger();
 }
 
+// A dataset of given rows without a database: columns id INTEGER, then the
+// named ones with their declared types.
+class RowsDataSet : public TQmDataSet
+{
+public:
+    RowsDataSet(const std::vector<std::pair<QString, QString>> &columns, const QList<QVariantList> &rows)
+        : m_columns(columns), m_rows(rows)
+    {
+        Open();
+    }
+
+protected:
+    void InternalOpen() override
+    {
+        std::vector<ColumnInfo> info{{QStringLiteral("id"), QStringLiteral("INTEGER")}};
+        for (const auto &[name, type] : m_columns)
+            info.push_back({name, type});
+        BeginLoad(info);
+        for (int r = 0; r < m_rows.size(); ++r) {
+            const int row = Store().addRow();
+            Store().setValue(row, 0, r + 1);
+            for (int c = 0; c < m_rows[r].size(); ++c)
+                Store().setValue(row, c + 1, m_rows[r][c]);
+        }
+        EndLoad();
+    }
+
+private:
+    std::vector<std::pair<QString, QString>> m_columns;
+    QList<QVariantList> m_rows;
+};
+
 } // namespace
 
 class TestDataSetFilter : public QObject
@@ -71,6 +104,13 @@ private Q_SLOTS:
     void locateWithoutMatchStays();
     void locatePartialKeyOnANumberIsExact();
     void bookmarksSurviveFilterAndSort();
+    void textComparesWithoutCase_data();
+    void textComparesWithoutCase();
+    void sortOrdersEveryKind_data();
+    void sortOrdersEveryKind();
+    void keptOrderFollowsChanges();
+    void locatePrefix_data();
+    void locatePrefix();
 };
 
 void TestDataSetFilter::filterGrammar_data()
@@ -416,6 +456,154 @@ void TestDataSetFilter::bookmarksSurviveFilterAndSort()
     QVERIFY(!q.BookmarkValid(five));
     q.GotoBookmark(one);
     QCOMPARE(currentId(q), 1);
+}
+
+// like, = and <> on text compare as Qt's case-insensitive comparison does,
+// beyond ASCII too; a number by its text; NULL matches nothing.
+void TestDataSetFilter::textComparesWithoutCase_data()
+{
+    QTest::addColumn<QString>("column");   // t TEXT, n INTEGER, f REAL
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<bool>("kept");
+    const auto text = [](const char *s) { return QVariant(QString::fromUtf8(s)); };
+    QTest::newRow("small letters find capitals") << "t" << text("GMLKL") << "like '*gm*'" << true;
+    QTest::newRow("capitals find small letters") << "t" << text("wss") << "like '*WS*'" << true;
+    QTest::newRow("Chinese inside") << "t" << text("阿莫西林胶囊") << "like '*西林*'" << true;
+    QTest::newRow("start anchored") << "t" << text("阿莫西林胶囊") << "like '西林*'" << false;
+    QTest::newRow("end anchored") << "t" << text("阿莫西林胶囊") << "like '*胶囊'" << true;
+    QTest::newRow("parts in order") << "t" << text("阿莫西林胶囊") << "like '*莫*胶*'" << true;
+    QTest::newRow("parts out of order") << "t" << text("阿莫西林胶囊") << "like '*胶*莫*'" << false;
+    QTest::newRow("anchors may not overlap") << "t" << text("aba") << "like 'ab*ba'" << false;
+    QTest::newRow("both anchors") << "t" << text("ABBA") << "like 'ab*ba'" << true;
+    QTest::newRow("whole text") << "t" << text("Gml") << "like 'gML'" << true;
+    QTest::newRow("% as *") << "t" << text("感冒灵颗粒") << "like '%冒灵%'" << true;
+    QTest::newRow("full-width with full-width") << "t" << text("维生素Ｃ片") << "like '*ｃ*'" << true;
+    QTest::newRow("full-width is not ASCII") << "t" << text("维生素Ｃ片") << "like '*c*'" << false;
+    QTest::newRow("accented letters") << "t" << text("Éclair") << "like '*éC*'" << true;
+    QTest::newRow("final sigma") << "t" << text("ΟΔΟΣ") << "like '*οδος'" << true;
+    QTest::newRow("Kelvin sign is a k") << "t" << text("5 \u212A") << "like '*k'" << true;
+    QTest::newRow("NULL") << "t" << QVariant() << "like '*'" << false;
+    QTest::newRow("empty text, empty pattern") << "t" << text("") << "like ''" << true;
+    QTest::newRow("integer's digits") << "n" << QVariant(1001) << "like '*00*'" << true;
+    QTest::newRow("negative integer") << "n" << QVariant(-12) << "like '-1*'" << true;
+    QTest::newRow("money's text") << "f" << QVariant(12.5) << "like '12.5'" << true;
+    QTest::newRow("= without case") << "t" << text("Gml") << "= 'gML'" << true;
+    QTest::newRow("<> without case") << "t" << text("Gml") << "<> 'GML'" << false;
+    QTest::newRow("= Chinese") << "t" << text("西药") << "= '西药'" << true;
+    QTest::newRow("= is whole") << "t" << text("西药") << "= '西'" << false;
+    QTest::newRow("= on NULL") << "t" << QVariant() << "<> 'x'" << false;
+}
+
+void TestDataSetFilter::textComparesWithoutCase()
+{
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QString, condition);
+    const QStringList names{"t", "n", "f"};
+    QVariantList row{QVariant(), QVariant(), QVariant()};
+    row[names.indexOf(column)] = value;
+    RowsDataSet q({{"t", "TEXT"}, {"n", "INTEGER"}, {"f", "REAL"}}, {row});
+    q.SetFilter(column + u' ' + condition);
+    q.SetFiltered(true);
+    QTEST(q.RecordCount() == 1, "kept");
+}
+
+// NULL first, numbers by value (integers exactly), texts without case, a
+// shorter text before a longer one it begins; equal values keep the query's
+// order both ways.
+void TestDataSetFilter::sortOrdersEveryKind_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("ids");
+    QTest::newRow("ascending") << "v" << "5,9,8,10,7,6,12,3,4,2,1,11,14,13";
+    QTest::newRow("descending") << "v DESC" << "13,14,11,1,2,4,3,12,6,7,8,10,9,5";
+}
+
+void TestDataSetFilter::sortOrdersEveryKind()
+{
+    const QVariantList values{
+        QStringLiteral("abcdefghijklmnopq2"), QStringLiteral("ABCDEFGHIJKLMNOPQ1"), QStringLiteral("abcdefghijklmnop"),
+        QStringLiteral("abcdefghijklmnopq"), QVariant(), qint64(9007199254740993), qint64(9007199254740992),
+        qint64(0), -1.5, 0.0, QStringLiteral("B"), QStringLiteral("a"),
+        QStringLiteral("阿莫西林胶囊颗粒剂1"), QStringLiteral("阿莫西林胶囊颗粒剂0")};
+    QList<QVariantList> rows;
+    for (const QVariant &v : values)
+        rows << QVariantList{v};
+    RowsDataSet q({{"v", ""}}, rows);
+    QFETCH(QString, sort);
+    q.SetSort(sort);
+    QStringList ids;
+    for (int r = 1; r <= q.RecordCount(); ++r)
+        ids << q.FieldByName(QStringLiteral("id"))->ValueAt(r).toString();
+    QTEST(ids.join(u','), "ids");
+}
+
+// An order and texts kept for the find box follow every post, insert,
+// delete and requery.
+void TestDataSetFilter::keptOrderFollowsChanges()
+{
+    QmTestFixture fx;
+    TQmQuery q;
+    openProducts(q);
+    q.SetSort(QStringLiteral("Fpym"));
+    const auto filterA = [&q] {
+        q.SetFilter(QStringLiteral("Fpym like '*a*'"));
+        q.SetFiltered(true);
+        return ids(q);
+    };
+    QCOMPARE(filterA(), QStringLiteral("1,2"));
+    QVERIFY(q.Locate(QStringLiteral("Fspid"), 1));
+    q.Edit();
+    q.FieldByName(QStringLiteral("Fpym"))->SetAsString(QStringLiteral("ZA"));
+    q.Post();
+    QCOMPARE(filterA(), QStringLiteral("2,1"));
+    q.Append();
+    q.FieldByName(QStringLiteral("Fspid"))->SetAsInteger(7);
+    q.FieldByName(QStringLiteral("Fpym"))->SetAsString(QStringLiteral("AB"));
+    q.Post();
+    QCOMPARE(filterA(), QStringLiteral("7,2,1"));
+    QVERIFY(q.LocatePrefix(QStringLiteral("Fpym"), QStringLiteral("ab")));
+    QCOMPARE(currentId(q), 7);
+    q.Delete();
+    QCOMPARE(filterA(), QStringLiteral("2,1"));
+    QmExec(QStringLiteral("UPDATE QmSpjk SET Fpym = 'GAML' WHERE Fspid = 5"));
+    q.Requery();
+    QCOMPARE(ids(q), QStringLiteral("2,5,1"));
+}
+
+void TestDataSetFilter::locatePrefix_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("id");   // 0: nothing found, the current record stays
+    QTest::newRow("small letters find capitals") << "" << "Fpym" << "gm" << 5;
+    QTest::newRow("capitals find small letters") << "" << "Fpym" << "WS" << 4;
+    QTest::newRow("Chinese") << "" << "Fspmc" << "阿莫" << 1;
+    QTest::newRow("a prefix, not inside") << "" << "Fspmc" << "西林" << 0;
+    QTest::newRow("id by its digits") << "" << "Fspid" << "3" << 3;
+    QTest::newRow("money by its text") << "" << "FLsj" << "12" << 1;
+    QTest::newRow("money's decimals") << "" << "FLsj" << "8.7" << 5;
+    QTest::newRow("letters in a number") << "" << "FLsj" << "x" << 0;
+    QTest::newRow("first in the current order") << "FLsj DESC" << "FLsj" << "5" << 2;
+    QTest::newRow("first in the sorted order") << "Fpym DESC" << "Fspmc" << "阿" << 2;
+}
+
+void TestDataSetFilter::locatePrefix()
+{
+    QFETCH(QString, sort);
+    QFETCH(QString, field);
+    QFETCH(QString, prefix);
+    QFETCH(int, id);
+    QmTestFixture fx;
+    TQmQuery q;
+    openProducts(q);
+    q.SetSort(sort);
+    q.SetRecNo(3);
+    const int before = currentId(q);
+    QCOMPARE(q.LocatePrefix(field, prefix), id != 0);
+    QCOMPARE(currentId(q), id ? id : before);
 }
 
 QTEST_GUILESS_MAIN(TestDataSetFilter)
