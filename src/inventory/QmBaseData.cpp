@@ -106,6 +106,12 @@ TFrmQmBaseData::TFrmQmBaseData(QWidget *parent)
     layout->addLayout(bottom);
     resize(1000, 580);
 
+    // The count follows the list: loading a table, adding and deleting entries.
+    connect(QryBaseData, &TQmDataSet::dataChanged, this, [this] {
+        const QString count = QStringLiteral("记录:") + QString::number(QryBaseData->RecordCount());
+        if (Lbcount->text() != count)
+            Lbcount->setText(count);
+    });
     QmConnect(TabBaseData, &QTabBar::currentChanged, this, [this](int index) { LoadTable(index); });
     QmConnect(BtnAdd, &QPushButton::clicked, this, &TFrmQmBaseData::BtnAddClick);
     QmConnect(BtnMod, &QPushButton::clicked, this, &TFrmQmBaseData::BtnModClick);
@@ -122,7 +128,6 @@ void TFrmQmBaseData::LoadTable(int index)
 {
     const QString table = CheckDictTableName(DictTableNames.value(index));
     OpenQuery(QStringLiteral("Select * from ") + table, {}, QryBaseData);
-    Lbcount->setText(QStringLiteral("记录:") + QString::number(QryBaseData->Active() ? QryBaseData->RecordCount() : 0));
 }
 
 void TFrmQmBaseData::BtnAddClick()

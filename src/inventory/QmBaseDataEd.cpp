@@ -22,11 +22,13 @@ constexpr EntryMode entryModes[] = {
     {"Mod", "数据字典-修改", "修改"},
 };
 
+// maxLength 0: no limit of its own.
 QLineEdit *makeEdit(QWidget *parent, const char *name, int maxLength)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
-    edit->setMaxLength(maxLength);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
     return edit;
 }
 
@@ -53,8 +55,10 @@ TFrmQmBaseDataEd::TFrmQmBaseDataEd(QWidget *parent)
     EdCode = makeEdit(this, "EdCode", 5);
     EdDesc = makeEdit(this, "EdDesc", 30);
     EdEC = makeEdit(this, "EdEC", 15);
-    EdPy = makeEdit(this, "EdPy", 15);
-    EdWB = makeEdit(this, "EdWB", 15);
+    // The name's codes are kept whole, as the product editor keeps them: a
+    // length here would cut the codes of a name longer than 15 characters.
+    EdPy = makeEdit(this, "EdPy", 0);
+    EdWB = makeEdit(this, "EdWB", 0);
     // Digits only, typed or pasted; Backspace and Delete still remove them.
     EdCode->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), EdCode));

@@ -88,7 +88,11 @@ QString TQmCharacterCodes::Code(const QString &text, int kind) const
     code.reserve(text.size());
     const bool validKind = kind >= 1 && kind <= 4;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        QChar c = text[i];
+        // Full-width letters, digits and signs (Ｃ, １, －) are their ASCII
+        // forms typed with a Chinese input method: they code as those.
+        if (c.unicode() >= 0xFF01 && c.unicode() <= 0xFF5E)
+            c = QChar(char16_t(c.unicode() - 0xFEE0));
         if (c.unicode() < 0x80) {
             code += c;
             continue;

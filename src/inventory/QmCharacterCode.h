@@ -29,10 +29,11 @@ public:
     int Count() const { return int(m_codes.size()); }
     bool IsEmpty() const { return m_codes.empty(); }
 
-    // The code of text for kind 1..4: ASCII characters are copied, every
-    // other character is replaced by its field of that kind; a character
-    // without a line contributes nothing, as does every character for another
-    // kind. The result is trimmed of blanks and control characters.
+    // The code of text for kind 1..4: ASCII characters are copied (full-width
+    // ones U+FF01..U+FF5E as their ASCII forms), every other character is
+    // replaced by its field of that kind; a character without a line
+    // contributes nothing, as does every character for another kind. The
+    // result is trimmed of blanks and control characters.
     QString Code(const QString &text, int kind) const;
 
 private:

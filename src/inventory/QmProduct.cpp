@@ -180,7 +180,9 @@ void WriteProduct(TQmDataSet &list, const QmProduct &product, QmProductWrite how
 
 QString ProposeProductCode()
 {
-    const QString last = GetFieldStr(QStringLiteral("select max(FSpid) from QmSPjk")).trimmed();
+    // The products a stock split makes have no numeric code: the proposal
+    // counts on from the most recent product that has one.
+    const QString last = GetFieldStr(QStringLiteral("select max(FSpid) from QmSPjk where trim(FSZM) <> ''")).trimmed();
     if (last.isEmpty())
         return QStringLiteral("10001");
     return IncCode(GetFieldStr(QStringLiteral("Select FSZM from QmSPjk where Fspid=?"), {last}));

@@ -84,7 +84,8 @@ void WriteProduct(TQmDataSet &list, const QmProduct &product, QmProductWrite how
 // ---- codes and ids -----------------------------------------------------------
 
 // The numeric code offered to a new product: the code of the product with the
-// largest id counted on by one (IncCode), "10001" for an empty catalogue.
+// largest id among those that have a code, counted on by one (IncCode);
+// "10001" when no product has one.
 QString ProposeProductCode();
 // The id a new product takes: the largest id + 1, 1 for an empty catalogue.
 qint64 NextProductId();

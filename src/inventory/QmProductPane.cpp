@@ -137,7 +137,7 @@ void TQmProductPane::buildWidgets()
     columns->EndUpdate();
     SgYp->setDataSource(DsYp);
     FindBox->Bind(&m_layout, SgYp, QryYp);
-    FindBox->AfterFind = [this] { ShowRecordCount(); };
+    connect(QryYp, &TQmDataSet::dataChanged, this, [this] { ShowRecordCount(); });
 
     m_list = new QWidget(this);
     m_list->setObjectName(QStringLiteral("PnlYp"));
@@ -183,7 +183,6 @@ void TQmProductPane::buildWidgets()
 void TQmProductPane::Prepare()
 {
     OpenQuery(m_setup.sql, {}, QryYp);
-    ShowRecordCount();
     m_layout.OpenGridLayout(SgYp, m_setup.layoutFile);
     m_layoutOpen = true;
     m_setup.classTree->Mode = m_layout.LoadGridLayout(SgYp);
@@ -218,7 +217,9 @@ void TQmProductPane::SaveLayout()
 
 void TQmProductPane::ShowRecordCount()
 {
-    LbCount->setText(QStringLiteral("记录条数: ") + QString::number(QryYp->Active() ? QryYp->RecordCount() : 0));
+    const QString text = QStringLiteral("记录条数: ") + QString::number(QryYp->Active() ? QryYp->RecordCount() : 0);
+    if (LbCount->text() != text)
+        LbCount->setText(text);
 }
 
 void TQmProductPane::FillClassTree(int Mode)
@@ -253,7 +254,27 @@ void TQmProductPane::ClickTreeNode(QTreeWidgetItem *node)
     else
         QryYp->SetFilter(QString());
     QryYp->SetFiltered(true);
-    ShowRecordCount();
+}
+
+void TQmProductPane::RefreshClassTree()
+{
+    const QTreeWidgetItem *chosen = TreeYp->currentItem();
+    const bool rootChosen = chosen && !chosen->parent();
+    const QString chosenText = chosen ? chosen->text(0) : QString();
+    FillClassTree(m_setup.classTree->Mode.toInt());
+    QTreeWidgetItem *root = TreeYp->topLevelItem(0);
+    if (!chosen || !root)
+        return;
+    if (rootChosen) {
+        TreeYp->setCurrentItem(root);
+        return;
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (root->child(i)->text(0) == chosenText) {
+            TreeYp->setCurrentItem(root->child(i));
+            return;
+        }
+    }
 }
 
 void TQmProductPane::SelectFirstField()

@@ -110,13 +110,17 @@ public:
     // caller as the layout kind lets them.
     void SaveLayout();
 
-    // "记录条数: " and the rows the query shows now.
+    // "记录条数: " and the rows the query shows now. The label follows every
+    // change of the query by itself (opening, adding, deleting, filtering).
     void ShowRecordCount();
     // Fills the tree for classification mode 1..5 and sets the class's
     // ClassTreeField; any other mode changes nothing.
     void FillClassTree(int Mode);
     // The mode picker; a different mode chosen is stored and the tree rebuilt.
     void ChooseClassMode();
+    // Builds the tree of the current mode again (the products changed); the
+    // node that was chosen stays chosen while its value is still there.
+    void RefreshClassTree();
     // What a press on a tree node does: a value node filters the list, the
     // root shows every row; the count follows.
     void ClickTreeNode(QTreeWidgetItem *node);

@@ -235,6 +235,8 @@ void TFrmQmypjk::EditProduct(const QString &mode)
 {
     auto *editor = TFrmQmModal::Create<TFrmQmYpjkEd>(this);
     editor->EditProduct(mode, QryYp);
+    // Added and changed products may bring categories, forms or shelves.
+    Pane->RefreshClassTree();
 }
 
 void TFrmQmypjk::ActAddExecute()
@@ -275,12 +277,13 @@ void TFrmQmypjk::ActdelExecute()
         ShowWarning(ProductInUseMessage);
         return;
     }
-    Pane->ShowRecordCount();
+    Pane->RefreshClassTree();
 }
 
 void TFrmQmypjk::ActRefExecute()
 {
     Pane->Requery();
+    Pane->RefreshClassTree();
 }
 
 void TFrmQmypjk::ActBaseDataExecute()

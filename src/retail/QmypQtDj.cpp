@@ -47,11 +47,11 @@ void ShowYpQtdj()
 TFrmQmypQtDj::TFrmQmypQtDj(QWidget *parent)
     : TFrmQmypjk(Setup(), parent)
 {
-    ActYpQyDj = AddAction("ActYpQyDj", QStringLiteral("缺药登记(&R)"));
+    // Alt+R stays 刷新's, as in every list window; registering takes Y (药),
+    // a letter no other control here holds (Q switches the find box's mode,
+    // D belongs to the catalogue's delete action, idle in this window).
+    ActYpQyDj = AddAction("ActYpQyDj", QStringLiteral("缺药登记(&Y)"));
     QmConnect(ActYpQyDj, &QAction::triggered, this, &TFrmQmypQtDj::ActYpQyDjExecute);
-    // 刷新(&R) and 缺药登记(&R) share their letter; Alt+R registers, which is
-    // what this window is for (two owners of one key would leave it dead).
-    ActRef->setShortcut({});
 }
 
 void TFrmQmypQtDj::ActYpQyDjExecute()

@@ -15,7 +15,7 @@ public:
 
     static const TQmCatalogueSetup &Setup();
 
-    QAction *ActYpQyDj;   // "缺药登记(&R)"
+    QAction *ActYpQyDj;   // "缺药登记(&Y)"
 
     // The quantity dialog for the current product; nothing on an empty list.
     void ActYpQyDjExecute();

@@ -206,7 +206,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << "" << 3 << "";
         QTest::newRow("only blanks") << "   " << 4 << "";
         QTest::newRow("GBK symbol without a line") << "维生素Ⅱ片" << 3 << "WSSP";
-        QTest::newRow("full-width letter without a line") << "维生素Ｃ" << 3 << "WSS";
+        // Full-width letters and digits code as their ASCII forms.
+        QTest::newRow("full-width letter") << "维生素Ｃ片" << 3 << "WSSCP";
+        QTest::newRow("full-width letter and digit") << "维生素Ｂ１片" << 3 << "WSSB1P";
+        QTest::newRow("full-width small letters, wubi") << "ｖｃ泡腾片" << 4 << "vcIET";
         QTest::newRow("Hangul, outside GBK") << "阿가莫" << 3 << "AM";
         QTest::newRow("beyond the BMP, outside GBK") << "阿😀莫" << 4 << "BA";
         QTest::newRow("compatibility ideograph reads as its base") << "\uF92C" << 3 << "L";

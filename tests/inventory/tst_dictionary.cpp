@@ -15,12 +15,12 @@
 #include "QmShot.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "QmTyping.h"
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,21 +94,6 @@ void doubleClickRow(TKipGrid *grid, int row)
     const QPoint at(40, grid->TitleHeight() + grid->DataRowHeight() * (row - 1) + grid->DataRowHeight() / 2);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
-// Types text as a user does: ASCII on the keyboard, Chinese through the input
-// method, one character at a time.
-void typeText(QWidget *w, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(w, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(w, &commit);
-        }
-    }
 }
 
 // Shows the dictionary window and runs act while it is up.
@@ -225,9 +210,9 @@ private Q_SLOTS:
         QVERIFY(ed->BtnAdd->isEnabled());
         QTest::keyClick(ed->EdCode, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(ed->EdCode, Qt::Key_Delete);
-        typeText(ed->EdCode, code);
+        TypeByKeys(ed->EdCode, code);
         ed->EdDesc->clear();
-        typeText(ed->EdDesc, name);
+        TypeByKeys(ed->EdDesc, name);
         QCOMPARE(ed->BtnAdd->isEnabled(), enabled);
         QVERIFY(ed->BtnAdd->isDefault());
     }
@@ -237,7 +222,7 @@ private Q_SLOTS:
         Fixture fx;
         std::unique_ptr<TFrmQmBaseDataEd> ed(TFrmQmModal::Create<TFrmQmBaseDataEd>());
         QVERIFY(ed->EdPy->isHidden() && ed->EdWB->isHidden() && ed->LbPy->isHidden() && ed->LbWB->isHidden());
-        typeText(ed->EdDesc, QStringLiteral("阿莫西林"));
+        TypeByKeys(ed->EdDesc, QStringLiteral("阿莫西林"));
         QCOMPARE(ed->EdPy->text(), QStringLiteral("AMXL"));
         QCOMPARE(ed->EdWB->text(), QStringLiteral("BASS"));
         ed->EdDesc->clear();
@@ -272,7 +257,7 @@ private Q_SLOTS:
         QFETCH(QString, code);
         Fixture fx;
         std::unique_ptr<TFrmQmBaseDataEd> ed(TFrmQmModal::Create<TFrmQmBaseDataEd>());
-        typeText(ed->EdCode, typed);
+        TypeByKeys(ed->EdCode, typed);
         if (!pasted.isEmpty()) {
             QGuiApplication::clipboard()->setText(pasted);
             ed->EdCode->paste();
@@ -307,8 +292,8 @@ private Q_SLOTS:
                 caption = ed->windowTitle();
                 button = ed->BtnAdd->text();
                 nameFocused = ed->focusWidget() == ed->EdDesc;
-                typeText(ed->EdDesc, QStringLiteral("医疗器械"));
-                typeText(ed->EdEC, QStringLiteral("QX"));
+                TypeByKeys(ed->EdDesc, QStringLiteral("医疗器械"));
+                TypeByKeys(ed->EdEC, QStringLiteral("QX"));
                 QTest::keyClick(ed->EdEC, Qt::Key_Return);   // the default button
             });
             QCOMPARE(w->QryBaseData->FieldByName("FDesc")->AsString(), QStringLiteral("医疗器械"));
@@ -319,6 +304,50 @@ private Q_SLOTS:
         QVERIFY(nameFocused);
         QCOMPARE(dictRows(QStringLiteral("QmYp")),
                  before + QStringList{proposed + QStringLiteral("|医疗器械|YLQX|") + GetCharacterCode("医疗器械", 4) + "|QX"});
+    }
+
+    // The count under the list follows every entry added and deleted.
+    void countFollowsAddAndDelete()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        messages.answer(IdYes);
+        QStringList counts;
+        withDictionaryWindow([&](TFrmQmBaseData *w) {
+            counts << w->Lbcount->text();
+            for (const QString name : {QStringLiteral("西药"), QStringLiteral("中成药")}) {
+                throughEntryDialog(w->BtnAdd, [&](TFrmQmBaseDataEd *ed) {
+                    TypeByKeys(ed->EdDesc, name);
+                    QTest::keyClick(ed->EdDesc, Qt::Key_Return);
+                });
+                counts << w->Lbcount->text();
+            }
+            w->BtnDel->click();
+            counts << w->Lbcount->text();
+        });
+        QCOMPARE(counts, (QStringList{"记录:0", "记录:1", "记录:2", "记录:1"}));
+        QCOMPARE(dictRows(QStringLiteral("QmYp")).size(), 1);
+    }
+
+    // A long name keeps its whole codes, as the product editor stores them.
+    void longNameKeepsWholeCodes()
+    {
+        Fixture fx;
+        const QString name = QStringLiteral("国药控股广州医药有限公司中药饮片分公司");
+        withDictionaryWindow([&](TFrmQmBaseData *w) {
+            activate(w);
+            QTest::mouseClick(w->TabBaseData, Qt::LeftButton, {}, w->TabBaseData->tabRect(6).center());
+            QCOMPARE(w->CurrentTable(), QStringLiteral("QmGys"));
+            throughEntryDialog(w->BtnAdd, [&](TFrmQmBaseDataEd *ed) {
+                TypeByKeys(ed->EdDesc, name);
+                QTest::keyClick(ed->EdDesc, Qt::Key_Return);
+            });
+        });
+        const QStringList rows = dictRows(QStringLiteral("QmGys"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].section(u'|', 2, 2), QStringLiteral("GYKGGZYYYXGSZYYPFGS"));
+        QCOMPARE(rows[0].section(u'|', 3, 3), GetCharacterCode(name, 4));
+        QCOMPARE(rows[0].section(u'|', 3, 3).size(), name.size());
     }
 
     // A refused write shows the database's message; the window stays open and
@@ -332,7 +361,7 @@ private Q_SLOTS:
         withDictionaryWindow([&](TFrmQmBaseData *w) {
             w->TabBaseData->setCurrentIndex(9);
             throughEntryDialog(w->BtnAdd, [&](TFrmQmBaseDataEd *ed) {
-                typeText(ed->EdDesc, QStringLiteral("医保卡"));
+                TypeByKeys(ed->EdDesc, QStringLiteral("医保卡"));
                 ed->BtnAdd->click();
             });
             stillOpen = w->isVisible();
@@ -349,7 +378,7 @@ private Q_SLOTS:
         addRows(QStringLiteral("QmYp"), {{1, "西药", ""}});
         withDictionaryWindow([&](TFrmQmBaseData *w) {
             throughEntryDialog(w->BtnAdd, [&](TFrmQmBaseDataEd *ed) {
-                typeText(ed->EdDesc, QStringLiteral("中药饮片"));
+                TypeByKeys(ed->EdDesc, QStringLiteral("中药饮片"));
                 QTest::keyClick(ed->EdDesc, Qt::Key_Escape);
             });
             QCOMPARE(w->QryBaseData->RecordCount(), 1);
@@ -571,7 +600,7 @@ private Q_SLOTS:
                 }
                 if (verb == "filter")
                     f->CBPH->click();
-                typeText(f->edfindtext, text);
+                TypeByKeys(f->edfindtext, text);
                 f->BtnOk->click();
             }
         });
@@ -673,7 +702,7 @@ private Q_SLOTS:
         });
         pick(QStringLiteral("QmGys"), QString(), QString(), [&](TFrmQmFind *f) {
             QTest::keyClick(f->Cbfield, Qt::Key_Down);
-            typeText(f->edfindtext, QStringLiteral("医药"));
+            TypeByKeys(f->edfindtext, QStringLiteral("医药"));
             SaveShot(f, "TFrmQmFind");
         });
     }

@@ -81,7 +81,10 @@ private Q_SLOTS:
         QTest::newRow("last character neither digit nor capital") << QStringList{"2 10-"} << "10-" << qint64(3);
         // The largest id decides, not the largest code nor the last row.
         QTest::newRow("largest id, not largest code") << QStringList{"90 10005", "12 19999"} << "10006" << qint64(91);
-        QTest::newRow("largest id without a code") << QStringList{"1 10001", "5"} << "" << qint64(6);
+        // A stock split's product has no code: the proposal counts on from the
+        // most recent product that has one.
+        QTest::newRow("largest id without a code") << QStringList{"1 10001", "3 10004", "5"} << "10005" << qint64(6);
+        QTest::newRow("no product with a code") << QStringList{"5"} << "10001" << qint64(6);
     }
     void proposedCode()
     {

@@ -20,6 +20,7 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmTyping.h"
 #include "QmXml.h"
 #include "QmYpjk.h"
 #include "QmYpjkEd.h"
@@ -89,6 +90,19 @@ void leave(QLineEdit *edit)
 {
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_Tab);
+}
+
+// Types a product into the add editor as the user does, from its name on
+// (Enter moves to the next input; a dictionary input is completed on leaving
+// it), and presses the confirm button.
+void typeProduct(TFrmQmYpjkEd *ed, const QString &name, const QString &spec, const QString &category,
+                 const QString &unit)
+{
+    for (const QString &text : {name, QString(), spec, category, unit}) {
+        TypeByKeys(ed->focusWidget(), text);
+        QTest::keyClick(ed->focusWidget(), Qt::Key_Return);
+    }
+    QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
 }
 
 QString helpTitle(QWidget *focus)
@@ -208,6 +222,20 @@ private Q_SLOTS:
             throughEditor(w->ActAdd, [&](TFrmQmYpjkEd *ed) { shown = ed->EdFszm->text(); });
         });
         QCOMPARE(shown, proposal);
+    }
+
+    // The products a stock split made have no numeric code: a new product's
+    // code counts on from the most recent product that has one.
+    void addAfterAStockSplitProposesFromTheLastCode()
+    {
+        Fixture fx;
+        QmExec("insert into QmSpjk(Fspid, Fszm, Fspmc, FQmCl) values(1, '10001', '阿莫西林胶囊', null), "
+               "(2, '10002', '维生素C片', null), (3, null, '阿莫西林胶囊(拆零)', '拆零'), (4, '', '维生素C片(拆零)', '拆零')");
+        QString shown;
+        withBrowser([&](TFrmQmypjk *w) {
+            throughEditor(w->ActAdd, [&](TFrmQmYpjkEd *ed) { shown = ed->EdFszm->text(); });
+        });
+        QCOMPARE(shown, QStringLiteral("10003"));
     }
 
     void requiredFields_data()
@@ -571,6 +599,96 @@ private Q_SLOTS:
             QCOMPARE(messages.shown.value(0).kind, QmMsgKind::Warning);
         QCOMPARE(row("select count(*) from QmSpjk where Fspid=3"), QVariantList{deleted ? 0 : 1});
         QCOMPARE(count, QStringLiteral("记录条数: %1").arg(deleted ? 4 : 5));
+    }
+
+    // The count and the category tree follow every add, change, delete and 刷新.
+    void countAndTreeFollowEveryChange()
+    {
+        Fixture fx;
+        addUnits();
+        QmExec("insert into QmYp(FCode, FDesc, FPY) values(1, '西药', 'XY'), (2, '中成药', 'ZCY'), (3, '医疗器械', 'YLQX')");
+        QmScriptedMessages messages;
+        messages.answer(IdYes);
+        QStringList seen;   // count | tree nodes, after each step
+        withBrowser([&](TFrmQmypjk *w) {
+            const auto note = [&] { seen << w->LbCount->text() + " | " + treeNodes(*w->Pane).join(','); };
+            note();
+            QVERIFY(ActivateWindow(w));
+            OnNextModal([&](QDialog *d) {
+                auto *ed = static_cast<TFrmQmYpjkEd *>(d);
+                QVERIFY(ActivateWindow(ed));
+                typeProduct(ed, "布洛芬缓释胶囊", "0.3g*20粒", "西药", "盒");
+                typeProduct(ed, "板蓝根颗粒", "10g*20袋", "中成药", "袋");
+                typeProduct(ed, "阿莫西林胶囊", "0.25g*24粒", "西药", "盒");
+                typeProduct(ed, "感冒灵颗粒", "10g*9袋", "中成药", "盒");
+                QTest::keyClick(ed->focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(w->focusWidget(), Qt::Key_A, Qt::AltModifier);
+            note();
+            // Another workstation adds a device; 刷新 shows it.
+            QmExec("insert into QmSpjk(Fspid, Fszm, Fspmc, Fspgg, FSplb, Fspdw) "
+                   "values(9, '10009', '创可贴', '72片/盒', '医疗器械', '盒')");
+            QVERIFY(ActivateWindow(w));
+            QTest::keyClick(w->focusWidget(), Qt::Key_R, Qt::AltModifier);
+            note();
+            // The device is made a 西药 in the editor: its category leaves the tree.
+            QVERIFY(w->QryYp->Locate("Fspid", 9));
+            QVERIFY(ActivateWindow(w));
+            OnNextModal([&](QDialog *d) {
+                auto *ed = static_cast<TFrmQmYpjkEd *>(d);
+                QVERIFY(ActivateWindow(ed));
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(ed->focusWidget(), Qt::Key_Tab);
+                TypeByKeys(ed->focusWidget(), "西药");
+                QTest::keyClick(ed->focusWidget(), Qt::Key_Return);
+                QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
+                QTest::keyClick(ed->focusWidget(), Qt::Key_Escape);
+            });
+            QTest::keyClick(w->focusWidget(), Qt::Key_M, Qt::AltModifier);
+            note();
+            // Both 中成药 deleted: the count drops and the node goes.
+            for (const char *name : {"板蓝根颗粒", "感冒灵颗粒"}) {
+                QVERIFY(w->QryYp->Locate("Fspmc", QString::fromUtf8(name)));
+                QVERIFY(ActivateWindow(w));
+                QTest::keyClick(w->focusWidget(), Qt::Key_D, Qt::AltModifier);
+            }
+            note();
+        });
+        QCOMPARE(seen, (QStringList{"记录条数: 0 | ", "记录条数: 4 | 中成药,西药", "记录条数: 5 | 中成药,医疗器械,西药",
+                                    "记录条数: 5 | 中成药,西药", "记录条数: 3 | 西药"}));
+        QCOMPARE(row("select FSplb from QmSpjk where Fspid=9"), QVariantList{"西药"});
+        QCOMPARE(messages.texts(), (QStringList{"确认删除?", "确认删除?"}));
+    }
+
+    // The find box locates without case and by the typed prefix of a number,
+    // as it filters.
+    void findBoxLocatesWithoutCaseAndByPrefix()
+    {
+        Fixture fx;
+        AddCatalogueSamples();
+        QmExec("insert into QmSpjk(Fspid, Fszm, Fpym, Fspmc) values(1001, '20001', 'KST', '开塞露(大)')");
+        QStringList found;
+        withBrowser([&](TFrmQmypjk *w) {
+            QVERIFY(ActivateWindow(w));
+            QCOMPARE(w->focusWidget(), w->EdFindText);
+            QVERIFY(!w->CBPH->isChecked());
+            TypeByKeys(w->EdFindText, "100");   // 商品ID: 1001 begins with 100
+            found << w->QryYp->FieldByName("Fspid")->AsString();
+            // To 拼音码: back to the field box, two down, back to the text.
+            QTest::keyClick(w->EdFindText, Qt::Key_Backtab);
+            QCOMPARE(w->focusWidget(), w->CbField);
+            QTest::keyClick(w->CbField, Qt::Key_Down);
+            QTest::keyClick(w->CbField, Qt::Key_Down);
+            QTest::keyClick(w->CbField, Qt::Key_Tab);
+            QCOMPARE(w->focusWidget(), w->EdFindText);
+            TypeByKeys(w->EdFindText, "gm");
+            found << w->QryYp->FieldByName("Fspmc")->AsString();
+            for (int i = 0; i < 2; ++i)
+                QTest::keyClick(w->EdFindText, Qt::Key_Backspace);
+            TypeByKeys(w->EdFindText, "Blg");
+            found << w->QryYp->FieldByName("Fspmc")->AsString();
+        });
+        QCOMPARE(found, (QStringList{"1001", "感冒灵颗粒", "板蓝根颗粒"}));
     }
 
     void emptyCatalogueActions()

@@ -90,6 +90,24 @@ DialogSeen throughDialog(const std::function<void()> &trigger, const std::functi
     return seen;
 }
 
+// Runs act in the window w and answers how many dialogs it opened; each is
+// closed as it shows.
+int dialogsOpenedBy(QWidget *w, const std::function<void()> &act)
+{
+    int opened = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, w, [&] {
+        if (auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget()); m && m != w) {
+            ++opened;
+            m->reject();
+        }
+    });
+    watch.start(5);
+    act();
+    watch.stop();
+    return opened;
+}
+
 // Shows the list as the main window does and runs act while it is up.
 void withList(const std::function<void(TFrmQmLYpQyCx *)> &act)
 {
@@ -193,7 +211,7 @@ private Q_SLOTS:
 
     // --- product browser -----------------------------------------------------------------
 
-    // 缺药登记(&R) registers the product of the current row, whichever way the
+    // 缺药登记(&Y) registers the product of the current row, whichever way the
     // list was narrowed to it.
     void browserRegistersTheCurrentProduct()
     {
@@ -211,7 +229,7 @@ private Q_SLOTS:
             QTest::keyClick(w->SgYp, Qt::Key_Down);
             QTest::keyClick(w->SgYp, Qt::Key_Down);
             QCOMPARE(w->QryYp->FieldByName("Fspmc")->AsString(), QStringLiteral("头孢克肟分散片"));
-            second = throughDialog([w] { QTest::keyClick(w->SgYp, Qt::Key_R, Qt::AltModifier); },
+            second = throughDialog([w] { QTest::keyClick(w->SgYp, Qt::Key_Y, Qt::AltModifier); },
                                    [](TFrmQmYpQyDjEd *ed) { ed->BtnOk->click(); });
         });
         QCOMPARE(first.productId, QStringLiteral("5"));
@@ -219,6 +237,42 @@ private Q_SLOTS:
         QVERIFY(!first.stillOpen && !second.stillOpen);
         QCOMPARE(registerRows(), QStringLiteral("5=3;7=1;"));
         QCOMPARE(msgs.texts(), (QStringList{"登记成功！", "登记成功！"}));
+    }
+
+    // Alt+R refreshes (a product another workstation added shows, with its
+    // count and its category in the tree) and opens no dialog; Alt+Y registers.
+    void browserAltRRefreshesAltYRegisters()
+    {
+        Fixture fx;
+        AddCatalogueSamples(5);
+        QmScriptedMessages msgs;
+        DialogSeen byY;
+        QString countBefore, countAfter;
+        QStringList nodesAfter;
+        int rowsAfter = 0, dialogsByR = 0;
+        withBrowser([&](TFrmQmypQtDj *w) {
+            countBefore = w->LbCount->text();
+            QmExec("insert into QmSpjk(Fspid, Fszm, Fspmc, FSplb, Fspdw) values(40, '10040', '创可贴', '医疗器械', '盒')");
+            QVERIFY(ActivateWindow(w));
+            dialogsByR = dialogsOpenedBy(w, [w] {
+                QTest::keyClick(w->SgYp, Qt::Key_R, Qt::AltModifier);
+                QTest::qWait(40);
+            });
+            rowsAfter = w->QryYp->RecordCount();
+            countAfter = w->LbCount->text();
+            nodesAfter = treeNodes(*w->Pane);
+            w->QryYp->Locate("Fspid", 40);
+            byY = throughDialog([w] { QTest::keyClick(w->SgYp, Qt::Key_Y, Qt::AltModifier); },
+                                [](TFrmQmYpQyDjEd *ed) { ed->BtnOk->click(); });
+        });
+        QCOMPARE(countBefore, QStringLiteral("记录条数: 5"));
+        QCOMPARE(dialogsByR, 0);
+        QCOMPARE(rowsAfter, 6);
+        QCOMPARE(countAfter, QStringLiteral("记录条数: 6"));
+        QCOMPARE(nodesAfter, (QStringList{"中成药", "医疗器械", "西药"}));
+        QVERIFY(byY.opened);
+        QCOMPARE(registerRows(), QStringLiteral("40=1;"));
+        QCOMPARE(msgs.texts(), QStringList{"登记成功！"});
     }
 
     void browserOnAnEmptyListOpensNothing()
@@ -248,27 +302,20 @@ private Q_SLOTS:
                                                                              : a->objectName() + ' ' + a->iconText());
             for (QAction *a : w->BtnPrintMenu->menu()->actions())
                 menu << a->text();
-            QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, w, [&] {
-                if (auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget()); m && m != w) {
-                    ++modals;
-                    m->reject();
-                }
+            modals = dialogsOpenedBy(w, [w] {
+                for (QAction *a : w->BtnPrintMenu->menu()->actions())
+                    a->trigger();
+                for (QAction *a : {w->ActAdd, w->ActMod, w->ActCopy, w->ActShow, w->Actdel})
+                    a->trigger();
+                const QPoint at(60, w->SgYp->TitleHeight() + w->SgYp->DataRowHeight() / 2);
+                QTest::mouseDClick(w->SgYp->viewport(), Qt::LeftButton, {}, at);
+                QTest::keyClick(w->SgYp, Qt::Key_Return);
+                QTest::qWait(60);
             });
-            watch.start(5);
-            for (QAction *a : w->BtnPrintMenu->menu()->actions())
-                a->trigger();
-            for (QAction *a : {w->ActAdd, w->ActMod, w->ActCopy, w->ActShow, w->Actdel})
-                a->trigger();
-            const QPoint at(60, w->SgYp->TitleHeight() + w->SgYp->DataRowHeight() / 2);
-            QTest::mouseDClick(w->SgYp->viewport(), Qt::LeftButton, {}, at);
-            QTest::keyClick(w->SgYp, Qt::Key_Return);
-            QTest::qWait(60);
-            watch.stop();
             pressHelp(w);
         });
         QCOMPARE(caption, QStringLiteral("缺药登记"));
-        QCOMPARE(tools, (QStringList{"ActYpQyDj 缺药登记(R)", "|", "ActRef 刷新(R)", "ActBaseData 字典", "|",
+        QCOMPARE(tools, (QStringList{"ActYpQyDj 缺药登记(Y)", "|", "ActRef 刷新(R)", "ActBaseData 字典", "|",
                                      "BtnPrintMenu", "|", "ActMode 模式(F)", "ActFindAll 过滤(F)", "|",
                                      "ActExit 退出(X)"}));
         QCOMPARE(menu, (QStringList{"打印设计", "打印预览", "打印"}));
