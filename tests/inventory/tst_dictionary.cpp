@@ -322,6 +322,7 @@ private Q_SLOTS:
                 });
                 counts << w->Lbcount->text();
             }
+            SaveShot(w, "TFrmQmBaseData-added");
             w->BtnDel->click();
             counts << w->Lbcount->text();
         });

@@ -625,6 +625,7 @@ private Q_SLOTS:
             });
             QTest::keyClick(w->focusWidget(), Qt::Key_A, Qt::AltModifier);
             note();
+            SaveShot(w, "TFrmQmypjk-added");
             // Another workstation adds a device; 刷新 shows it.
             QmExec("insert into QmSpjk(Fspid, Fszm, Fspmc, Fspgg, FSplb, Fspdw) "
                    "values(9, '10009', '创可贴', '72片/盒', '医疗器械', '盒')");

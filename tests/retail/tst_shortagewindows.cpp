@@ -261,6 +261,7 @@ private Q_SLOTS:
             rowsAfter = w->QryYp->RecordCount();
             countAfter = w->LbCount->text();
             nodesAfter = treeNodes(*w->Pane);
+            SaveShot(w, "TFrmQmypQtDj-refreshed");
             w->QryYp->Locate("Fspid", 40);
             byY = throughDialog([w] { QTest::keyClick(w->SgYp, Qt::Key_Y, Qt::AltModifier); },
                                 [](TFrmQmYpQyDjEd *ed) { ed->BtnOk->click(); });
