@@ -767,6 +767,7 @@ void TQmDataSet::RowsAppended()
     if (to <= from)
         return;
     const TQmBookmark current = Bookmark();
+    d->dropCaches();
     for (int row = from; row < to; ++row) {
         d->base.push_back(row);
         if (d->hasCalc())

@@ -59,6 +59,16 @@ public:
         Open();
     }
 
+    // A row read after the others, as the next page of a long list.
+    void appendRow(const QVariantList &values)
+    {
+        const int row = Store().addRow();
+        Store().setValue(row, 0, row + 1);
+        for (int c = 0; c < values.size(); ++c)
+            Store().setValue(row, c + 1, values[c]);
+        RowsAppended();
+    }
+
 protected:
     void InternalOpen() override
     {
@@ -570,6 +580,18 @@ void TestDataSetFilter::keptOrderFollowsChanges()
     QmExec(QStringLiteral("UPDATE QmSpjk SET Fpym = 'GAML' WHERE Fspid = 5"));
     q.Requery();
     QCOMPARE(ids(q), QStringLiteral("2,5,1"));
+
+    // Rows read after the others join the kept order and texts.
+    RowsDataSet pages({{"v", "TEXT"}}, {{QStringLiteral("b1")}, {QStringLiteral("a2")}});
+    pages.SetSort(QStringLiteral("v"));
+    QVERIFY(pages.LocatePrefix(QStringLiteral("v"), QStringLiteral("B")));
+    pages.appendRow({QStringLiteral("A1")});
+    QStringList order;
+    for (int r = 1; r <= pages.RecordCount(); ++r)
+        order << pages.FieldByName(QStringLiteral("v"))->ValueAt(r).toString();
+    QCOMPARE(order, (QStringList{"A1", "a2", "b1"}));
+    QVERIFY(pages.LocatePrefix(QStringLiteral("v"), QStringLiteral("a1")));
+    QCOMPARE(pages.RecNo(), 1);
 }
 
 void TestDataSetFilter::locatePrefix_data()
