@@ -187,12 +187,10 @@ void TQmDataSetPrivate::applyOrder()
 {
     std::vector<int> order = sortCol >= 0 ? sortedBase(sortCol, sortDesc) : base;
     if (filterActive()) {
-        std::vector<std::shared_ptr<const FoldedColumn>> held;
+        const std::vector<std::shared_ptr<const FoldedColumn>> held = filterFolds();
         std::vector<const FoldedColumn *> folded;
-        for (const BoundCondition &c : filterBound) {
-            held.push_back(comparesFolded(c) ? foldedColumn(c.col) : nullptr);
-            folded.push_back(held.back().get());
-        }
+        for (const auto &f : held)
+            folded.push_back(f.get());
         // Tested in the query's order, which is near the store's, then taken
         // in the sorted one: the rows' texts are read one after another.
         std::vector<std::uint8_t> match(std::size_t(store.rowCount()), 0);
@@ -206,6 +204,23 @@ void TQmDataSetPrivate::applyOrder()
     }
     view = std::move(order);
     rebuildPos();
+}
+
+std::vector<std::shared_ptr<const TQmDataSetPrivate::FoldedColumn>> TQmDataSetPrivate::filterFolds()
+{
+    std::vector<std::shared_ptr<const FoldedColumn>> held;
+    for (const BoundCondition &c : filterBound)
+        held.push_back(comparesFolded(c) ? foldedColumn(c.col) : nullptr);
+    return held;
+}
+
+bool TQmDataSetPrivate::matchesFilter(int row)
+{
+    const std::vector<std::shared_ptr<const FoldedColumn>> held = filterFolds();
+    std::vector<const FoldedColumn *> folded;
+    for (const auto &f : held)
+        folded.push_back(f.get());
+    return matchesFilter(row, folded);
 }
 
 bool TQmDataSetPrivate::matchesFilter(int row, const std::vector<const FoldedColumn *> &folded) const
@@ -758,17 +773,19 @@ void TQmDataSet::EndLoad()
     }
 }
 
-void TQmDataSet::RowsAppended()
+void TQmDataSet::RowsAppended(int firstNew)
 {
     d->checkActive();
     CheckBrowseMode();
-    const int from = int(d->base.size());
+    // Store rows, not the order's length: a deleted record leaves its store
+    // row behind, out of the order.
     const int to = d->store.rowCount();
-    if (to <= from)
+    if (to <= firstNew)
         return;
     const TQmBookmark current = Bookmark();
     d->dropCaches();
-    for (int row = from; row < to; ++row) {
+    const std::size_t oldBase = d->base.size();
+    for (int row = firstNew; row < to; ++row) {
         d->base.push_back(row);
         if (d->hasCalc())
             d->calcStoreRow(row);
@@ -776,7 +793,7 @@ void TQmDataSet::RowsAppended()
     if (d->sortCol >= 0 || d->filterActive()) {
         d->applyOrder();
     } else {
-        d->view.insert(d->view.end(), d->base.begin() + from, d->base.end());
+        d->view.insert(d->view.end(), d->base.begin() + std::ptrdiff_t(oldBase), d->base.end());
         d->rebuildPos();
     }
     const int at = current != InvalidBookmark ? d->pos[std::size_t(current)] : -1;

@@ -204,10 +204,10 @@ protected:
     // Kinds of expression columns follow the first non-NULL value (call after the rows).
     void EndLoad();
     // A long list read in pages: the rows a derived dataset added to the
-    // store of the open dataset join the end of the query order, with their
-    // calculated fields; filter and sort take them in, the current record
-    // stays, and the data links hear of the change.
-    void RowsAppended();
+    // store of the open dataset, from store row firstNew on, join the end of
+    // the query order, with their calculated fields; filter and sort take them
+    // in, the current record stays, and the data links hear of the change.
+    void RowsAppended(int firstNew);
     QmRowStore &Store();
     // The records found[k] (store rows in the query's order) take the data
     // values of rows[k] in their order: records beyond those rows leave the

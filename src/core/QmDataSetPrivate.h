@@ -116,6 +116,8 @@ struct TQmDataSetPrivate
                    bool on, bool apply);
     // folded: per condition, its column's folded texts where it compares them.
     bool matchesFilter(int row, const std::vector<const FoldedColumn *> &folded) const;
+    // One row, with the folded texts the filter compares (built when missing).
+    bool matchesFilter(int row);
     std::vector<BoundCondition> bindFilter(const std::vector<QmFilterCondition> &conditions) const;
     int compareRows(int a, int b, int col) const;
     void insertIntoOrder(int row, int viewIndex);
@@ -124,6 +126,8 @@ struct TQmDataSetPrivate
     // base sorted by col (stable: equal values keep the query's order).
     const std::vector<int> &sortedBase(int col, bool desc);
     std::shared_ptr<const FoldedColumn> foldedColumn(int col);
+    // Per filter condition, its column's folded texts where it compares them.
+    std::vector<std::shared_ptr<const FoldedColumn>> filterFolds();
 
     // --- calculated fields ---
     bool hasCalc() const;

@@ -177,16 +177,20 @@ TQmDataSet::MergedRecords TQmDataSet::MergeRecords(const std::vector<std::vector
             const int row = d->store.addRow();
             write(row, fresh[i]);
             d->base.push_back(row);
-            bool shown = true;
-            try {
-                shown = !d->filterActive() || d->matchesFilter(row);
-            } catch (const EQmBase &) {
-                // A value the filter cannot compare: shown rather than lost from sight.
-            }
-            if (shown)
-                d->view.push_back(row);
             merged.added.push_back(row);
         }
+    }
+    // Values changed: a kept sort order or folded text no longer holds.
+    d->dropCaches();
+    for (int row : merged.added) {
+        bool shown = true;
+        try {
+            shown = !d->filterActive() || d->matchesFilter(row);
+        } catch (const EQmBase &) {
+            // A value the filter cannot compare: shown rather than lost from sight.
+        }
+        if (shown)
+            d->view.push_back(row);
     }
     for (int row : merged.gone) {
         d->base.erase(std::remove(d->base.begin(), d->base.end(), row), d->base.end());

@@ -356,8 +356,9 @@ void TQmQuery::AppendRows(const QString &sql, const QVariantList &params)
     if (columns != dataColumns)
         throw EDatabaseError(DataSetName() + QStringLiteral("：续读的语句与数据集的列不符"));
     m_keyIndex.reset();   // made again with the new rows when next needed
+    const int firstNew = Store().rowCount();
     readRows(db, stmt.handle(), columns, false, Store());
-    RowsAppended();
+    RowsAppended(firstNew);
 }
 
 qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed)

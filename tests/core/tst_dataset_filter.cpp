@@ -66,7 +66,7 @@ public:
         Store().setValue(row, 0, row + 1);
         for (int c = 0; c < values.size(); ++c)
             Store().setValue(row, c + 1, values[c]);
-        RowsAppended();
+        RowsAppended(row);
     }
 
 protected:
