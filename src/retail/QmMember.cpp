@@ -117,7 +117,7 @@ Currency RedeemGift(const QmRedemption &r)
                           "values(?,?,?,?,?,?,?,?)"),
            {nowText(), TextArg(r.memberNo), TextArg(r.name), TextArg(r.sex), r.deduction.toVariant(),
             left.toVariant(), TextArg(r.gift), operatorText()});
-    RunSQL(QStringLiteral("Update T2_YphyGl Set Fjf=Fjf-? where FHybh=?"), {r.deduction.toVariant(), member[0]});
+    RunSQL(QStringLiteral("Update T2_YphyGl Set Fjf=ROUND(Fjf-?,4) where FHybh=?"), {r.deduction.toVariant(), member[0]});
     transaction.commit();
     return left;
 }

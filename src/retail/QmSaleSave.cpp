@@ -117,9 +117,10 @@ QmSaleTotals WriteSale(const QmSaleInput &in)
         .exec();
 
     // Only a member sale credits a member: a number left over from an earlier
-    // member sale must not collect a walk-in customer's purchase.
+    // member sale must not collect a walk-in customer's purchase. The totals
+    // are money, kept at four decimals however many sales add to them.
     if (in.customerKind == CustomerMember && !in.memberNo.trimmed().isEmpty()) {
-        const int credited = CachedStatement(QStringLiteral("UPDATE T2_YphyGl SET FJe=FJe+?, Fjf=Fjf+? WHERE FHybh=?"))
+        const int credited = CachedStatement(QStringLiteral("UPDATE T2_YphyGl SET FJe=ROUND(FJe+?,4), Fjf=ROUND(Fjf+?,4) WHERE FHybh=?"))
                                  .bind(1, t.due).bind(2, t.due).bind(3, in.memberNo)
                                  .exec();
         if (credited == 0)

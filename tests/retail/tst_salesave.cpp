@@ -220,6 +220,19 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT FJe, Fjf FROM T2_YphyGl WHERE FHybh='1002'"), (QVariantList{50.0, 5.0}));
     }
 
+    // A member's totals are money: added up over many sales they stay at four
+    // decimals (144.8 + 40.4 in binary floating point is 185.20000000000002).
+    void memberTotalsStayRounded()
+    {
+        QmTestFixture fx;
+        addStandardSale();
+        addMember("1001", 144.8, 144.8);
+        const QmSaleOutcome out = SaveSale(input(CustomerMember, "1001"));
+        QVERIFY2(out.ok, qPrintable(out.message));
+        QCOMPARE(row("SELECT FJe, Fjf FROM T2_YphyGl WHERE FHybh='1001'"), (QVariantList{185.2, 185.2}));
+        QCOMPARE(row("SELECT FJe = 185.2, Fjf = 185.2 FROM T2_YphyGl WHERE FHybh='1001'"), (QVariantList{1, 1}));
+    }
+
     // Refusals and failures leave master, members and stock as they were, keep
     // the lines under the bill's number, warn once and log once.
     void failedSaveChangesNothing_data()
