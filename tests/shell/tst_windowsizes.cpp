@@ -50,7 +50,7 @@ const std::vector<Opening> &openings()
         {"members", [] { ShowHyGl(); }, "SgYp", {}, {"登记时间"}},
         {"retail query list", [] { ShowLsCkCx(); }, "Sgbill", {}, {"客户性质"}},
         {"purchase receipt pane", [] { ShowCgrk(); }, "SgYp", {}, {"货位", "商品内码"}},
-        {"counter sale pane", [] { ShowYpLsCk(); }, "SgYp", {}, {}},
+        {"counter sale pane", [] { ShowYpLsCk(); }, "SgYp", {}, {"货位", "商品内码"}},
     };
     return list;
 }
