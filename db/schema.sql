@@ -248,7 +248,9 @@ CREATE INDEX IX_T2_YpCl_Djrq ON T2_YpCl (Djrq);
 CREATE INDEX IX_T2_YpCl_State ON T2_YpCl (State);
 
 -- Bill lines, tied to their bill by DjID. No key: lines exist before their master row,
--- and a reversal copies lines with their serial numbers.
+-- and a reversal copies lines with their serial numbers. The lines a reversal copies
+-- name the bill they reverse in YDjID (purchase receipt, initial stock, loss report);
+-- a database of an earlier version gets the column when the program opens it.
 CREATE TABLE T2_CgrkdMx (
     DjID   TEXT COLLATE NOCASE,
     xh     INTEGER,
@@ -263,9 +265,11 @@ CREATE TABLE T2_CgrkdMx (
     PH     TEXT COLLATE NOCASE,
     XqText TEXT,
     ZLQK   TEXT,
-    Jybgs  TEXT
+    Jybgs  TEXT,
+    YDjID  TEXT COLLATE NOCASE
 );
 CREATE INDEX IX_T2_CgrkdMx_DjID ON T2_CgrkdMx (DjID);
+CREATE INDEX IX_T2_CgrkdMx_YDjID ON T2_CgrkdMx (YDjID);
 -- the purchase history of one product
 CREATE INDEX IX_T2_CgrkdMx_SPID ON T2_CgrkdMx (SPID);
 
@@ -306,10 +310,12 @@ CREATE TABLE T2_CzdMx (
     PH     TEXT COLLATE NOCASE,
     XqText TEXT,
     ZLQK   TEXT,
-    Jybgs  TEXT
+    Jybgs  TEXT,
+    YDjID  TEXT COLLATE NOCASE
 );
 CREATE INDEX IX_T2_CzdMx_DjID ON T2_CzdMx (DjID);
 CREATE INDEX IX_T2_CzdMx_SPID ON T2_CzdMx (SPID);
+CREATE INDEX IX_T2_CzdMx_YDjID ON T2_CzdMx (YDjID);
 
 CREATE TABLE T2_YpBsMx (
     DjID   TEXT COLLATE NOCASE,
@@ -325,10 +331,12 @@ CREATE TABLE T2_YpBsMx (
     PH     TEXT COLLATE NOCASE,
     XqText TEXT,
     ZLQK   TEXT,
-    Jybgs  TEXT
+    Jybgs  TEXT,
+    YDjID  TEXT COLLATE NOCASE
 );
 CREATE INDEX IX_T2_YpBsMx_DjID ON T2_YpBsMx (DjID);
 CREATE INDEX IX_T2_YpBsMx_SPID ON T2_YpBsMx (SPID);
+CREATE INDEX IX_T2_YpBsMx_YDjID ON T2_YpBsMx (YDjID);
 
 CREATE TABLE T2_YpPdMx (
     DjID   TEXT COLLATE NOCASE,

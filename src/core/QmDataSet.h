@@ -376,8 +376,11 @@ void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bo
 // setColumns fill it and posts it, all in one transaction. On any failure the
 // pending insert or edit is cancelled (a record posted before its commit
 // failed is read back), so the dataset shows only what the table holds, and
-// the failure reaches the caller.
-void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns);
+// the failure reaches the caller. afterPost, when given, runs after the post
+// inside the same transaction: a check that must see the record as stored
+// raises there and the write is undone.
+void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns,
+                       const std::function<void()> &afterPost = {});
 // Runs first (the rows that go with the record: a member's redemptions) and
 // deletes the current record, all in one transaction. On any failure the
 // dataset reads back what the table holds and the failure reaches the caller.

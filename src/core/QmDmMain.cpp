@@ -89,6 +89,7 @@ void TFrmQmDmMain::checkOpened(QSqlDatabase &db, const QString &file)
     if (sqlite3_db_readonly(handle, "main") == 1)
         throw EDatabaseError(QStringLiteral("数据库文件 %1 是只读的，程序不能写入").arg(file));
     CheckDatabaseShape(handle, file);
+    AddNewColumns(handle);
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")))
         throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, q.lastError().text()));

@@ -34,8 +34,8 @@ public:
     // database, and so is a file that is read-only, is no database, is cut
     // short or lacks any table or column of the shipped schema: each is
     // raised naming the file, the file's own faults as EDatabaseFault. Only
-    // the schema is read, never the data. Indexes the shipped schema has and
-    // the file lacks (a file of an earlier version) are made.
+    // the schema is read, never the data. The columns and indexes the shipped
+    // schema has and the file lacks (a file of an earlier version) are made.
     void Connect();
     void Disconnect();
     bool Connected() const;

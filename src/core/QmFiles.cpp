@@ -7,6 +7,7 @@
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmMessages.h"
+#include "QmProductId.h"
 #include "QmSchema.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
@@ -285,6 +286,31 @@ QString restoreByReplacing(const QString &chosen, std::atomic<int> &progress)
     return keptAs;
 }
 
+// The product ids the database file gave, which a restored copy must not
+// give again. A damaged file, the usual reason for a restore, may not tell:
+// the restored copy then keeps its own.
+qint64 productIdsUsedIn(const QString &file)
+{
+    try {
+        QmSqliteConnection db(file, QmSqliteConnection::ReadOnly);
+        return HighestProductId(db.handle());
+    } catch (const EQmBase &) {
+        return 0;
+    }
+}
+
+// The restored file's product-id counter raised to used. The data is
+// restored by then: a failure here is said after the success, not as one.
+void keepProductIdsAbove(const QString &file, qint64 used, JobOutcome &out)
+{
+    try {
+        QmSqliteConnection db(file, QmSqliteConnection::ReadWrite);
+        KeepProductIdsAbove(db.handle(), used);
+    } catch (const EQmBase &e) {
+        out.note += QStringLiteral("\n商品ID计数未能更新：%1").arg(e.message());
+    }
+}
+
 JobOutcome restoreFrom(const QString &chosen, std::atomic<int> &progress)
 {
     JobOutcome out;
@@ -295,13 +321,17 @@ JobOutcome restoreFrom(const QString &chosen, std::atomic<int> &progress)
             throw EQmError(QStringLiteral("所选文件 %1 就是正在使用的数据库文件，不需要恢复").arg(chosen));
         // A writable connection rolls back what a crashed writer left in a
         // journal before the file is judged.
-        if (!ProblemOfDatabaseFile(live, true, QmSqliteConnection::ReadWrite)) {
+        const bool sound = !ProblemOfDatabaseFile(live, true, QmSqliteConnection::ReadWrite);
+        // An older copy never gives a product id the replaced file gave.
+        const qint64 usedIds = productIdsUsedIn(live);
+        if (sound) {
             restoreInPlace(chosen, progress);
-            return;
+        } else {
+            const QString keptAs = restoreByReplacing(chosen, progress);
+            if (!keptAs.isEmpty())
+                out.note = QStringLiteral("\n原来的数据库文件已改名保存为 %1").arg(QFileInfo(keptAs).fileName());
         }
-        const QString keptAs = restoreByReplacing(chosen, progress);
-        if (!keptAs.isEmpty())
-            out.note = QStringLiteral("\n原来的数据库文件已改名保存为 %1").arg(QFileInfo(keptAs).fileName());
+        keepProductIdsAbove(live, usedIds, out);
     });
     return out;
 }
@@ -310,6 +340,7 @@ bool processRunning(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
+
 } // namespace
 
 void CopyFileData(const QString &source, const QString &target)

@@ -71,7 +71,8 @@ void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bo
     }
 }
 
-void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns)
+void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns,
+                       const std::function<void()> &afterPost)
 {
     try {
         QmTransaction tx;
@@ -81,6 +82,8 @@ void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<
             dataSet.Edit();
         setColumns();
         dataSet.Post();
+        if (afterPost)
+            afterPost();
         tx.commit();
     } catch (...) {
         discardPending(dataSet);

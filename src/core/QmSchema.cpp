@@ -9,9 +9,42 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
+
+// Columns added since the first version, as ALTER TABLE adds them.
+struct NewColumn
+{
+    const char *table;
+    const char *column;
+    const char *declaration;
+};
+// The bill a reversal line reverses.
+constexpr NewColumn newColumns[] = {
+    {"T2_CgrkdMx", "YDjID", "TEXT COLLATE NOCASE"},
+    {"T2_CzdMx", "YDjID", "TEXT COLLATE NOCASE"},
+    {"T2_YpBsMx", "YDjID", "TEXT COLLATE NOCASE"},
+};
+
+bool isNewColumn(const QString &table, const QString &column)
+{
+    return std::any_of(std::begin(newColumns), std::end(newColumns), [&](const NewColumn &c) {
+        return table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool hasColumn(sqlite3 *db, const NewColumn &c)
+{
+    QmSqliteStatement q(db, QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE lower(name) = lower(?)"));
+    q.bind(1, QString::fromLatin1(c.table)).bind(2, QString::fromLatin1(c.column));
+    const bool found = q.step();
+    q.reset();
+    return found;
+}
 
 struct SchemaColumn
 {
@@ -137,7 +170,8 @@ QStringList MissingShippedSchema(sqlite3 *db)
             if (c.table != lastTable)
                 missing << c.table;
         } else if (!types.contains(key)) {
-            missing << c.table + u'.' + c.column;
+            if (!isNewColumn(c.table, c.column))
+                missing << c.table + u'.' + c.column;
         } else if (types.value(key) != c.type.toLower()) {
             missing << c.table + u'.' + c.column + u' ' + types.value(key).toUpper();
         }
@@ -220,4 +254,28 @@ QStringList CreateMissingIndexes(sqlite3 *db)
         throw;
     }
     return made;
+}
+
+void AddNewColumns(sqlite3 *db)
+{
+    const auto missing = [db](const NewColumn &c) { return !hasColumn(db, c); };
+    if (std::none_of(std::begin(newColumns), std::end(newColumns), missing))
+        return;
+    // Another program opening the same file may be adding them too: the
+    // write lock decides, and the second finds them made.
+    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
+    try {
+        for (const NewColumn &c : newColumns) {
+            // Names and declarations come from the fixed table above.
+            if (missing(c))
+                QmSqliteStatement(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                          .arg(QLatin1String(c.table), QLatin1String(c.column),
+                                               QLatin1String(c.declaration)))
+                    .exec();
+        }
+        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }

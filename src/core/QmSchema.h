@@ -64,8 +64,14 @@ std::optional<QmDbProblem> ProblemOfDatabaseFile(const QString &file, bool whole
 // The tables and columns of the shipped schema that the database lacks
 // ("T3_Spk", "T3_Spk.Kcsl") or holds with another declared type
 // ("T3_Spk.Kcsl TEXT"), in the schema's order; empty when it has them all.
-// Names and types compare without regard to case.
+// Names and types compare without regard to case. The columns AddNewColumns
+// makes are not missing: a database of an earlier version is still ours.
 QStringList MissingShippedSchema(sqlite3 *db);
+// Adds the columns this version gave to tables of an earlier version (each
+// nullable, so every stored row keeps its meaning), in one transaction; a
+// database that has them is not written (their indexes are among the shipped
+// ones CreateMissingIndexes makes). Call it once the schema check passed.
+void AddNewColumns(sqlite3 *db);
 // Creates the indexes of the shipped schema that the database lacks (a file
 // of an earlier version), in one transaction; answers their names.
 QStringList CreateMissingIndexes(sqlite3 *db);

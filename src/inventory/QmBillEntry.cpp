@@ -782,7 +782,7 @@ bool TFrmQmBillEntry::refusesCurrentProduct()
 void TFrmQmBillEntry::ActAddExecute()
 {
     if (Pane->HasRows()) {
-        if (!Life().EnsureBill() || refusesCurrentProduct())
+        if (!Life().EnsureBill() || !Pane->ConfirmCurrentProduct() || refusesCurrentProduct())
             return;
         CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
     }

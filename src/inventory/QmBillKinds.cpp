@@ -395,9 +395,19 @@ QmBillPickerKind picker(const char *layout, Columns bills, Columns lines)
     return p;
 }
 
+// The bills of a kind that has a reversal, last how far each was returned.
+Columns withReturnMark(Columns bills)
+{
+    QmListColumn mark = column("Thzt", QStringLiteral("退回情况"));
+    mark.width = 86;
+    bills.push_back(mark);
+    return bills;
+}
+
 QmBillPickerKind cgrkPicker()
 {
-    QmBillPickerKind p = picker("CgrkModal.xml", pickerBills(QStringLiteral("采购员"), true), pickerLines(true));
+    QmBillPickerKind p =
+        picker("CgrkModal.xml", withReturnMark(pickerBills(QStringLiteral("采购员"), true)), pickerLines(true));
     p.helpPage = QStringLiteral("103");
     p.helpTitle = QStringLiteral("修改,撤销,重打采购入库单");
     p.closeSaveLogged = true;
@@ -407,8 +417,8 @@ QmBillPickerKind cgrkPicker()
 QmBillPickerKind czdPicker()
 {
     return picker("CzdModal.xml",
-                  recaptioned(pickerBills(QStringLiteral("采购员"), false),
-                              {{"GjeSum", QStringLiteral("成本额")}, {"LseSum", QStringLiteral("零售额")}}),
+                  withReturnMark(recaptioned(pickerBills(QStringLiteral("采购员"), false),
+                                             {{"GjeSum", QStringLiteral("成本额")}, {"LseSum", QStringLiteral("零售额")}})),
                   recaptioned(pickerLines(false), {{"Gjj", QStringLiteral("成本价")}, {"Gje", QStringLiteral("成本额")},
                                                    {"Lsj", QStringLiteral("零售价")}, {"Lse", QStringLiteral("零售额")}}));
 }
@@ -416,8 +426,9 @@ QmBillPickerKind czdPicker()
 QmBillPickerKind ypBsPicker()
 {
     return picker("YpBsModal.xml",
-                  hiding(recaptioned(pickerBills(QStringLiteral("报损员"), false), {{"SlSum", QStringLiteral("报损数量")}}),
-                         {"GjeSum", "LseSum"}),
+                  withReturnMark(hiding(recaptioned(pickerBills(QStringLiteral("报损员"), false),
+                                                    {{"SlSum", QStringLiteral("报损数量")}}),
+                                        {"GjeSum", "LseSum"})),
                   hiding(recaptioned(pickerLines(false), {{"SL", QStringLiteral("报损数量")}}),
                          {"Gjj", "Gje", "Lsj", "Lse", "XqText"}));
 }

@@ -14,6 +14,13 @@ inline const QString BillStateDraft = QStringLiteral("草稿");    // saved by t
 inline const QString BillStateMarked = QStringLiteral("待核");   // marked for posting
 inline const QString BillStatePosted = QStringLiteral("登帐");   // posted: never changed again
 
+// The line column through which a reversal's lines name the posted bill they
+// reverse (on the line tables of the kinds that have a reversal).
+inline const QString ReversalSourceColumn = QStringLiteral("YDjID");
+// The pickers of those kinds list, when choosing a bill to reverse, how far
+// each one has been returned in a column of this name.
+inline const QString ReturnMarkField = QStringLiteral("Thzt");
+
 enum class QmBillKindId {
     Cgrk,     // purchase receipt 采购入库
     Czd,      // initial stock 初装

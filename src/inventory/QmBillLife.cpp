@@ -4,6 +4,7 @@
 #include "QmLog.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
+#include "QmReversal.h"
 #include "QmSaveChoice.h"
 #include "QmSaveFailure.h"
 #include "QmSettings.h"
@@ -240,7 +241,15 @@ void QmBillLife::Reverse()
 void QmBillLife::copyReversal(const QString &billNo)
 {
     Loading loading(m_window, {});
-    CopyReversalLines(m_kind, billNo, m_window.header().billNo);
+    try {
+        CopyReversalLines(m_kind, billNo, m_window.header().billNo);
+    } catch (const EQmError &e) {
+        // Returned in full meanwhile (the picker offered it before): the new
+        // bill stays as it is, empty.
+        loading.hide();
+        m_window.showWarning(e.message());
+        return;
+    }
     m_window.setBillMode(BillModeReversal, m_kind.life.reversalHint, true);
     m_window.setKindText(m_kind.reversalText);
     m_window.openLines();

@@ -2,6 +2,7 @@
 
 #include "QmDataSet.h"
 #include "QmErrors.h"
+#include "QmReversal.h"
 #include "QmSql.h"
 
 #include <QSqlQuery>
@@ -38,11 +39,14 @@ void setColumns(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
 
 void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how, const std::function<void()> &check)
 {
-    PostInTransaction(lines, how == QmLineWrite::Insert, [&] {
-        if (check)
-            check();
-        setColumns(lines, line, how);
-    });
+    PostInTransaction(
+        lines, how == QmLineWrite::Insert,
+        [&] {
+            if (check)
+                check();
+            setColumns(lines, line, how);
+        },
+        [&] { CheckWrittenLine(lines); });
 }
 
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)

@@ -74,21 +74,6 @@ void DeleteBillLines(const QmBillKind &kind, const QString &billNo)
     tx.commit();
 }
 
-int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString &to)
-{
-    QmTransaction tx;
-    CheckLinesWritable(kind, to, QmLinesOf::NewBill);
-    const int copied =
-        QmExec(QStringLiteral("INSERT INTO %1(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText, ZLQK, Jybgs) "
-                              "SELECT ?, xh, SPID, Fspmc, FSpGG, -COALESCE(SL, 0), Gjj, -COALESCE(Gje, 0), Lsj, "
-                              "-COALESCE(Lse, 0), PH, XqText, ZLQK, Jybgs FROM %1 WHERE DjID=? ORDER BY rowid")
-                   .arg(kind.lineTable),
-               {TextArg(to), TextArg(from)})
-            .numRowsAffected();
-    tx.commit();
-    return copied;
-}
-
 void DeleteBill(const QmBillKind &kind, const QString &billNo)
 {
     QmTransaction tx(QmTransaction::JoinOpen);

@@ -2,8 +2,9 @@
 // A bill's rows as the entry window and the audit list change them: the master
 // row written when the bill is saved (its lines are already in the line table,
 // written by the line editor as they were entered), read back when a bill is
-// loaded again, the lines of an abandoned bill, the negated copy of a posted
-// bill's lines, deleting a bill and setting the states of bills.
+// loaded again, the lines of an abandoned bill, deleting a bill and setting
+// the states of bills. The negated copy of a posted bill's lines is
+// QmReversal's.
 #include "Currency.h"
 #include "QmBillKinds.h"
 
@@ -64,13 +65,6 @@ void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, QmLinesOf
 // bill abandoned before it was saved. The lines of a bill that has a master
 // row are a saved bill's and stay.
 void DeleteBillLines(const QmBillKind &kind, const QString &billNo);
-
-// Copies the lines of the posted bill from under the number to, in their
-// stored order and one transaction: the quantity and both amounts negated,
-// the serial, product, prices, batch, expiry and texts as they are. Posting
-// the copy takes back what posting the original did. The number to is a new
-// bill's (CheckLinesWritable). Answers the number of lines copied.
-int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString &to);
 
 // Deletes a bill of kind: its lines and its master row together, in one
 // transaction (the caller's, when one is open), so a failure leaves both. A

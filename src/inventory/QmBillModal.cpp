@@ -11,6 +11,8 @@
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmGuard.h"
+#include "QmMessages.h"
+#include "QmReversal.h"
 #include "QmSql.h"
 #include "QmYpDjModal.h"
 #include "QmYpbsModal.h"
@@ -77,6 +79,7 @@ struct PickMode
     QString stateCondition;   // joined after the period
     QStringList states;       // bound to the condition
     bool returnsBill;         // B5 closes with the current bill; else it previews it
+    bool reversing = false;   // the bill chosen is reversed
 };
 
 const std::array<PickMode, 3> &pickModes()
@@ -85,7 +88,7 @@ const std::array<PickMode, 3> &pickModes()
         {QStringLiteral("1"), QStringLiteral("修改草稿"), QStringLiteral(" and ((State=?) or (State=?))"),
          {BillStateDraft, BillStateMarked}, true},
         {QStringLiteral("2"), QStringLiteral("单据重打"), QString(), {}, false},
-        {QStringLiteral("3"), QStringLiteral("单据撤销"), QStringLiteral(" and State=?"), {BillStatePosted}, true},
+        {QStringLiteral("3"), QStringLiteral("单据撤销"), QStringLiteral(" and State=?"), {BillStatePosted}, true, true},
     }};
     return modes;
 }
@@ -100,6 +103,15 @@ const PickMode *pickMode(const QString &mode)
 }
 
 const QString PeriodFormat = QStringLiteral("yyyy.MM.dd");
+
+void hideColumn(TKipGrid *grid, const QString &field)
+{
+    TKipColumns *columns = grid->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+        if (columns->Items(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
+            columns->Items(i)->setVisible(false);
+    }
+}
 
 QDateEdit *periodEdit(QWidget *parent, const char *name)
 {
@@ -125,6 +137,9 @@ TFrmBillModal::TFrmBillModal(QmBillKindId kind, const QString &mode, QWidget *pa
     SetHelpPage(Picker().helpPage, Picker().helpTitle);
     setSizeGripEnabled(true);
     buildWidgets();
+    // How far a bill was returned matters only where one is chosen to reverse.
+    if (!m || !m->reversing)
+        hideColumn(SgCgrkd, ReturnMarkField);
     layOut();
     connectActions();
     resize(1100, 640);
@@ -223,11 +238,30 @@ void TFrmBillModal::loadBills()
     const PickMode *m = pickMode(m_mode);
     if (!m)
         return;
-    QVariantList args{BillDateSt->date().toString(PeriodFormat), BillDateEd->date().toString(PeriodFormat)};
+    QString select = QStringLiteral("Select m.*");
+    QVariantList args;
+    QString reversals;
+    if (m_kind.hasReversal()) {
+        // How far each bill was returned shows where one is chosen to be
+        // reversed; a reversal itself is never offered for reversal.
+        if (m->reversing) {
+            const QmSqlExpr mark = ReturnMark(m_kind);
+            select += QStringLiteral(", %1 AS %2").arg(mark.sql, ReturnMarkField);
+            args << mark.args;
+            reversals = QStringLiteral(" and (m.Djfs IS DISTINCT FROM ?) and not exists "
+                                       "(select 1 from %1 x where x.DjID = m.DjID and x.%2 is not null)")
+                            .arg(m_kind.lineTable, ReversalSourceColumn);
+        } else {
+            select += QStringLiteral(", '' AS %1").arg(ReturnMarkField);
+        }
+    }
+    args << BillDateSt->date().toString(PeriodFormat) << BillDateEd->date().toString(PeriodFormat);
     for (const QString &state : m->states)
         args << state;
-    OpenQuery(QStringLiteral("Select * from %1 where (Djrq>=? and Djrq<=?)%2 order by Djid Desc")
-                  .arg(m_kind.masterTable, m->stateCondition),
+    if (!reversals.isEmpty())
+        args << m_kind.reversalText;
+    OpenQuery(QStringLiteral("%1 from %2 m where (Djrq>=? and Djrq<=?)%3%4 order by Djid Desc")
+                  .arg(select, m_kind.masterTable, m->stateCondition, reversals),
               args, QryCgrkd);
     ApplyListFormats(QryCgrkd, Picker().billColumns);
 }
@@ -269,6 +303,12 @@ void TFrmBillModal::B5Click()
         return;
     if (!m->returnsBill) {
         ReprintCurrent(bill);
+        return;
+    }
+    // Returned in full (maybe since the list was read): refused before the
+    // window gives up the bill it shows.
+    if (m->reversing && !HasReturnableLeft(m_kind, bill)) {
+        ShowInfo(QStringLiteral("单据%1已全部退回，不能再撤销").arg(bill));
         return;
     }
     m_result = bill;

@@ -4,7 +4,9 @@
 // today at first) with the lines of the current one below, and in mode
 //   "1" lists the drafts and the bills marked for posting: 修改草稿 returns one,
 //   "2" lists every bill: 单据重打 previews the current one and stays open,
-//   "3" lists the posted bills: 单据撤销 returns one to be reversed.
+//   "3" lists the posted bills that are no reversal, each with how far it was
+//       returned: 单据撤销 returns one to be reversed, unless it was
+//       returned in full.
 // Everything a kind changes is its QmBillPickerKind; the named pickers
 // (QmCgrkdModal.h ...) only name their kind.
 #include "QmBillKinds.h"

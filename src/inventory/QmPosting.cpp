@@ -2,6 +2,9 @@
 
 #include "QmErrors.h"
 #include "QmLog.h"
+#include "QmProduct.h"
+#include "QmProductId.h"
+#include "QmReversal.h"
 #include "QmSaveFailure.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
@@ -159,12 +162,7 @@ void QmPosting::PostYpClLine(const QmPostLine &line)
     if (!findBatch(line, &source))
         throw EQmError(QStringLiteral("拆零商品%1的批号“%2”没有库存记录").arg(line.spid).arg(line.ph));
 
-    QmSqliteStatement &max = statement(MaxProductId, [] { return QStringLiteral("SELECT Max(FSpid) FROM QmSpjk"); });
-    qint64 newId = 1;
-    if (max.step()) {
-        newId = max.int64(0) + 1;
-        max.reset();
-    }
+    const qint64 newId = NewProductId();
 
     QmSqliteStatement &src = statement(SourceProduct, [] {
         return QStringLiteral("SELECT Fpym, Fwbm, Fspmc, Fspcd, Fpzwh, Fjx FROM QmSpjk WHERE FSpid=?");
@@ -206,7 +204,7 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
 {
     QmSqliteStatement &q = statement(LinesOfKind + kindIndex(kind), [&] {
         const QString split = kind.splitColumns.isEmpty() ? QStringLiteral("0, '', ''") : kind.splitColumns;
-        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText, rowid, %2 FROM %1 WHERE DjID=? ORDER BY rowid")
+        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText, rowid, %2, Fspmc FROM %1 WHERE DjID=? ORDER BY rowid")
             .arg(kind.lineTable, split);
     });
     q.bind(1, billNo);
@@ -224,6 +222,7 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
             l.clxs = q.currency(7);
             l.cldw = q.text(8);
             l.clgg = q.text(9);
+            l.name = q.text(10);
             lines.push_back(std::move(l));
         }
     } catch (const EConvertError &e) {
@@ -236,8 +235,19 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
 void QmPosting::postLines(const QmBillKind &kind, const QString &billNo,
                           void (QmPosting::*postLine)(const QmPostLine &))
 {
-    for (const QmPostLine &line : ReadLines(kind, billNo))
+    if (kind.hasReversal())
+        CheckReversalBill(kind, billNo);
+    for (const QmPostLine &line : ReadLines(kind, billNo)) {
+        // A product deleted after the line was written would otherwise get
+        // a stock row that the next new product could take over.
+        QmSqliteStatement &exists =
+            statement(ProductExists, [] { return QStringLiteral("SELECT 1 FROM QmSpjk WHERE Fspid=?"); });
+        exists.bind(1, line.spid);
+        if (!exists.step())
+            throw EQmError(QStringLiteral("单据%1：%2，不能登帐").arg(billNo, ProductGoneText(line.spid, line.name)));
+        exists.reset();
         (this->*postLine)(line);
+    }
 }
 
 void QmPosting::PostCgrkBill(const QString &billNo)
@@ -328,6 +338,8 @@ QStringList PostMarkedBills(QmBillKindId kind, const QStringList &billNos)
         }
     }
     tx.commit();
+    if (k.postRule == QmPostRule::Split && !posted.isEmpty())
+        AnnounceCatalogueChange();
     return posted;
 }
 

@@ -24,6 +24,7 @@ struct QmPostLine
     Currency lsj;       // retail / new retail price
     QString xqText;     // expiry, used when the batch row is created
     qint64 rowid = 0;   // the line's row, for what posting writes back to it
+    QString name;       // Fspmc, as the line names its product
     // The stock split's own columns (0 and empty for the other kinds).
     Currency clxs;      // split units per source unit
     QString cldw;       // split unit
@@ -56,13 +57,17 @@ public:
     void PostYpPdLine(const QmPostLine &line);
     void PostYpDjLine(const QmPostLine &line);
     // A split line makes a new product out of line.sl of its source batch:
-    // the next free product id gets a catalogue row copied from the source
+    // a newly drawn product id gets a catalogue row copied from the source
     // product and a stock row of sl x clxs split units; the source batch loses
     // sl and the line's FMemo names the new id. A source batch or product that
     // does not exist fails the posting.
     void PostYpClLine(const QmPostLine &line);
 
     // The per-bill operation of kind (one of the six audited stock kinds).
+    // Refused (EQmError, naming the bill) when a line names a product no
+    // longer in the catalogue, or when the bill is a reversal that would
+    // return, with the posted reversals of its source, more than the source
+    // received.
     void PostBill(const QmBillKind &kind, const QString &billNo);
     // "待核" -> "登帐" for one bill; false (nothing changed) when the stored
     // bill is not marked, so a bill is never posted twice.
@@ -83,7 +88,7 @@ private:
     enum Slot {
         FindBatch, InsertRksl, InsertQtsl, UpdateRksl, UpdateQtsl, Catalogue,
         LossUpdate, LossToZero, CountUpdate, PriceUpdate,
-        MaxProductId, SourceProduct, SplitProduct, SplitMemo, SplitSource, SplitStock,
+        ProductExists, SourceProduct, SplitProduct, SplitMemo, SplitSource, SplitStock,
         LinesOfKind,                     // + kind index
         MarkState = LinesOfKind + 7,       // + kind index
         SlotCount = MarkState + 7
@@ -110,7 +115,8 @@ Currency WeightedCost(Currency oldStock, Currency oldCost, Currency quantity, Cu
 // The audit save: posts the bills of kind among billNos that are stored as
 // "待核", oldest number first whatever the order given, each set to "登帐"
 // together with its stock change, all in one transaction. Answers the numbers
-// posted. Any failure rolls everything back and propagates.
+// posted. Any failure rolls everything back and propagates. Products a stock
+// split made are announced to the product lists (AnnounceCatalogueChange).
 QStringList PostMarkedBills(QmBillKindId kind, const QStringList &billNos);
 
 // The audit list's 保存: PostMarkedBills, and on a failure one error-log line

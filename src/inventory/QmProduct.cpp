@@ -5,7 +5,9 @@
 #include "QmDbFunc.h"
 #include "QmErrors.h"
 #include "QmFilter.h"
+#include "QmProductId.h"
 #include "QmSql.h"
+#include "QmSqliteStatement.h"
 #include "QmText.h"
 
 #include <array>
@@ -170,10 +172,10 @@ void WriteProduct(TQmDataSet &list, const QmProduct &product, QmProductWrite how
 {
     const bool inserting = how == QmProductWrite::Insert;
     PostInTransaction(list, inserting, [&] {
-        // Taken inside the write's transaction: a second program adding a
+        // Drawn inside the write's transaction: a second program adding a
         // product at the same moment waits instead of taking the same id.
         if (inserting)
-            list.FieldByName(QStringLiteral("Fspid"))->SetAsInteger(NextProductId());
+            list.FieldByName(QStringLiteral("Fspid"))->SetAsInteger(NewProductId());
         setColumns(list, product);
     });
 }
@@ -190,7 +192,36 @@ QString ProposeProductCode()
 
 qint64 NextProductId()
 {
-    return GetFieldInt(QStringLiteral("select max(FSpid) from QmSPjk")) + qint64(1);
+    return HighestProductId(QmSqliteHandle()) + 1;
+}
+
+bool ProductExists(qint64 productId)
+{
+    return RecordExists(QStringLiteral("Select 1 from QmSpjk where Fspid=?"), {productId});
+}
+
+QString ProductGoneText(qint64 productId, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("商品ID %1 已不在商品档案中").arg(productId);
+    return QStringLiteral("商品“%1”（商品ID %2）已不在商品档案中").arg(name.trimmed()).arg(productId);
+}
+
+void RequireProduct(qint64 productId, const QString &name)
+{
+    if (!ProductExists(productId))
+        throw EQmError(ProductGoneText(productId, name));
+}
+
+QmCatalogueNotice &QmCatalogueNotice::instance()
+{
+    static QmCatalogueNotice notice;
+    return notice;
+}
+
+void AnnounceCatalogueChange()
+{
+    emit QmCatalogueNotice::instance().changed();
 }
 
 bool ProductInUse(qint64 productId)

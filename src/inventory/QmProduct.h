@@ -4,6 +4,7 @@
 // offered, the checks before a write, the write itself, the delete guard, and
 // the classification modes by which product lists are grouped in a tree.
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <optional>
 #include <span>
@@ -75,7 +76,7 @@ std::optional<QmProductGap> CheckProduct(const QmProduct &product, bool modifyin
 
 enum class QmProductWrite { Insert, Update };
 
-// Appends product to list with the next free id (Insert) or writes it over
+// Appends product to list with a newly drawn id (Insert) or writes it over
 // the current record (Update), in one transaction; the split mark and the
 // hidden flag are never written. On failure nothing stays pending in list and
 // the failure reaches the caller.
@@ -87,8 +88,34 @@ void WriteProduct(TQmDataSet &list, const QmProduct &product, QmProductWrite how
 // largest id among those that have a code, counted on by one (IncCode);
 // "10001" when no product has one.
 QString ProposeProductCode();
-// The id a new product takes: the largest id + 1, 1 for an empty catalogue.
+// The id the next new product takes (nothing is drawn): above every id the
+// database ever used, so a deleted product's id is never given again; 1 for a
+// database that never had a product.
 qint64 NextProductId();
+
+// ---- a product that is gone ----------------------------------------------------
+
+// Whether the catalogue holds the product.
+bool ProductExists(qint64 productId);
+// "商品“name”（商品ID id）已不在商品档案中" (without a name: "商品ID id 已不在
+// 商品档案中"): a list or a bill still names a product deleted meanwhile (here
+// or at another workstation).
+QString ProductGoneText(qint64 productId, const QString &name);
+// Raises EQmError with ProductGoneText unless the catalogue holds the product.
+void RequireProduct(qint64 productId, const QString &name);
+
+// Tells the product lists of this program that the catalogue changed, so
+// that they read it again: after the catalogue window closed, and after a
+// posting that made products.
+class QmCatalogueNotice : public QObject
+{
+    Q_OBJECT
+public:
+    static QmCatalogueNotice &instance();
+Q_SIGNALS:
+    void changed();
+};
+void AnnounceCatalogueChange();
 
 // ---- deleting ------------------------------------------------------------------
 

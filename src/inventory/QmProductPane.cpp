@@ -7,6 +7,7 @@
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmGuard.h"
+#include "QmMessages.h"
 #include "QmProduct.h"
 #include "QmQryMode.h"
 
@@ -54,6 +55,7 @@ TQmProductPane::TQmProductPane(const TQmProductPaneSetup &setup, QWidget *parent
         throw EQmError(QStringLiteral("商品窗格缺少分类模式"));
     setObjectName(QStringLiteral("PaneYp"));
     buildWidgets();
+    QmConnect(&QmCatalogueNotice::instance(), &QmCatalogueNotice::changed, this, [this] { ReadCatalogueAgain(); });
 }
 
 TQmProductPane::~TQmProductPane() = default;
@@ -286,6 +288,39 @@ void TQmProductPane::Requery()
 {
     if (QryYp->Active())
         QryYp->Requery();
+}
+
+void TQmProductPane::ReadCatalogueAgain()
+{
+    if (!QryYp->Active())
+        return;
+    // The row number alone could now be another product's.
+    const TQmField *id = QryYp->FindField(QStringLiteral("Fspid"));
+    const TQmField *batch = QryYp->FindField(QStringLiteral("PH"));
+    const QVariant product = id && HasRows() ? id->AsVariant() : QVariant();
+    const QString ph = batch && HasRows() ? batch->AsString() : QString();
+    QryYp->Requery();
+    if (product.isValid() && !(batch && QryYp->Locate(QStringLiteral("Fspid;PH"), {product, ph})))
+        QryYp->Locate(QStringLiteral("Fspid"), product);
+    ShowRecordCount();
+}
+
+bool TQmProductPane::ConfirmCurrentProduct()
+{
+    if (!HasRows())
+        return true;
+    const TQmField *id = QryYp->FindField(QStringLiteral("Fspid"));
+    if (!id)
+        return true;
+    // A stock batch whose product is gone has no catalogue id: its own names it.
+    const TQmField *stockId = QryYp->FindField(QStringLiteral("SPID"));
+    const qint64 spid = id->IsNull() && stockId ? stockId->AsLargeInt() : id->AsLargeInt();
+    if (!id->IsNull() && ProductExists(spid))
+        return true;
+    const TQmField *name = QryYp->FindField(QStringLiteral("Fspmc"));
+    ShowWarning(ProductGoneText(spid, name ? name->AsString() : QString()) + QStringLiteral("，不能添加到单据"));
+    ReadCatalogueAgain();
+    return false;
 }
 
 void TQmProductPane::SetPictures(bool on)

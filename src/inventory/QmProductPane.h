@@ -9,7 +9,8 @@
 //
 // A window prepares the pane once (Prepare: the query, the layout file with
 // its column widths and options, the tree) and saves it when it closes
-// (SaveLayout). The classification mode lives per window class for the run
+// (SaveLayout). Every pane reads its list again when the catalogue changed in
+// this program (QmCatalogueNotice). The classification mode lives per window class for the run
 // (TQmClassTree), and in the layout file between runs.
 #include "QmColumnsWdith.h"
 
@@ -129,6 +130,13 @@ public:
     void SelectFirstField();
     // Re-runs the query (the current row stays at its number).
     void Requery();
+    // Reads the list again after the catalogue changed (QmCatalogueNotice),
+    // the current product (and batch) staying current where still listed.
+    void ReadCatalogueAgain();
+    // Before the current row goes into a bill: true while its product is in
+    // the catalogue (or the list is empty); otherwise the user is told the
+    // product is gone, the list is read again and the answer is false.
+    bool ConfirmCurrentProduct();
     // The tree's pictures (vnBoolPic), now and for every later filling.
     void SetPictures(bool on);
 

@@ -104,6 +104,8 @@ void ShowYpjk()
     auto *form = TFrmQmModal::Create<TFrmQmypjk>();
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
     form->ShowAndFree();
+    // The product lists of the windows below read what was added, changed or deleted.
+    AnnounceCatalogueChange();
 }
 
 TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)

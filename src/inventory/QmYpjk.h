@@ -39,7 +39,8 @@ struct TQmCatalogueSetup
 // The product catalogue "商品档案".
 const TQmCatalogueSetup &YpjkSetup();
 
-// Opens the catalogue browser maximised and returns when it has closed.
+// Opens the catalogue browser maximised and returns when it has closed; the
+// product lists of the windows still open then read the catalogue again.
 void ShowYpjk();
 
 class TFrmQmypjk : public TFrmQmModal, public TQmProductPaneParts

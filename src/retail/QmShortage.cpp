@@ -5,6 +5,7 @@
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmMessages.h"
+#include "QmProduct.h"
 #include "QmSaveFailure.h"
 #include "QmSql.h"
 
@@ -31,6 +32,10 @@ void WriteShortage(const QString &productId, double quantity)
 {
     QmTransaction tx;
     const qint64 id = productKey(productId);
+    // A product deleted meanwhile keeps its row under its own id (ids are
+    // never given again), but no registration starts or grows one.
+    if (!ProductExists(id))
+        throw EQmError(ProductGoneText(id, QString()) + QStringLiteral("，不能登记缺药"));
     const QVariant amount = Currency::fromDouble(quantity).toVariant();
     if (RecordExists(QStringLiteral("Select 1 from T3_YpQyDj Where FSpid=?"), {id}))
         RunSQL(QStringLiteral("Update T3_YpQyDj Set FSL=FSL+(?) Where FSpid=?"), {amount, id});

@@ -11,8 +11,8 @@ inline const QString ShortageModule = QStringLiteral("缺药登记");
 // Adds quantity, rounded to four decimals as money is, to the product's row,
 // inserting the row at the product's first registration, in one transaction.
 // The quantity is taken as it is (0 and negative quantities too). A product id
-// that is empty or not a whole number is refused (EQmError) before anything is
-// written; any failure raises after rolling back.
+// that is empty, not a whole number or no longer in the catalogue is refused
+// (EQmError) before anything is written; any failure raises after rolling back.
 void WriteShortage(const QString &productId, double quantity);
 
 // WriteShortage, then "登记成功！"; a failure gives one error-log line and the

@@ -187,6 +187,9 @@ const std::vector<ExpectedColumn> &expectedColumns()
         });
         for (const QString &l : lineTables())
             add(l, LineColumns);
+        // The bill a reversal line reverses, on the kinds that have a reversal.
+        for (const char *l : {"T2_CgrkdMx", "T2_CzdMx", "T2_YpBsMx"})
+            add(l, {{"YDjID", Txt, false, nullptr, true, 0}});
         add("T2_YpLsCkMx", {
             {"Yhj", Real, false, "0", false, 0},
             {"Yhe", Real, false, "0", false, 0},
@@ -576,6 +579,8 @@ private Q_SLOTS:
         QTest::newRow("members by number") << "T2_YphyGl" << "FHybh";
         QTest::newRow("redemptions by member") << "T2_YphyDHLP" << "FHybh";
         QTest::newRow("shortage by product") << "T3_YpQyDj" << "FSpid";
+        for (const char *l : {"T2_CgrkdMx", "T2_CzdMx", "T2_YpBsMx"})
+            QTest::addRow("reversals of a %s bill", l) << l << "YDjID";
     }
     void lookupIndex()
     {

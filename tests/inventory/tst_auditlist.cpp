@@ -113,6 +113,10 @@ void addBill(const QmBillKind &k, const Bill &b)
         sl += qty;
         gje += qty * p.cost;
         lse += qty * p.retail;
+        // Posting takes only products of the catalogue.
+        QmExec("INSERT INTO QmSpjk(Fspid, Fspmc, Fspgg) SELECT ?, ?, ? WHERE NOT EXISTS "
+               "(SELECT 1 FROM QmSpjk WHERE Fspid=?)",
+               {p.id, QString::fromUtf8(p.name), QString::fromUtf8(p.spec), p.id});
         QmExec(QString("INSERT INTO %1(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText, ZLQK, Jybgs) "
                        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '2026.04.30', '合格', '有')")
                    .arg(k.lineTable),

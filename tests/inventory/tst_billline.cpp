@@ -34,6 +34,8 @@ QmBillLine sampleLine()
 
 void openLines(TQmQuery &lines, const QString &table = "T2_YpBsMx")
 {
+    // A line is written only for a product of the catalogue.
+    QmExec("INSERT INTO QmSpjk(Fspid, Fspmc) VALUES(1001, '阿莫西林胶囊')");
     lines.SetSQL(QString("select * from %1 where DjID=?").arg(table), {"BS202405200001"});
     lines.Open();
 }

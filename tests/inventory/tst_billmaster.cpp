@@ -1,6 +1,7 @@
 // Writing a bill's master row: the totals are stored as the numbers their
 // label texts show.
 #include "QmBillMaster.h"
+#include "QmReversal.h"
 #include "QmErrors.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"

@@ -156,11 +156,11 @@ private Q_SLOTS:
         QCOMPARE(list.FieldByName("Fspid")->AsInteger(), 42);
         QCOMPARE(row("select Fspcd, Fpym, Fwbm, FSplb from QmSpjk where Fspid=42"),
                  (QVariantList{"中美天津史克制药有限公司", "BLFHSJN", "DWAXSEB", "西药"}));
-        // The first product of an empty catalogue is 1.
+        // Emptied, the catalogue still never gives an id twice.
         QmExec("delete from QmSpjk");
         list.Requery();
         WriteProduct(list, p, QmProductWrite::Insert);
-        QCOMPARE(row("select Fspid from QmSpjk"), QVariantList{1});
+        QCOMPARE(row("select Fspid from QmSpjk"), QVariantList{43});
     }
 
     // A modified product keeps its id and its split mark.

@@ -1,6 +1,7 @@
 // The shortage register's registration: a product's first registration
 // inserts its row, later ones add to it; a refused or failed registration
-// leaves the register as it was, writes one log line and warns.
+// (a product no longer in the catalogue among them) leaves the register as
+// it was, writes one log line and warns.
 #include "QmMessages.h"
 #include "QmScriptedMessages.h"
 #include "QmShortage.h"
@@ -10,6 +11,17 @@
 #include "QmTestRows.h"
 
 #include <QtTest>
+
+namespace {
+
+// The products registered: 10004 to 10006 are in the catalogue.
+void addProducts()
+{
+    for (const qint64 id : {10004, 10005, 10006})
+        QmExec("insert into QmSpjk(Fspid, Fspmc) values(?, '测试药品')", {id});
+}
+
+} // namespace
 
 class TstShortage : public QObject
 {
@@ -35,6 +47,12 @@ private Q_SLOTS:
         QTest::newRow("id not a number") << "10005,3" << "abc" << 3.0 << "10005=3;" << "“abc”不是有效的数字";
         QTest::newRow("id with SQL") << "10005,3" << "10005 or 1=1" << 3.0 << "10005=3;" << "不是有效的数字";
         QTest::newRow("quantity out of range") << "10005,3" << "10005" << 1e300 << "10005=3;" << "数值超出范围";
+        // A list read before the product was deleted (here or at another
+        // workstation) still offers it: its row stays under its own id,
+        // which no other product ever takes, and grows no more.
+        QTest::newRow("product deleted, row kept") << "10007,2" << "10007" << 3.0 << "10007=2;"
+                                                   << "商品ID 10007 已不在商品档案中";
+        QTest::newRow("product deleted, no row") << "" << "10008" << 3.0 << "" << "商品ID 10008 已不在商品档案中";
     }
     void registration()
     {
@@ -44,6 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         QFETCH(QString, failure);
         QmTestFixture fx;
+        addProducts();
         for (const QString &r : before.split(u';', Qt::SkipEmptyParts))
             QmExec("insert into T3_YpQyDj(FSpid, FSL) values(?, ?)", {r.section(u',', 0, 0).toLongLong(),
                                                                     r.section(u',', 1, 1).toDouble()});
@@ -84,6 +103,7 @@ private Q_SLOTS:
         QFETCH(QString, trigger);
         QFETCH(QString, productId);
         QmTestFixture fx;
+        addProducts();
         QmExec("insert into T3_YpQyDj(FSpid, FSL) values(10005, 3)");
         QmExec("create trigger NoMore " + trigger + " on T3_YpQyDj begin select raise(abort, '登记被拒绝'); end");
         QmScriptedMessages msgs;

@@ -155,6 +155,7 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, after);
         Fixture fx;
+        AddCatalogueSamples(5);
         QmScriptedMessages msgs;
         QString focus, selected, caption, button;
         bool isDefault = false;
