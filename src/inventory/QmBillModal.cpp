@@ -137,9 +137,17 @@ TFrmBillModal::TFrmBillModal(QmBillKindId kind, const QString &mode, QWidget *pa
     SetHelpPage(Picker().helpPage, Picker().helpTitle);
     setSizeGripEnabled(true);
     buildWidgets();
-    // How far a bill was returned matters only where one is chosen to reverse.
+    // How far a bill was returned matters only where one is chosen to reverse;
+    // there a bill returned in full is greyed as well, the column being last.
     if (!m || !m->reversing)
         hideColumn(SgCgrkd, ReturnMarkField);
+    else if (m_kind.hasReversal())
+        SgCgrkd->OnDrawRow = [this](TKipColumns *, int, int row, QColor &textColor, QColor &) {
+            const TQmField *mark = QryCgrkd->FindField(ReturnMarkField);
+            const int recNo = SgCgrkd->RecNoAtRow(row);
+            if (mark && recNo > 0 && mark->ValueAt(recNo).toString() == FullyReturnedMark)
+                textColor = Qt::gray;
+        };
     layOut();
     connectActions();
     resize(1100, 640);

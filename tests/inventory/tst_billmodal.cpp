@@ -1,6 +1,6 @@
 // The bill pickers driven through their widgets: which bills each mode lists
-// for a period, what confirming returns or previews, the period moved, the
-// columns per kind, and pictures.
+// for a period, what confirming returns or previews, what mode "3" offers to
+// reverse, the period moved, the columns per kind, and pictures.
 #include "KipGrid.h"
 #include "QmBillModal.h"
 #include "QmCgrkdModal.h"
@@ -11,7 +11,9 @@
 #include "QmErrors.h"
 #include "QmFiles.h"
 #include "QmModalProbe.h"
+#include "QmOtherWorkstation.h"
 #include "QmPrint.h"
+#include "QmReversal.h"
 #include "QmReportPreview.h"
 #include "QmScriptedMessages.h"
 #include "QmShot.h"
@@ -311,6 +313,81 @@ private Q_SLOTS:
         QString billNo = QStringLiteral("stale");
         ShowCgrkdModal(mode, billNo);
         QCOMPARE(billNo, returned);
+    }
+
+    // ---- what mode "3" offers ------------------------------------------------------------
+
+    // Mode "3" offers the posted bills that are no reversal, each marked with
+    // how far saved reversals returned it. Confirming one returned in full is
+    // refused, also when another workstation returned the rest after the list
+    // was read; the picker stays open and returns nothing until a bill with
+    // something left is chosen.
+    void reversalOffer()
+    {
+        QmScriptedMessages messages;
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        const auto addMaster = [&](const char *no, const char *date, const QString &state) {
+            QmExec("INSERT INTO T2_Cgrkd(DjID, Djrq, Djfs, Vender, State) VALUES(?, ?, ?, '九州通医药集团', ?)",
+                   {no, date, k.reversalText, state});
+        };
+        // 0501 returned in full by a posted reversal, 0502 in part by a draft
+        // (its last line left out), 0429 not at all; a reversal of an
+        // earlier version (no lines naming a bill) is posted on 0503.
+        CopyReversalLines(k, "RK202405010001", "RK202405040001");
+        addMaster("RK202405040001", "2024.05.04", BillStatePosted);
+        CopyReversalLines(k, "RK202405020001", "RK202405050001");
+        QmExec("DELETE FROM T2_CgrkdMx WHERE DjID='RK202405050001' AND xh=4");
+        addMaster("RK202405050001", "2024.05.05", BillStateDraft);
+        addMaster("RK202405030002", "2024.05.03", BillStatePosted);
+
+        OpenPicker p(QStringLiteral("3"), QSize(1100, 640));
+        QCOMPARE(listed(p.w), (QStringList{"20240502", "20240501", "20240429"}));
+        QStringList marks;
+        for (int recNo = 1; recNo <= p->QryCgrkd->RecordCount(); ++recNo)
+            marks << p->QryCgrkd->FieldByName(ReturnMarkField)->ValueAt(recNo).toString();
+        QCOMPARE(marks, (QStringList{"部分退回", "已全部退回", ""}));
+        QCOMPARE(visibleCaptions(p->SgCgrkd).last(), QStringLiteral("退回情况"));
+        SaveShot(p.w, QStringLiteral("picker-cgrk-3-returns"));
+
+        // 0501: returned in full.
+        QTest::keyClick(p->SgCgrkd, Qt::Key_Down);
+        QCOMPARE(p->QryCgrkd->FieldByName("DjID")->AsString(), QStringLiteral("RK202405010001"));
+        QTest::mouseClick(p->B5, Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{"单据RK202405010001已全部退回，不能再撤销"});
+        QVERIFY(p->isVisible());
+        QCOMPARE(p->Result(), QString());
+
+        // 0502: another workstation saves the line the draft left out.
+        QTest::keyClick(p->SgCgrkd, Qt::Key_Up);
+        QmOtherWorkstation().exec("INSERT INTO T2_CgrkdMx(DjID, xh, SPID, SL, PH, YDjID) SELECT 'RK202405050001', 4, "
+                                  "SPID, -SL, PH, DjID FROM T2_CgrkdMx WHERE DjID='RK202405020001' AND xh=4");
+        QTest::mouseClick(p->B5, Qt::LeftButton);
+        QCOMPARE(messages.texts().last(), QStringLiteral("单据RK202405020001已全部退回，不能再撤销"));
+        QCOMPARE(p->Result(), QString());
+
+        // 0429: nothing returned yet.
+        QTest::keyClick(p->SgCgrkd, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(p->QryCgrkd->FieldByName("DjID")->AsString(), QStringLiteral("RK202404290001"));
+        QTest::mouseClick(p->B5, Qt::LeftButton);
+        QCOMPARE(p->Result(), QStringLiteral("RK202404290001"));
+        QCOMPARE(messages.texts().size(), 2);
+    }
+
+    // The mark is a column of mode "3" alone.
+    void returnMarkOnlyWhenReversing_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1") << "1" << false;
+        QTest::newRow("2") << "2" << false;
+        QTest::newRow("3") << "3" << true;
+    }
+    void returnMarkOnlyWhenReversing()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, shown);
+        OpenPicker p(mode);
+        QCOMPARE(visibleCaptions(p->SgCgrkd).contains(QStringLiteral("退回情况")), shown);
     }
 
     // ---- reprinting -------------------------------------------------------------------

@@ -1,16 +1,24 @@
-// The catalogue's logic without windows: the code and id a new product gets,
+// The catalogue's logic without windows: the code and id a new product gets
+// (never a deleted product's),
 // the required fields, writing a product through a live list, the delete
 // guard, and the classification trees' statements and filters.
 #include "QmBillKinds.h"
 #include "QmDataSet.h"
 #include "QmDbFunc.h"
 #include "QmErrors.h"
+#include "QmFiles.h"
+#include "QmMessages.h"
 #include "QmProduct.h"
+#include "QmScriptedMessages.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmTjRankKinds.h"
 
+#include <QFile>
+#include <QSqlQuery>
 #include <QTreeWidget>
+#include <sqlite3.h>
 #include <QtTest>
 
 namespace {
@@ -58,6 +66,19 @@ QString stored(qint64 id)
     for (const QVariant &v : r)
         texts << v.toString();
     return texts.join('|');
+}
+
+// A copy of the database as an earlier version left it: no reversal links.
+void dropNewColumns(const QString &file)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(file).constData(), &db);
+    for (const char *t : {"T2_CgrkdMx", "T2_CzdMx", "T2_YpBsMx"}) {
+        const QByteArray sql = QByteArray("DROP INDEX IX_") + t + "_YDjID; ALTER TABLE " + t + " DROP COLUMN YDjID";
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(db));
+    }
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -161,6 +182,89 @@ private Q_SLOTS:
         list.Requery();
         WriteProduct(list, p, QmProductWrite::Insert);
         QCOMPARE(row("select Fspid from QmSpjk"), QVariantList{43});
+    }
+
+    // The newest product deleted, a new one never takes its id, so nothing
+    // the deleted one left (a stock row and its prices, a shortage
+    // registration, receipts in the statistics) passes to the new one: not
+    // when the deleted one left nothing, not in a database of an earlier
+    // version (no counter), not after an older copy is restored.
+    void idsAreNeverGivenAgain_data()
+    {
+        QTest::addColumn<QString>("left");       // what product 3 left behind
+        QTest::addColumn<QString>("database");   // "", "earlier" or "restored"
+        QTest::addColumn<qint64>("newId");
+        QTest::newRow("nothing left behind") << "" << "" << qint64(4);
+        QTest::newRow("a stock row at its prices") << "stock" << "" << qint64(4);
+        QTest::newRow("a shortage registration") << "shortage" << "" << qint64(4);
+        QTest::newRow("a posted receipt") << "receipt" << "" << qint64(4);
+        QTest::newRow("an earlier database, a stock row of 7") << "stock 7" << "earlier" << qint64(8);
+        QTest::newRow("an older copy restored") << "" << "restored" << qint64(4);
+        QTest::newRow("an older copy of an earlier version restored") << "" << "restored earlier" << qint64(4);
+    }
+    void idsAreNeverGivenAgain()
+    {
+        QFETCH(QString, left);
+        QFETCH(QString, database);
+        QFETCH(qint64, newId);
+        QmTestFixture fx;
+        QmScriptedMessages messages;
+        TQmQuery list;
+        openList(list);
+        QmProduct p = sampleProduct();
+        for (const char *name : {"阿莫西林胶囊", "复方甘草片"}) {
+            p["Fspmc"] = QString::fromUtf8(name);
+            WriteProduct(list, p, QmProductWrite::Insert);
+        }
+        const QString older = fx.appPath() + "older.dtd";
+        if (database.startsWith("restored")) {
+            QmExec("VACUUM INTO ?", {older});
+            if (database.endsWith("earlier"))
+                dropNewColumns(older);
+        }
+        p["Fspmc"] = "西洋参";
+        WriteProduct(list, p, QmProductWrite::Insert);
+        QCOMPARE(list.FieldByName("Fspid")->AsInteger(), 3);
+        QVERIFY(DeleteUnusedProduct(list));   // the current record is the new one
+        QCOMPARE(row("select count(*) from QmSpjk where Fspid=3"), QVariantList{0});
+        // What a list read before the delete could still write for it.
+        const qint64 oldId = left == "stock 7" ? 7 : 3;
+        if (left.startsWith("stock"))
+            QmExec("insert into T3_Spk(SPID, PH, Kcsl, Cbj, Lsj) values(?, 'X2405', 30, 45, 60)", {oldId});
+        else if (left == "shortage")
+            QmExec("insert into T3_YpQyDj(FSpid, FSL) values(3, 5)");
+        else if (left == "receipt") {
+            QmExec("insert into T2_Cgrkd(DjID, Djrq, State) values('RK202405200001', '2024.05.20', '登帐')");
+            QmExec("insert into T2_CgrkdMx(DjID, xh, SPID, Fspmc, SL, Gje, Lse) "
+                   "values('RK202405200001', 1, 3, '西洋参', 30, 1350, 1800)");
+        }
+        if (database == "earlier")
+            QmExec("delete from QmSys where FCode='QmSpjk_Fspid'");
+        else if (database.startsWith("restored")) {
+            RestoreDatabase(older);
+            QCOMPARE(messages.texts(QmMsgKind::Warning), QStringList());
+            QCOMPARE(row("select count(*) from pragma_table_info('T2_CgrkdMx') where name='YDjID'"), QVariantList{1});
+            list.Requery();
+        }
+
+        QCOMPARE(NextProductId(), newId);
+        p["Fspmc"] = "布洛芬缓释胶囊";
+        WriteProduct(list, p, QmProductWrite::Insert);
+        QCOMPARE(list.FieldByName("Fspid")->AsLargeInt(), newId);
+        QCOMPARE(row("select Fspmc from QmSpjk where Fspid=?", {newId}), QVariantList{"布洛芬缓释胶囊"});
+        // The new product has nothing of the old one's.
+        QCOMPARE(row("select count(*) from T3_Spk where SPID=?", {newId}), QVariantList{0});
+        QCOMPARE(row("select count(*) from T3_YpQyDj where FSpid=?", {newId}), QVariantList{0});
+        QCOMPARE(row("select count(*) from T3_Spk where SPID=?", {oldId}), QVariantList{left.startsWith("stock") ? 1 : 0});
+        QCOMPARE(row("select count(*) from T3_YpQyDj where FSpid=3"), QVariantList{left == "shortage" ? 1 : 0});
+        // The purchase ranking names no product for the old id's receipt.
+        const QmTjWhere where = QmTjPeriodWhere("2024.05.01", "2024.05.31");
+        QSqlQuery ranking =
+            QmExec(QmTjRankStatement(QmTjRankKindOf(QmTjRankId::Cgrktj), where.sql, QmTjRankSort::Quantity), where.params);
+        QStringList ranked;
+        while (ranking.next())
+            ranked << ranking.value("SPid").toString() + u':' + ranking.value("Fspmc").toString();
+        QCOMPARE(ranked, left == "receipt" ? QStringList{"3:"} : QStringList());
     }
 
     // A modified product keeps its id and its split mark.

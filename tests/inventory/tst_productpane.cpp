@@ -7,6 +7,8 @@
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmModalProbe.h"
+#include "QmOtherWorkstation.h"
+#include "QmProduct.h"
 #include "QmProductPane.h"
 #include "QmQryMode.h"
 #include "QmScriptedMessages.h"
@@ -468,6 +470,34 @@ private Q_SLOTS:
             QTest::mouseDClick(pane.SgYp->viewport(), Qt::LeftButton, {}, at);
         }
         QCOMPARE(spy.count(), taken);
+    }
+
+    // Told that the catalogue changed (the catalogue window closed), the pane
+    // reads it again: products another workstation added and deleted show,
+    // and the product the user stood on stays current though its row moved.
+    void readsTheCatalogueAgainWhenAnnounced()
+    {
+        Fixture fx;
+        TQmClassTree tree;
+        TQmProductPane pane(setupOf(&tree));
+        pane.Prepare();
+        QVERIFY(pane.QryYp->Locate("Fspid", 3));
+        {
+            QmOtherWorkstation other;
+            other.exec("insert into QmSpjk(Fspid, Fszm, Fspmc) values(6, '09998', '维生素C片'), (7, '09999', '感冒灵颗粒')");
+            other.exec("delete from QmSpjk where Fspid=4");
+        }
+        QCOMPARE(pane.QryYp->RecordCount(), 5);
+
+        AnnounceCatalogueChange();
+
+        QStringList listed;
+        for (int r = 1; r <= pane.QryYp->RecordCount(); ++r)
+            listed << pane.QryYp->FieldByName("Fspmc")->ValueAt(r).toString();
+        QCOMPARE(listed, (QStringList{"维生素C片", "感冒灵颗粒", "阿莫西林胶囊", "阿司匹林肠溶片", "板蓝根颗粒",
+                                      "鱼油软胶囊"}));
+        QCOMPARE(pane.QryYp->FieldByName("Fspmc")->AsString(), QStringLiteral("板蓝根颗粒"));
+        QCOMPARE(pane.LbCount->text(), QStringLiteral("记录条数: 6"));
     }
 };
 
