@@ -235,8 +235,18 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
 void QmPosting::postLines(const QmBillKind &kind, const QString &billNo,
                           void (QmPosting::*postLine)(const QmPostLine &))
 {
-    if (kind.hasReversal())
-        CheckReversalBill(kind, billNo);
+    if (kind.hasReversal()) {
+        QmSqliteStatement &link = statement(ReversalLink + kindIndex(kind), [&] {
+            return QStringLiteral("SELECT %2 FROM %1 WHERE DjID=? AND %2 IS NOT NULL LIMIT 1")
+                .arg(kind.lineTable, ReversalSourceColumn);
+        });
+        link.bind(1, billNo);
+        if (link.step()) {
+            const QString source = link.text(0);
+            link.reset();
+            CheckReversalBill(kind, billNo, source);
+        }
+    }
     for (const QmPostLine &line : ReadLines(kind, billNo)) {
         // A product deleted after the line was written would otherwise get
         // a stock row that the next new product could take over.

@@ -89,7 +89,8 @@ private:
         FindBatch, InsertRksl, InsertQtsl, UpdateRksl, UpdateQtsl, Catalogue,
         LossUpdate, LossToZero, CountUpdate, PriceUpdate,
         ProductExists, SourceProduct, SplitProduct, SplitMemo, SplitSource, SplitStock,
-        LinesOfKind,                     // + kind index
+        ReversalLink,                    // + kind index
+        LinesOfKind = ReversalLink + 7,  // + kind index
         MarkState = LinesOfKind + 7,       // + kind index
         SlotCount = MarkState + 7
     };

@@ -225,11 +225,9 @@ void CheckReversalBatch(const QmBillKind &kind, const QString &billNo, qint64 sp
         checkBatches(kind, billNo, source, QmReturnsCounted::Saved, QString(), &spid, &ph);
 }
 
-void CheckReversalBill(const QmBillKind &kind, const QString &billNo)
+void CheckReversalBill(const QmBillKind &kind, const QString &billNo, const QString &source)
 {
-    const QString source = ReversalSource(kind, billNo);
-    if (!source.isEmpty())
-        checkBatches(kind, billNo, source, QmReturnsCounted::Posted, QStringLiteral("单据%1：").arg(billNo));
+    checkBatches(kind, billNo, source, QmReturnsCounted::Posted, QStringLiteral("单据%1：").arg(billNo));
 }
 
 void CheckWrittenLine(const TQmDataSet &lines)

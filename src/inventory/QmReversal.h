@@ -74,9 +74,9 @@ int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString
 // when billNo is a reversal whose lines of the batch (spid, ph) would return,
 // with its source's other saved reversals, more than the source received.
 void CheckReversalBatch(const QmBillKind &kind, const QString &billNo, qint64 spid, const QString &ph);
-// The same for every batch of billNo (posting, among the posted reversals),
-// the message naming the bill.
-void CheckReversalBill(const QmBillKind &kind, const QString &billNo);
+// The same for every batch of billNo, a reversal of source (posting, among
+// the posted reversals), the message naming the bill.
+void CheckReversalBill(const QmBillKind &kind, const QString &billNo, const QString &source);
 
 // What a bill line that was just written (the current record of lines, a
 // bill's lines query) must meet, inside the write's transaction: its product

@@ -4,6 +4,7 @@
 #include "QmErrors.h"
 #include "QmMessages.h"
 #include "QmPosting.h"
+#include "QmProduct.h"
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
@@ -12,6 +13,7 @@
 #include "QmText.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -632,8 +634,9 @@ private Q_SLOTS:
 
     // ---- stock split ----------------------------------------------------------
 
-    // Two lines make two products with the next free ids, each copied from its
-    // source, with a stock row of SL x FClxs under the source batch's number.
+    // Two lines make two products with newly drawn ids (above every id used,
+    // here 10050), each copied from its source, with a stock row of SL x FClxs
+    // under the source batch's number.
     void splitMakesNewProducts()
     {
         QmTestFixture fx;
@@ -643,8 +646,11 @@ private Q_SLOTS:
         addBatch(10001, "B2", 10, 20, 30);
         addSplitBill("Cl202405060001", {{"A1", 2, 2, 3, 12, "粒", "0.25g", "2027.06.30"},
                                         {"B2", 1, 0.8333, 1.25, 24, "板", "12粒", "2026.01.31"}});
+        QSignalSpy announced(&QmCatalogueNotice::instance(), &QmCatalogueNotice::changed);
 
         QVERIFY(AuditSave(QmBillKindId::YpCl, {"Cl202405060001"}, "库存拆零单审核"));
+        // The product lists of open windows read the new products.
+        QCOMPARE(announced.count(), 1);
 
         QCOMPARE(state(ypCl(), "Cl202405060001"), BillStatePosted);
         const QString product = "SELECT FSPID, Fszm, Fpym, Fwbm, Fspmc, Fsptymc, Fspgg, Fspcd, Fpzwh, FSplb, Fspdw, "
