@@ -38,9 +38,11 @@ enum class QmLineWrite { Insert, Update };
 
 // Appends line to lines (Insert) or writes it over the current record
 // (Update), posting at once in one transaction; check runs first inside it
-// and raises to refuse the write (the rules that read stored rows). On any
-// failure the pending insert or edit is cancelled, so lines shows only what
-// the table holds, and the failure reaches the caller.
+// and raises to refuse the write (the rules that read stored rows); the line
+// as stored is then held to CheckWrittenLine (its product still in the
+// catalogue, a reversal within what its bill has left). On any failure the
+// pending insert or edit is cancelled, so lines shows only what the table
+// holds, and the failure reaches the caller.
 void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how,
                    const std::function<void()> &check = {});
 

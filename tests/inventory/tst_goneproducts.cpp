@@ -72,11 +72,13 @@ private Q_SLOTS:
         QVERIFY(gotoProduct(w.w, "维生素C片"));
         deleteElsewhere(4);
         bool editor = false;
-        QObject context;
-        OnNextModal(&context, [&](QDialog *d) { editor = qobject_cast<TFrmQmLineEd *>(d) != nullptr; });
-        w->SgYp->setFocus();
-        QTest::keyClick(w->SgYp, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        {
+            QObject context;   // looks for an editor only while Enter is handled
+            OnNextModal(&context, [&](QDialog *d) { editor = qobject_cast<TFrmQmLineEd *>(d) != nullptr; });
+            w->SgYp->setFocus();
+            QTest::keyClick(w->SgYp, Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
         QVERIFY(!editor);
         QCOMPARE(messages.texts(QmMsgKind::Warning),
                  QStringList{"商品“维生素C片”（商品ID 4）已不在商品档案中，不能添加到单据"});
