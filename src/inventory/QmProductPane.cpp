@@ -302,7 +302,7 @@ void TQmProductPane::ReadCatalogueAgain()
     QryYp->Requery();
     if (product.isValid() && !(batch && QryYp->Locate(QStringLiteral("Fspid;PH"), {product, ph})))
         QryYp->Locate(QStringLiteral("Fspid"), product);
-    ShowRecordCount();
+    RefreshClassTree();
 }
 
 bool TQmProductPane::ConfirmCurrentProduct()
