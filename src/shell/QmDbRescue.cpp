@@ -72,7 +72,8 @@ TFrmQmDbRescue::TFrmQmDbRescue(const QmDbProblem &problem, QmRescueMoment moment
     }
     layout->addStretch();
     (m_newest ? BtnRestoreNewest : BtnRestoreOther)->setDefault(true);
-    resize(520, 300);
+    // As high as its wrapped texts and buttons need at its width.
+    resize(520, layout->totalHeightForWidth(520));
 
     QmConnect(BtnRestoreNewest, &QPushButton::clicked, this, &TFrmQmDbRescue::BtnRestoreNewestClick);
     QmConnect(BtnRestoreOther, &QPushButton::clicked, this, &TFrmQmDbRescue::BtnRestoreOtherClick);
