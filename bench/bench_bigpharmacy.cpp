@@ -195,7 +195,7 @@ void buildPurchases(sqlite3 *db)
         h.cgy = QStringLiteral("采购员");
         h.czy = QStringLiteral("管理员");
         h.state = QStringLiteral("草稿");
-        WriteBillMaster(kind, h, false);
+        WriteBillMaster(kind, h, QmLinesOf::NewBill);
         chunk << no;
         if (chunk.size() == 500 || r == Receipts - 1) {
             SetBillStates(kind, chunk, QStringLiteral("草稿"), QStringLiteral("待核"));

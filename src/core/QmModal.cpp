@@ -2,6 +2,7 @@
 
 #include "QmDefine.h"
 #include "QmDmMain.h"
+#include "QmErrors.h"
 #include "QmGuard.h"
 #include "QmHelp.h"
 #include "QmLog.h"
@@ -83,8 +84,16 @@ void TFrmQmModal::FormCreate()
     }
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    if (FrmQmDmMain && UserLoggedIn)
-        WriteUserLog(windowTitle());
+    if (FrmQmDmMain && UserLoggedIn) {
+        // The row records the opening; it is no condition of it. Another
+        // workstation holding the database must not keep a dialog (the save
+        // dialog, the close question) from opening.
+        try {
+            WriteUserLog(windowTitle());
+        } catch (const EQmBase &e) {
+            LogError(QStringLiteral("记录用户日志失败") + windowTitle(), ErrSepComma, e.message());
+        }
+    }
 }
 
 int TFrmQmModal::ShowAndFree()

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every dialog of the program. It gives each one the same rules:
 // shown modally and freed when it closes, Esc closes it, the user's font
-// choice, a user-log row for every dialog opened after the login, and the
-// opening animation.
+// choice, a user-log row for every dialog opened after the login (a row that
+// cannot be written goes to the error log instead, and the dialog opens), and
+// the opening animation.
 //
 // A dialog is made by TFrmQmModal::Create<T>(...), which runs the create step
 // once T has built its widgets and caption (a base constructor cannot see
@@ -24,8 +25,8 @@ public:
     explicit TFrmQmModal(QWidget *parent = nullptr);
     ~TFrmQmModal() override;
 
-    // Constructs T and runs its create step. A failing create step (the
-    // user-log insert) frees the dialog and reaches the caller.
+    // Constructs T and runs its create step. A failing create step frees the
+    // dialog and reaches the caller.
     template <class T, class... Args>
     static T *Create(Args &&...args)
     {
@@ -48,7 +49,8 @@ protected:
     virtual void PrepareShow() {}
     // Runs once after construction: the font choice (cnBoolFont), title-bar
     // buttons (system menu and maximise, no minimise), and the user-log row
-    // with the caption once a user is logged in.
+    // with the caption once a user is logged in; a row that cannot be written
+    // is logged in the error log and the dialog goes on.
     virtual void FormCreate();
     // Runs when the dialog is shown: the opening animation (vnAnimateForm),
     // else centred on the desktop.

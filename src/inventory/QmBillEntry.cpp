@@ -140,7 +140,8 @@ public:
     void setBillMode(const QString &mode, const QString &hint, bool alert) override
     {
         m_w.BillMode = mode;
-        m_w.SetModeHint(hint, alert ? QColor(Qt::red) : QColor(Qt::black));
+        // The counter sale has one mode and shows none.
+        m_w.SetModeHint(m_w.Kind().audited ? hint : QString(), alert ? QColor(Qt::red) : QColor(Qt::black));
     }
     QmBillHeader header() const override { return m_w.BillHeader(); }
     void showHeader(const QmBillHeader &header, bool withCost) override { m_w.ShowBillHeader(header, withCost); }
@@ -692,7 +693,7 @@ bool TFrmQmBillEntry::DrawBillNo()
 
 QmLinesOf TFrmQmBillEntry::LinesOf() const
 {
-    return BillMode == BillModeDraft ? QmLinesOf::LoadedBill : QmLinesOf::NewBill;
+    return Life().LinesOf();
 }
 
 void TFrmQmBillEntry::OpenProductPane()
@@ -784,7 +785,9 @@ void TFrmQmBillEntry::ActAddExecute()
     if (Pane->HasRows()) {
         if (!Life().EnsureBill() || !Pane->ConfirmCurrentProduct() || refusesCurrentProduct())
             return;
-        CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
+        Life().WriteLines([this] {
+            CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
+        });
     }
     UpdateTotals();
 }
@@ -793,7 +796,9 @@ void TFrmQmBillEntry::ActModExecute()
 {
     if (!HasLines())
         return;
-    CreateEditor()->EditLine(QStringLiteral("Mod"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
+    Life().WriteLines([this] {
+        CreateEditor()->EditLine(QStringLiteral("Mod"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
+    });
     UpdateTotals();
 }
 
@@ -813,7 +818,7 @@ void TFrmQmBillEntry::ActdelExecute()
     if (!HasLines())
         return;
     try {
-        DeleteLineAndRenumber(m_kind, BillNo(), LinesOf(), *QryCgrkMx);
+        Life().WriteLines([this] { DeleteLineAndRenumber(m_kind, BillNo(), LinesOf(), *QryCgrkMx); });
     } catch (...) {
         // The lines now show what the table holds; so do the totals.
         QmGuarded([this] { UpdateTotals(); });

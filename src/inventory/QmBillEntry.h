@@ -126,7 +126,8 @@ public:
     // takes no line until adding one or 新单据 draws a number. Answers
     // whether a number was drawn.
     bool DrawBillNo();
-    // Whose lines the window writes: a loaded draft's or its new bill's.
+    // Whose lines the window writes: a loaded draft's (in the state it was
+    // loaded in) or its new bill's.
     QmLinesOf LinesOf() const;
     // Re-runs the product pane's query.
     void OpenProductPane();

@@ -8,6 +8,7 @@
 #include "QmSaveChoice.h"
 #include "QmSaveFailure.h"
 #include "QmSettings.h"
+#include "QmSql.h"
 
 namespace {
 const QString NoSupplierMessage = QStringLiteral("没有选择供应商，或者供应商档案不完善！");
@@ -17,9 +18,36 @@ const QString AbandonQuestion = QStringLiteral("你要放弃当前单据吗？")
 const QString CloseQuestion = QStringLiteral("数据已修改，是否保存？");
 const QString DraftRefusal = QStringLiteral("存在草稿单据处理事件,不可切换！");
 
+const QString LeftForNextText = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。");
+const QString LeftOnCloseText = QStringLiteral("\n本窗口的这次修改没有保存。");
+const QString KeptAsStoredText = QStringLiteral("单据保持上次保存的内容。");
+
 QString noNumberQuestion(const QString &cause)
 {
     return QStringLiteral("取新单据编号不成功,存在原因：\n%1\n\n当前没有单据,不能录入明细。是否重试？").arg(cause);
+}
+
+// Another workstation (or program) holds the database: waiting may help.
+bool isBusy(const EQmBase &e)
+{
+    return e.message() == MsgDbBusy;
+}
+
+QString saveBusyQuestion(const QString &cause)
+{
+    return cause + QStringLiteral("\n\n单据还没有保存。是否重试？");
+}
+
+QString closeBusyQuestion(const QString &cause, const QString &keptText)
+{
+    return cause + QStringLiteral("\n\n单据还没有保存。选“是”重试，选“否”不保存，关闭窗口，选“取消”回到窗口。")
+           + (keptText.isEmpty() ? QString() : u'\n' + keptText);
+}
+
+QString closeFailedQuestion(const QString &cause, const QString &keptText)
+{
+    return SaveFailedText(cause) + QStringLiteral("\n\n是否不保存，关闭窗口？")
+           + (keptText.isEmpty() ? QString() : u'\n' + keptText);
 }
 } // namespace
 
@@ -50,17 +78,91 @@ QmBillLife::QmBillLife(const QmBillKind &kind, QmBillWindow &window)
 {
 }
 
-bool QmBillLife::writeMaster(Loading *loading)
+QmLinesOf QmBillLife::LinesOf() const
+{
+    if (m_window.billMode() == BillModeDraft)
+        return {QmLinesOf::LoadedBill, m_window.header().state};
+    return QmLinesOf::NewBill;
+}
+
+void QmBillLife::leaveBill(const QString &what)
+{
+    m_window.showWarning(what + LeftForNextText);
+    nextBill();
+}
+
+void QmBillLife::WriteLines(const std::function<void()> &write)
 {
     try {
-        WriteBillMaster(m_kind, m_window.header(), m_window.billMode() == BillModeDraft);
-        return true;
-    } catch (const EQmBase &e) {
+        write();
+    } catch (const EQmBillChanged &e) {
+        leaveBill(e.message());
+    }
+}
+
+QmBillLife::Written QmBillLife::saveWrite(const std::function<void()> &write, const QString &module,
+                                          Loading *loading)
+{
+    const auto hide = [&] {
         if (loading)
             loading->hide();
-        LogError(m_window.caption(), m_kind.life.failureSeparator, e.message());
-        m_window.showWarning(SaveFailedText(e.message()));
-        return false;
+        else
+            m_window.hideLoading();
+    };
+    for (;;) {
+        try {
+            write();
+            return Written::Yes;
+        } catch (const EQmBillChanged &e) {
+            hide();
+            leaveBill(e.message());
+            return Written::BillLeft;
+        } catch (const EQmBase &e) {
+            hide();
+            LogError(module, m_kind.life.failureSeparator, e.message());
+            if (!isBusy(e)) {
+                m_window.showWarning(SaveFailedText(e.message()));
+                return Written::No;
+            }
+            if (!m_window.askYesNo(saveBusyQuestion(e.message())))
+                return Written::No;
+        }
+    }
+}
+
+bool QmBillLife::SaveWrite(const std::function<void()> &write, const QString &module)
+{
+    return saveWrite(write, module, nullptr) == Written::Yes;
+}
+
+QmBillLife::Written QmBillLife::writeMaster(Loading *loading)
+{
+    return saveWrite([this] { WriteBillMaster(m_kind, m_window.header(), LinesOf()); }, m_window.caption(),
+                     loading);
+}
+
+bool QmBillLife::CloseWrite(const std::function<void()> &write, const QString &module, const QString &keptText)
+{
+    for (;;) {
+        try {
+            write();
+            return true;
+        } catch (const EQmBillChanged &e) {
+            m_window.showWarning(e.message() + LeftOnCloseText);
+            return true;
+        } catch (const EQmBase &e) {
+            LogError(module, m_kind.life.failureSeparator, e.message());
+            if (!isBusy(e))
+                return m_window.askYesNo(closeFailedQuestion(e.message(), keptText));
+            switch (m_window.askYesNoCancel(closeBusyQuestion(e.message(), keptText))) {
+            case IdYes:
+                continue;
+            case IdNo:
+                return true;
+            default:
+                return false;
+            }
+        }
     }
 }
 
@@ -127,15 +229,15 @@ void QmBillLife::saveAndOutput(int choice)
     const QString billNo = m_window.header().billNo;
     if (choice == SaveNoPrint) {
         Loading loading(m_window, SavingText);
-        if (writeMaster(&loading))
+        if (writeMaster(&loading) == Written::Yes)
             nextBill(&loading);
         return;
     }
     const QString file = GetPrintFile(m_kind.reportId);
     Loading loading(m_window, LoadingPageText);
-    // A bill that could not be written stays on screen: printing it would
-    // show a bill the database does not hold.
-    if (!writeMaster(&loading))
+    // A bill that could not be written stays on screen (or was left, changed
+    // elsewhere): printing it would show a bill the database does not hold.
+    if (writeMaster(&loading) != Written::Yes)
         return;
     nextBill(&loading);
     if (choice == SaveAndPrint || file.isEmpty())
@@ -156,9 +258,16 @@ bool QmBillLife::Abandon()
     if (!m_window.askYesNo(AbandonQuestion))
         return false;
     if (m_window.billMode() == BillModeDraft) {
-        // The loaded bill's lines were edited in place: its master row follows them.
-        if (!writeMaster())
+        // The loaded bill's lines were edited in place: its master row follows
+        // them. A bill changed elsewhere has been left already.
+        switch (writeMaster()) {
+        case Written::Yes:
+            break;
+        case Written::BillLeft:
+            return true;
+        case Written::No:
             return false;
+        }
     } else {
         // A new bill's lines, or the lines a reversal copied: no master row
         // will ever name them.
@@ -170,16 +279,18 @@ bool QmBillLife::Abandon()
 bool QmBillLife::CloseQuery()
 {
     if (m_window.billMode() == BillModeDraft)
-        return writeMaster();
+        return CloseWrite([this] { WriteBillMaster(m_kind, m_window.header(), LinesOf()); }, m_window.caption(),
+                          KeptAsStoredText);
     if (!m_window.hasLines())
         return true;
     switch (m_window.askYesNoCancel(CloseQuestion)) {
     case IdYes:
         Save();
         return false;
-    case IdNo:
-        DeleteBillLines(m_kind, m_window.header().billNo);
-        return true;
+    case IdNo: {
+        const QString billNo = m_window.header().billNo;
+        return CloseWrite([&] { DeleteBillLines(m_kind, billNo); }, m_window.caption());
+    }
     default:
         return false;
     }

@@ -15,10 +15,18 @@
 // none can be drawn the window holds no bill (no number, no lines) and takes
 // no line until one is drawn: lines written under a saved bill's number
 // would join that bill.
+//
+// Another window or workstation may change the bill while it is open here:
+// every write checks the stored rows first (CheckLinesWritable). When the
+// bill is no longer the one the window holds, nothing is written, the user is
+// told what became of it, and the window leaves it for the next bill (or
+// closes, when that was asked). A window can always be closed: a last write
+// that fails offers to close without it.
 #include "QmBillKinds.h"
 #include "QmBillMaster.h"
 
 #include <QString>
+#include <functional>
 
 // BillMode values.
 inline const QString BillModeNew = QStringLiteral("0");
@@ -90,11 +98,13 @@ public:
     // first; then the save dialog decides.
     void Save();
     // 新单据, after the question: a new bill's lines are deleted, a loaded
-    // bill's master row is written again. Answers whether the window now
-    // shows the next bill. A window without a bill only draws a number.
+    // bill's master row is written again (unless it changed elsewhere).
+    // Answers whether the window now shows the next bill. A window without a
+    // bill only draws a number.
     bool Abandon();
-    // Whether the window may close now: a loaded bill is written and closes,
-    // a bill without lines closes, otherwise the question decides.
+    // Whether the window may close now: a loaded bill is written and closes
+    // (CloseWrite), a bill without lines closes, otherwise the question
+    // decides.
     bool CloseQuery();
     // 修改草稿: picks a draft and loads it in place of a new bill.
     void EditDraft();
@@ -113,12 +123,35 @@ public:
     // (DrawBillNo). Whatever adds a line asks this first.
     bool EnsureBill();
 
+    // Whose bill the window writes: the loaded bill, in the state it was
+    // loaded in, or a bill of its own not saved yet.
+    QmLinesOf LinesOf() const;
+    // Runs write, a write of the bill's lines (the line editor, a deletion,
+    // the till's own). When the bill changed elsewhere (EQmBillChanged) the
+    // user is told and the window leaves it for the next bill; any other
+    // failure reaches the caller.
+    void WriteLines(const std::function<void()> &write);
+    // Runs write, the write of a save. A failure is logged under module and
+    // told; while another workstation holds the database the user may try
+    // again. Answers whether it was written. A bill changed elsewhere is told
+    // and left for the next one.
+    bool SaveWrite(const std::function<void()> &write, const QString &module);
+    // Runs write, the last write before the window closes, and answers
+    // whether the window may close: written; the bill changed elsewhere
+    // (told); or, the write failing, the user chose to close without it
+    // (another workstation holding the database: or to try again).
+    // keptText tells what stays stored then.
+    bool CloseWrite(const std::function<void()> &write, const QString &module, const QString &keptText = {});
+
 private:
     class Loading;
-    // Writes the master row from the header; a failure is logged and warned
-    // here (the loading panel hidden first) and answers false, the bill
-    // staying on screen as it is.
-    bool writeMaster(Loading *loading = nullptr);
+    enum class Written { Yes, BillLeft, No };
+    // Writes the master row from the header (SaveWrite's way), the loading
+    // panel hidden before anything is told.
+    Written writeMaster(Loading *loading = nullptr);
+    Written saveWrite(const std::function<void()> &write, const QString &module, Loading *loading);
+    // Tells what became of the bill and goes on to the next one.
+    void leaveBill(const QString &what);
     // The refusal of 修改草稿 and of a reversal while a loaded or a reversal
     // bill is open; answers whether it refused.
     bool refusesSwitch();

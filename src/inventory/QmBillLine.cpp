@@ -9,14 +9,14 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace {
 
 void setColumns(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
 {
     const auto field = [&lines](const char *name) { return lines.FieldByName(QString::fromLatin1(name)); };
     if (how == QmLineWrite::Insert) {
-        field("DjID")->SetAsString(line.djId);
-        field("xh")->SetAsString(line.xh);
         field("SPID")->SetAsString(line.spid);
         field("Fspmc")->SetAsString(line.spmc);
         field("FSpGG")->SetAsString(line.spgg);
@@ -37,16 +37,39 @@ void setColumns(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how)
 
 } // namespace
 
-void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how, const std::function<void()> &check)
+int NextLineNo(const QmBillKind &kind, const QString &billNo)
 {
+    QSqlQuery q = QmExec(QStringLiteral("SELECT COALESCE(MAX(xh), 0) + 1 FROM %1 WHERE DjID=?").arg(kind.lineTable),
+                         {TextArg(billNo)});
+    return q.next() ? q.value(0).toInt() : 1;
+}
+
+void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,
+                  QmLineWrite how, const std::function<void()> &setColumns)
+{
+    const bool inserting = how == QmLineWrite::Insert;
     PostInTransaction(
-        lines, how == QmLineWrite::Insert,
+        lines, inserting,
         [&] {
-            if (check)
-                check();
-            setColumns(lines, line, how);
+            CheckLinesWritable(kind, billNo, whose);
+            if (inserting) {
+                // Counted inside the write lock: another window's line taken meanwhile is counted too.
+                lines.FieldByName(QStringLiteral("DjID"))->SetAsString(billNo);
+                lines.FieldByName(QStringLiteral("xh"))->SetAsInteger(NextLineNo(kind, billNo));
+            }
+            setColumns();
         },
         [&] { CheckWrittenLine(lines); });
+}
+
+void WriteBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,
+                   const QmBillLine &line, QmLineWrite how, const std::function<void()> &check)
+{
+    PostBillLine(kind, billNo, whose, lines, how, [&] {
+        if (check)
+            check();
+        setColumns(lines, line, how);
+    });
 }
 
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)
@@ -61,35 +84,53 @@ Currency LineAmount(double quantity, Currency price, QmLineAmounts rule)
     return Currency::fromRaw(std::int64_t((product < 0 ? -thousandths : thousandths) * 10));
 }
 
-void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, QmLinesOf whose, TQmQuery &lines)
+namespace {
+
+// The lines stored under billNo numbered 1..n in their stored order.
+void renumberStoredLines(const QmBillKind &kind, const QString &billNo)
+{
+    QSqlQuery q = QmExec(QStringLiteral("SELECT rowid, xh FROM %1 WHERE DjID=? ORDER BY rowid").arg(kind.lineTable),
+                         {TextArg(billNo)});
+    QList<QPair<qint64, QVariant>> stored;
+    while (q.next())
+        stored.append({q.value(0).toLongLong(), q.value(1)});
+    const QString renumber = QStringLiteral("UPDATE %1 SET xh=? WHERE rowid=?").arg(kind.lineTable);
+    for (int i = 0; i < stored.size(); ++i) {
+        const QVariant &xh = stored[i].second;
+        if (xh.isNull() || xh.toLongLong() != i + 1)
+            QmExec(renumber, {i + 1, stored[i].first});
+    }
+}
+
+void reopenLines(const QmBillKind &kind, const QString &billNo, TQmQuery &lines)
+{
+    OpenQuery(QStringLiteral("Select * from %1 where DjID=?").arg(kind.lineTable), {TextArg(billNo)}, &lines);
+}
+
+} // namespace
+
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines)
 {
     if (!lines.Active() || lines.IsEmpty())
         return;
+    const int current = lines.RecNo();
     lines.DisableControls();
     const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
     try {
         QmTransaction transaction;
         CheckLinesWritable(kind, billNo, whose);
         lines.Delete();
-        const TQmBookmark current = lines.Bookmark();
-        TQmField *xh = lines.FieldByName(QStringLiteral("xh"));
-        for (int recNo = 1; recNo <= lines.RecordCount(); ++recNo) {
-            lines.SetRecNo(recNo);
-            if (xh->AsInteger() == recNo && !xh->IsNull())
-                continue;
-            lines.Edit();
-            xh->SetAsInteger(recNo);
-            lines.Post();
-        }
+        renumberStoredLines(kind, billNo);
         transaction.commit();
-        if (current != InvalidBookmark)
-            lines.GotoBookmark(current);
     } catch (...) {
         // The records in memory went ahead of the rolled-back table.
         lines.Cancel();
-        OpenQuery(QStringLiteral("Select * from %1 where DjID=?").arg(kind.lineTable), {TextArg(billNo)}, &lines);
+        reopenLines(kind, billNo, lines);
         throw;
     }
+    reopenLines(kind, billNo, lines);
+    if (!lines.IsEmpty())
+        lines.SetRecNo(std::min(current, lines.RecordCount()));
 }
 
 QString SplitLineRefusal(double quantity, double stock, bool allowBelowZero)

@@ -1,6 +1,8 @@
 #pragma once
 // One bill line as a line editor writes it into the line table of its bill,
 // through the entry window's live lines query, and the amounts it carries.
+// Every write of a bill's lines goes through PostBillLine or
+// DeleteLineAndRenumber, which check the bill inside their transaction.
 #include "Currency.h"
 #include "QmBillKinds.h"
 #include "QmBillMaster.h"
@@ -17,9 +19,8 @@ class TQmQuery;
 
 struct QmBillLine
 {
-    // Written only with a new line; a modified line keeps them.
-    QString djId;
-    QString xh;     // the serial as the editor shows it
+    // Written only with a new line; a modified line keeps them. The bill
+    // number and the line's serial are the write's, not the line's.
     QString spid;
     QString spmc;
     QString spgg;
@@ -36,28 +37,41 @@ struct QmBillLine
 
 enum class QmLineWrite { Insert, Update };
 
-// Appends line to lines (Insert) or writes it over the current record
-// (Update), posting at once in one transaction; check runs first inside it
-// and raises to refuse the write (the rules that read stored rows); the line
-// as stored is then held to CheckWrittenLine (its product still in the
-// catalogue, a reversal within what its bill has left). On any failure the
-// pending insert or edit is cancelled, so lines shows only what the table
-// holds, and the failure reaches the caller.
-void WriteBillLine(TQmDataSet &lines, const QmBillLine &line, QmLineWrite how,
-                   const std::function<void()> &check = {});
+// The serial a new line of billNo takes: one above the highest stored under
+// it, whichever window stored it (1 for the first).
+int NextLineNo(const QmBillKind &kind, const QString &billNo);
+
+// The one way a window writes a line of its bill billNo into lines (its live
+// query on kind's line table), in one transaction: the bill is checked first
+// (CheckLinesWritable with whose), then setColumns fills the record (a new
+// one appended for Insert, the current one for Update) and it is posted, and
+// the line as stored is held to CheckWrittenLine (its product still in the
+// catalogue, a reversal within what its bill has left). A new line gets DjID
+// billNo and the serial NextLineNo, never one counted from what the window
+// shows. On any failure the pending insert or edit is cancelled, so lines
+// shows only what the table holds, and the failure reaches the caller
+// (EQmBillChanged when the bill changed elsewhere).
+void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,
+                  QmLineWrite how, const std::function<void()> &setColumns);
+
+// PostBillLine writing line's columns; check runs after the bill's check and
+// raises to refuse the write (the kind's rules that read stored rows).
+void WriteBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,
+                   const QmBillLine &line, QmLineWrite how, const std::function<void()> &check = {});
 
 // quantity x price under the kind's rule; Fixed answers the exact product too.
 Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);
 
 // Deletes the current line of lines (the entry window's live query on kind's
-// line table, holding lines of billNo) and numbers the lines it still shows
-// 1..n in its order, all in one transaction: a bill never keeps a gap or a
-// line number twice. The line that took the deleted one's place (the last
-// one when the last was deleted) stays current. On failure the table is as it
-// was, lines is read again with every line the table holds under billNo, and
-// the failure reaches the caller. Nothing happens when lines shows none.
-// Refused (CheckLinesWritable) unless whose may write the bill's lines.
-void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, QmLinesOf whose, TQmQuery &lines);
+// line table, holding lines of billNo) and numbers the lines stored under
+// billNo 1..n in their stored order, all in one transaction: a bill never
+// keeps a gap or a line number twice, whatever other windows added. lines is
+// then read again, so it shows every stored line with its stored number; the
+// line that took the deleted one's place (the last one when the last was
+// deleted) is current. On failure the table is as it was, lines is read again
+// all the same, and the failure reaches the caller. Nothing happens when lines
+// shows none. Refused (CheckLinesWritable) unless whose may write the bill.
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines);
 
 // ---- the stock split's rules --------------------------------------------------
 

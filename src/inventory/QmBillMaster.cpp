@@ -13,7 +13,7 @@ Currency TotalTextValue(const QString &text)
     return plain.trimmed().isEmpty() ? Currency() : Currency::fromString(plain);
 }
 
-void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, bool replace)
+void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, const QmLinesOf &whose)
 {
     const qint64 penNum = TotalTextValue(h.penNum).raw() / Currency::Scale;
     QString columns = QStringLiteral("DjID,Djrq,Djfs,Vender,PenNum,SlSum,");
@@ -28,12 +28,9 @@ void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, bool replace
     const QString marks = QStringLiteral("?,").repeated(values.size() - 1) + u'?';
 
     QmTransaction tx;
-    if (replace) {
-        if (RecordExists(QStringLiteral("SELECT 1 FROM %1 WHERE DjID=? AND State=?").arg(kind.masterTable),
-                         {TextArg(h.billNo), BillStatePosted}))
-            throw EQmError(QStringLiteral("单据%1已登帐，不能修改").arg(h.billNo));
+    CheckLinesWritable(kind, h.billNo, whose);
+    if (whose.whose == QmLinesOf::LoadedBill)
         QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.masterTable), {TextArg(h.billNo)});
-    }
     QmExec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.masterTable, columns, marks), values);
     tx.commit();
 }
@@ -51,18 +48,36 @@ std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString
                         text(6), text(7), text(8), text(9), text(10)};
 }
 
-void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, QmLinesOf whose)
+namespace {
+// What became of a loaded bill stored now in state, in the words the user is told.
+QString changedState(const QString &billNo, const QString &state)
+{
+    if (state == BillStatePosted)
+        return QStringLiteral("单据%1已在另一个窗口或另一台电脑上登帐。").arg(billNo);
+    if (state == BillStateMarked)
+        return QStringLiteral("单据%1已在审核中标记为待核，正等待登帐。").arg(billNo);
+    if (state == BillStateDraft)
+        return QStringLiteral("单据%1已被弃核，退回为草稿。").arg(billNo);
+    return QStringLiteral("单据%1的状态已变为“%2”。").arg(billNo, state);
+}
+} // namespace
+
+void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose)
 {
     if (billNo.trimmed().isEmpty())
         throw EQmError(NoBillNoText);
     QSqlQuery q = QmExec(QStringLiteral("SELECT State FROM %1 WHERE DjID=?").arg(kind.masterTable), {TextArg(billNo)});
     const bool stored = q.next();
-    if (whose == QmLinesOf::NewBill && stored)
-        throw EQmError(QStringLiteral("单据%1已经保存，不能再改动它的明细，请开始新单据").arg(billNo));
-    if (whose == QmLinesOf::LoadedBill && !stored)
-        throw EQmError(QStringLiteral("单据%1已不存在").arg(billNo));
-    if (whose == QmLinesOf::LoadedBill && q.value(0).toString() == BillStatePosted)
-        throw EQmError(QStringLiteral("单据%1已登帐，不能修改").arg(billNo));
+    if (whose.whose == QmLinesOf::NewBill) {
+        if (stored)
+            throw EQmBillChanged(QStringLiteral("单据%1已由另一个窗口或另一台电脑保存。").arg(billNo));
+        return;
+    }
+    if (!stored)
+        throw EQmBillChanged(QStringLiteral("单据%1已被另一个窗口或另一台电脑删除。").arg(billNo));
+    const QString state = VariantToText(q.value(0));
+    if (state != whose.loadedState)
+        throw EQmBillChanged(changedState(billNo, state));
 }
 
 void DeleteBillLines(const QmBillKind &kind, const QString &billNo)

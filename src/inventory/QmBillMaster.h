@@ -7,10 +7,12 @@
 // QmReversal's.
 #include "Currency.h"
 #include "QmBillKinds.h"
+#include "QmErrors.h"
 
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // The header of a bill as the entry window holds it; the totals are the texts
 // of its total labels ("0.#;;0" or "#,###.###").
@@ -33,15 +35,6 @@ struct QmBillHeader
 // is 0. Raises EConvertError when the text is not a number.
 Currency TotalTextValue(const QString &text);
 
-// Writes the master row of kind in one transaction: with replace, the stored
-// row of the same number is deleted first (a loaded draft saved again). The
-// totals are stored as the numbers their texts show, never as the texts, so
-// sums over the column add them up. The stock count writes no cost or retail
-// total. A stored row that is posted meanwhile (by another workstation) is
-// never replaced: EQmError, and it stays as it is. Failures propagate after
-// the rollback.
-void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, bool replace);
-
 // The master row of billNo as the header shows it, the totals as the texts of
 // the stored numbers; nothing when there is no such row.
 std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString &billNo);
@@ -49,17 +42,44 @@ std::optional<QmBillHeader> ReadBillHeader(const QmBillKind &kind, const QString
 // Why a window without a bill number takes no line.
 inline const QString NoBillNoText = QStringLiteral("当前没有单据编号，不能录入明细");
 
-// Whose lines a window writes under its bill number: a bill of its own that
-// is not saved yet, or a stored bill it loaded to edit.
-enum class QmLinesOf { NewBill, LoadedBill };
+// Whose bill a window writes under its bill number, and so what the stored
+// rows must still be for it to write: a bill of its own not saved yet (a new
+// bill, or a reversal being built) has no master row; a stored bill it loaded
+// to edit still has its master row, in the state it was loaded in ("草稿", or
+// "待核" where the picker offered a marked bill).
+struct QmLinesOf
+{
+    enum Whose { NewBill, LoadedBill };
+    QmLinesOf(Whose whose = NewBill, QString loadedState = BillStateDraft)
+        : whose(whose), loadedState(std::move(loadedState)) {}
+    Whose whose;
+    QString loadedState;
+};
 
-// Raises EQmError unless a window may write (add, change, delete) lines under
-// billNo, checked against the stored rows inside the caller's transaction. A
-// window's new bill has no master row: once one is stored (the bill saved, or
-// the number drawn again by another program), its lines are that bill's and
-// stay as they were saved. A loaded bill must still be stored and not posted.
-// An empty number is no bill at all.
-void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, QmLinesOf whose);
+// The bill a window holds has changed elsewhere (another window or another
+// workstation posted, marked, unmarked or deleted it, or saved a bill under a
+// new bill's number): the message says what happened, nothing was written,
+// and the window leaves the bill.
+class EQmBillChanged : public EQmError
+{
+public:
+    using EQmError::EQmError;
+};
+
+// What every write of an open bill (its lines added, changed, deleted or
+// renumbered, a reversal's copy, its master row) checks first inside its own
+// transaction: raises EQmBillChanged unless the stored rows still hold the
+// bill as whose has it. An empty number is no bill at all (EQmError).
+void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose);
+
+// Writes the master row of kind from the header in one transaction, first
+// checked against the stored rows (CheckLinesWritable): a new bill's row is
+// inserted, a loaded bill's row deleted and inserted again. The totals are
+// stored as the numbers their texts show, never as the texts, so sums over
+// the column add them up. The stock count writes no cost or retail total.
+// Failures propagate after the rollback: EQmBillChanged when the bill is no
+// longer the one the window holds, and nothing is written.
+void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, const QmLinesOf &whose);
 
 // Deletes the lines stored under billNo, in one transaction: the lines of a
 // bill abandoned before it was saved. The lines of a bill that has a master

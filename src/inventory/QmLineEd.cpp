@@ -302,7 +302,12 @@ void TFrmQmLineEd::EditLine(const QString &mode, TQmDataSet *linesQuery, int lin
     m_product = productQuery;
     m_billNo = billNo;
     m_serial = QString::number(lineCount + 1);
+    QString billChanged;
+    m_billChanged = &billChanged;
     ShowAndFree();
+    // The editor is gone by now: the window may leave the bill it wrote into.
+    if (!billChanged.isEmpty())
+        throw EQmBillChanged(billChanged);
 }
 
 void TFrmQmLineEd::PrepareShow()
@@ -396,8 +401,6 @@ void TFrmQmLineEd::SlChange()
 QmBillLine TFrmQmLineEd::LineFromControls()
 {
     QmBillLine line;
-    line.djId = EdDjid->text();
-    line.xh = EdXh->text();
     line.spid = EdSpid->text();
     line.spmc = EDSPmc->text();
     line.spgg = Edspgg->text();
@@ -443,10 +446,15 @@ void TFrmQmLineEd::confirmWrite()
     const QString module = inserting ? ed.insertFailureModule : ed.updateFailureModule;
     const QmBillLine line = LineFromControls();
     try {
-        WriteBillLine(*m_lines, line, inserting ? QmLineWrite::Insert : QmLineWrite::Update, [&] {
-            CheckLinesWritable(m_kind, m_billNo, m_linesOf);
-            CheckStoredLine(line);
-        });
+        WriteBillLine(m_kind, m_billNo, m_linesOf, *m_lines, line,
+                      inserting ? QmLineWrite::Insert : QmLineWrite::Update, [&] { CheckStoredLine(line); });
+    } catch (const EQmBillChanged &e) {
+        // Nothing was written and nothing typed here can be: the window says
+        // what happened once the editor has closed.
+        if (m_billChanged)
+            *m_billChanged = e.message();
+        done(7);
+        return;
     } catch (const EQmBase &e) {
         // Without a module of its own the failure goes to the error box and
         // the editor stays open with what was typed.

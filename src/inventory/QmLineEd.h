@@ -31,7 +31,11 @@ public:
     // row), on the lines query's current line ("Mod") or just for viewing
     // ("Qry"), and frees it when it closes, on every path (also when a stored
     // expiry is no date, which reaches the caller before anything shows). The
-    // serial of a new line is lineCount + 1. The queries are not owned.
+    // serial shown for a new line is lineCount + 1; it is stored under the
+    // bill's next serial (PostBillLine). The queries are not owned. When the
+    // write was refused because the bill changed elsewhere, the editor closes
+    // and EQmBillChanged reaches the caller once it is gone: the window then
+    // leaves the bill.
     void EditLine(const QString &mode, TQmDataSet *linesQuery, int lineCount, const QString &billNo,
                   TQmDataSet *productQuery);
 
@@ -39,8 +43,8 @@ public:
     const QmLineEditorKind &Editor() const { return m_kind.lineEditor; }
     Mode EditMode() const { return m_mode; }
     // Whose lines the editor writes: the entry window's new bill unless it
-    // says it loaded a stored bill to edit.
-    void SetLinesOf(QmLinesOf whose) { m_linesOf = whose; }
+    // says it loaded a stored bill to edit, and in which state.
+    void SetLinesOf(const QmLinesOf &whose) { m_linesOf = whose; }
 
     QLineEdit *EdDjid;
     QLineEdit *EdXh;
@@ -107,6 +111,7 @@ private:
     TQmDataSet *m_product = nullptr;
     QString m_billNo;
     QmLinesOf m_linesOf = QmLinesOf::NewBill;
+    QString *m_billChanged = nullptr;   // EditLine's: why the bill changed elsewhere
     QString m_serial;
     QString m_hiddenExpiry;   // the expiry of kinds that do not show it, as stored
 };

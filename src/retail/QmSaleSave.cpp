@@ -147,7 +147,7 @@ QmSaleOutcome SaveSale(const QmSaleInput &in)
         out.ok = true;
     } catch (const EQmBase &e) {
         out.message = e.message();
-        ReportSaveFailure(QStringLiteral("零售单据保存"), ErrSepPlain, e.message());
+        ReportSaveFailure(SaleSaveModule, ErrSepPlain, e.message());
     }
     return out;
 }

@@ -57,6 +57,9 @@ struct QmSaleOutcome
 // sale naming a member number that no member has, and a sale without lines,
 // are refused (EQmError) with nothing changed.
 QmSaleTotals WriteSale(const QmSaleInput &input);
-// WriteSale, and on a failure one error-log line (module "零售单据保存") and
+// The module text of a failed sale save's error-log line.
+inline const QString SaleSaveModule = QStringLiteral("零售单据保存");
+
+// WriteSale, and on a failure one error-log line (module SaleSaveModule) and
 // the failed-save warning. The sale's lines stay under its number either way.
 QmSaleOutcome SaveSale(const QmSaleInput &input);

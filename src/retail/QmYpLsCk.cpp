@@ -302,7 +302,7 @@ void TFrmQmYpLsCk::addCurrentProduct(bool withEditor)
         QryCgrkMx->Last();
         lastXh = QryCgrkMx->FieldByName(QStringLiteral("xh"))->AsInteger();
     }
-    CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, lastXh, BillNo(), QryYp);
+    Life().WriteLines([&] { CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, lastXh, BillNo(), QryYp); });
     UpdateTotals();
 }
 
@@ -314,23 +314,15 @@ void TFrmQmYpLsCk::ActAddExecute()
 
 void TFrmQmYpLsCk::AddProductLine()
 {
-    int lastXh = 0;
-    if (HasLines()) {
-        QryCgrkMx->Last();
-        lastXh = QryCgrkMx->FieldByName(QStringLiteral("xh"))->AsInteger();
-    }
     const TQmDataSet &p = *QryYp;
     const Currency cost = p.FieldByName(QStringLiteral("NewCbj"))->AsCurrency();
     const Currency price = p.FieldByName(QStringLiteral("NewLsj"))->AsCurrency();
     const Currency memberPrice = IsMemberSale() ? MemberPrice(price, VnHykhBl) : price;
     TQmDataSet &lines = *QryCgrkMx;
-    PostInTransaction(lines, true, [&] {
-        CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
+    Life().WriteLines([&] { PostBillLine(Kind(), BillNo(), QmLinesOf::NewBill, lines, QmLineWrite::Insert, [&] {
         const auto set = [&lines](const char *field, const QVariant &value) {
             lines.FieldByName(QString::fromLatin1(field))->SetAsVariant(value);
         };
-        set("DjID", TextArg(BillNo()));
-        set("xh", lastXh + 1);
         set("spid", p.FieldByName(QStringLiteral("SPID"))->AsVariant());
         set("Fspmc", TextArg(p.FieldByName(QStringLiteral("Fspmc"))->AsString()));
         set("FSpGG", TextArg(p.FieldByName(QStringLiteral("Fspgg"))->AsString()));
@@ -342,7 +334,7 @@ void TFrmQmYpLsCk::AddProductLine()
         lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(memberPrice);
         lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(memberPrice);
         set("PH", TextArg(p.FieldByName(QStringLiteral("Ph"))->AsString()));
-    });
+    }); });
     UpdateTotals();
 }
 
@@ -356,8 +348,7 @@ void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
         lines.Cancel();
         return;
     }
-    PostInTransaction(lines, false, [&] {
-        CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
+    Life().WriteLines([&] { PostBillLine(Kind(), BillNo(), QmLinesOf::NewBill, lines, QmLineWrite::Update, [&] {
         const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
         const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
         const Currency cost = lines.FieldByName(QStringLiteral("Gjj"))->AsCurrency();
@@ -367,7 +358,7 @@ void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
         const bool member = IsMemberSale();
         lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(member ? MemberPrice(price, VnHykhBl) : price);
         lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(member ? MemberPrice(amount, VnHykhBl) : amount);
-    });
+    }); });
     UpdateTotals();
 }
 
@@ -375,6 +366,11 @@ void TFrmQmYpLsCk::RepriceLines()
 {
     if (!HasLines())
         return;
+    Life().WriteLines([this] { repriceStoredLines(); });
+}
+
+void TFrmQmYpLsCk::repriceStoredLines()
+{
     TQmDataSet &lines = *QryCgrkMx;
     const int current = lines.RecNo();
     const bool member = CustomerKind() != CustomerWalkIn;
@@ -432,7 +428,7 @@ void TFrmQmYpLsCk::ActModExecute()
     if (!HasLines())
         return;
     SaleCustomerKind = CustomerKind();
-    CreateEditor()->EditLine(QStringLiteral("Mod"), QryCgrkMx, 0, BillNo(), QryYp);
+    Life().WriteLines([this] { CreateEditor()->EditLine(QStringLiteral("Mod"), QryCgrkMx, 0, BillNo(), QryYp); });
     UpdateTotals();
 }
 
@@ -442,7 +438,9 @@ void TFrmQmYpLsCk::ActdelExecute()
     if (!HasLines())
         return;
     try {
-        DeleteInTransaction(*QryCgrkMx, [this] { CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill); });
+        Life().WriteLines([this] {
+            DeleteInTransaction(*QryCgrkMx, [this] { CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill); });
+        });
     } catch (...) {
         QmGuarded([this] { UpdateTotals(); });
         throw;
@@ -515,9 +513,11 @@ void TFrmQmYpLsCk::saveAndPrint(int choice)
     const QString file = printing ? GetPrintFile(Kind().reportId) : QString();
     QmLoadingGuard loading(printing ? QStringLiteral("正在加载页面,请稍候...") : QStringLiteral("正在保存数据,请稍候..."),
                            300);
-    // A failed save has been reported; the sale stays on screen to be saved
-    // again or abandoned, and nothing prints.
-    if (!SaveSale(SaleInput()).ok)
+    // A failed save has been reported (another workstation holding the
+    // database: offered again); the sale stays on screen to be saved again
+    // or abandoned, and nothing prints.
+    const QmSaleInput sale = SaleInput();
+    if (!Life().SaveWrite([&sale] { WriteSale(sale); }, SaleSaveModule))
         return;
     StartNextSale();
     // The stock the sale took shows at once: only its batches are read
@@ -564,8 +564,7 @@ bool TFrmQmYpLsCk::FormCloseQuery()
         ActsaveExecute();
         return false;
     case IdNo:
-        DeleteBillLines(Kind(), BillNo());
-        return true;
+        return Life().CloseWrite([this] { DeleteBillLines(Kind(), BillNo()); }, windowTitle());
     default:
         return false;
     }

@@ -87,6 +87,8 @@ private:
     void addCurrentProduct(bool withEditor);
     // A batch already among the lines (unless VnQmYc): shown and refused.
     bool refusesSameBatch();
+    // RepriceLines inside one transaction, the bill checked first.
+    void repriceStoredLines();
     // Ends an edit in the lines grid and posts a line left in edit.
     void finishLineEdit(QWidget *focusTo);
     // The find box, its text selected: where the next scan goes.

@@ -1,7 +1,10 @@
 // The life of a bill in its entry window, driven through a fake window: every
 // transition between a new bill, a loaded draft and a reversal bill, what each
-// one writes, and what a failed save leaves.
+// one writes, what a failed save leaves, a bill that another workstation
+// changes while it is open, and a database that another workstation holds.
 #include "QmBillLife.h"
+#include "QmBillLine.h"
+#include "QmDataSet.h"
 #include "QmClock.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
@@ -11,6 +14,7 @@
 #include "QmSettings.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "QmOtherWorkstation.h"
 #include "QmTestRows.h"
 
 #include <QQueue>
@@ -42,6 +46,8 @@ public:
     // Answers, consumed in order: "是"/"否"/"取消" for the questions, the
     // save dialog's result as a number, a bill number (or "") for the picker.
     QQueue<QString> answers;
+    // Runs when a question is asked, before it is answered.
+    std::function<void()> onAsk;
 
     QString caption() const override { return m_kind.billText; }
     QString billMode() const override { return mode; }
@@ -110,11 +116,15 @@ public:
     bool askYesNo(const QString &text) override
     {
         log << QStringLiteral("ask:") + text;
+        if (onAsk)
+            onAsk();
         return answers.dequeue() == u"是";
     }
     int askYesNoCancel(const QString &text) override
     {
         log << QStringLiteral("ask3:") + text;
+        if (onAsk)
+            onAsk();
         const QString a = answers.dequeue();
         return a == u"是" ? IdYes : a == u"否" ? IdNo : IdCancel;
     }
@@ -420,7 +430,8 @@ private Q_SLOTS:
         QTest::newRow("loaded, save") << "1" << "save" << QStringList{"7"} << "" << "save:0|" + warned;
         QTest::newRow("loaded, 新单据") << "1" << "newdj" << QStringList{"是"} << "kept"
                                     << "ask:你要放弃当前单据吗？|" + warned;
-        QTest::newRow("loaded, close") << "1" << "close" << QStringList{} << "stays" << warned;
+        QTest::newRow("loaded, close, stays") << "1" << "close" << QStringList{"否"} << "stays"
+                                           << QStringLiteral("ask:操作不成功,存在原因：\n拒绝");
         QTest::newRow("close 是, save") << "0" << "close" << QStringList{"是", "4"} << "stays"
                                        << "ask3:数据已修改，是否保存？|save:0|" + warned;
     }
@@ -458,6 +469,251 @@ private Q_SLOTS:
         const QStringList logged = errorLogLines();
         QCOMPARE(logged.size(), 1);
         QVERIFY2(logged[0].contains(QStringLiteral("模块：采购入库单,  错误原因： 拒绝")), qPrintable(logged[0]));
+    }
+
+    // A bill another window or workstation changed while it was open here:
+    // the save, 新单据, closing and a line write all write nothing, tell what
+    // became of the bill, and leave it (the next bill, or the window closes).
+    // The bill stays as the other left it: a deleted draft is not re-created,
+    // a mark is not undone.
+    void billChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("loadedState");
+        QTest::addColumn<QString>("change");     // what the other workstation runs; "?" the bill's number
+        QTest::addColumn<QString>("event");      // as run(), or "line": a line added
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("calls");      // "{bill}" the bill's number
+        const QString post = QStringLiteral("UPDATE T2_Cgrkd SET State='登帐' WHERE DjID=?");
+        const QString mark = QStringLiteral("UPDATE T2_Cgrkd SET State='待核' WHERE DjID=?");
+        const QString unmark = QStringLiteral("UPDATE T2_Cgrkd SET State='草稿' WHERE DjID=?");
+        const QString remove = QStringLiteral("DELETE FROM T2_Cgrkd WHERE DjID=?");
+        const QString saveHere = QStringLiteral("INSERT INTO T2_Cgrkd(DjID, Djrq, Djfs, State) "
+                                                "VALUES(?, '2024.05.06', '采购入库单', '草稿')");
+        const QString posted = QStringLiteral("单据{bill}已在另一个窗口或另一台电脑上登帐。");
+        const QString marked = QStringLiteral("单据{bill}已在审核中标记为待核，正等待登帐。");
+        const QString unmarked = QStringLiteral("单据{bill}已被弃核，退回为草稿。");
+        const QString deleted = QStringLiteral("单据{bill}已被另一个窗口或另一台电脑删除。");
+        const QString saved = QStringLiteral("单据{bill}已由另一个窗口或另一台电脑保存。");
+        const QString next = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。|next");
+        const QString closing = QStringLiteral("\n本窗口的这次修改没有保存。");
+        const QString abandon = QStringLiteral("ask:你要放弃当前单据吗？|");
+        QTest::newRow("draft posted, save") << "1" << "草稿" << post << "save" << QStringList{"7"} << ""
+                                            << "save:0|warning:" + posted + next;
+        QTest::newRow("draft posted, line") << "1" << "草稿" << post << "line" << QStringList{} << ""
+                                            << "warning:" + posted + next;
+        QTest::newRow("draft posted, close") << "1" << "草稿" << post << "close" << QStringList{} << "closes"
+                                             << "warning:" + posted + closing;
+        QTest::newRow("draft marked, close") << "1" << "草稿" << mark << "close" << QStringList{} << "closes"
+                                             << "warning:" + marked + closing;
+        QTest::newRow("draft marked, 新单据") << "1" << "草稿" << mark << "newdj" << QStringList{"是"} << "next"
+                                             << abandon + "warning:" + marked + next;
+        QTest::newRow("draft deleted, close") << "1" << "草稿" << remove << "close" << QStringList{} << "closes"
+                                              << "warning:" + deleted + closing;
+        QTest::newRow("draft deleted, save") << "1" << "草稿" << remove << "save" << QStringList{"1"} << ""
+                                             << "save:0|warning:" + deleted + next;
+        QTest::newRow("marked bill unmarked, save") << "1" << "待核" << unmark << "save" << QStringList{"7"} << ""
+                                                    << "save:0|warning:" + unmarked + next;
+        QTest::newRow("marked bill posted, line") << "1" << "待核" << post << "line" << QStringList{} << ""
+                                                  << "warning:" + posted + next;
+        QTest::newRow("new bill saved elsewhere, save") << "0" << "" << saveHere << "save" << QStringList{"4"} << ""
+                                                        << "save:0|warning:" + saved + next;
+        QTest::newRow("new bill saved elsewhere, line") << "0" << "" << saveHere << "line" << QStringList{} << ""
+                                                        << "warning:" + saved + next;
+        QTest::newRow("reversal saved elsewhere, save") << "3" << "" << saveHere << "save" << QStringList{"7"} << ""
+                                                        << "save:0|warning:" + saved + next;
+    }
+    void billChangedElsewhere()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, loadedState);
+        QFETCH(QString, change);
+        QFETCH(QString, event);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, result);
+        QFETCH(QString, calls);
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        FakeBillWindow w(k);
+        QmBillLife life(k, w);
+        bringTo(w, life, mode, 2, loadedState.isEmpty() ? BillStateDraft : loadedState);
+        const QString bill = w.head.billNo;
+        w.head.vender = QStringLiteral("改过的供应商");   // a header change that is not written
+        {
+            QmOtherWorkstation other(m_fx->dbPath());
+            other.exec(change, {bill});
+        }
+        const auto billRows = [&]() -> QString {
+            return snapshotOf("SELECT * FROM T2_Cgrkd WHERE DjID=?", bill).join(u'\n')
+                   + snapshotOf("SELECT * FROM T2_CgrkdMx WHERE DjID=? ORDER BY rowid", bill).join(u'\n');
+        };
+        const QString before = billRows();
+
+        for (const QString &a : answers)
+            w.answers << a;
+        QString outcome;
+        if (event == u"line") {
+            TQmQuery lines;
+            lines.SetSQL("SELECT * FROM T2_CgrkdMx WHERE DjID=?", {bill});
+            lines.Open();
+            QmBillLine line;
+            line.spid = QStringLiteral("10009");
+            line.sl = 1;
+            life.WriteLines([&] { WriteBillLine(k, bill, life.LinesOf(), lines, line, QmLineWrite::Insert); });
+        } else {
+            outcome = run(life, event);
+        }
+
+        QCOMPARE(outcome, result);
+        QCOMPARE(w.log.join(u'|'), QString(calls).replace(QStringLiteral("{bill}"), bill));
+        QVERIFY(w.answers.isEmpty());
+        QCOMPARE(billRows(), before);
+        QCOMPARE(w.drawn, result == u"closes" ? 0 : 1);
+        QCOMPARE(w.mode, result == u"closes" ? mode : BillModeNew);
+        if (result != u"closes")
+            QVERIFY(w.head.billNo != bill);
+        QVERIFY(!InTransaction());
+    }
+
+    // Another workstation holds the database while a bill is saved: the
+    // save says so in plain words and offers to try again; given up, the
+    // bill stays on screen; tried again once the lock has gone, it is saved.
+    void saveMeetsALock_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("releasedAtAsk");   // the question at which the other lets go; 0 never
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("calls");
+        QTest::newRow("new bill, given up") << "0" << "save" << QStringList{"7", "否"} << 0 << false << "save:0|ask:{busy}";
+        QTest::newRow("new bill, tried twice, given up")
+            << "0" << "save" << QStringList{"7", "是", "否"} << 0 << false << "save:0|ask:{busy}|ask:{busy}";
+        QTest::newRow("new bill, tried again") << "0" << "save" << QStringList{"7", "是"} << 1 << true << "save:0|ask:{busy}|next";
+        QTest::newRow("loaded bill, tried again with print")
+            << "1" << "save" << QStringList{"4", "是"} << 1 << true << "save:0|ask:{busy}|next|print:{bill}:Rpt901.rmf";
+        QTest::newRow("loaded bill, 新单据 given up") << "1" << "newdj" << QStringList{"是", "否"} << 0 << false
+                                                   << "ask:你要放弃当前单据吗？|ask:{busy}";
+    }
+    void saveMeetsALock()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, event);
+        QFETCH(QStringList, answers);
+        QFETCH(int, releasedAtAsk);
+        QFETCH(bool, saved);
+        QFETCH(QString, calls);
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        FakeBillWindow w(k);
+        QmBillLife life(k, w);
+        bringTo(w, life, mode, 2, BillStateDraft);
+        const QString bill = w.head.billNo;
+        w.head.vender = QStringLiteral("九州通");
+        QmOtherWorkstation other(m_fx->dbPath());
+        QmShortWait();
+        other.holdLock();
+        int asked = 0;
+        w.onAsk = [&] {
+            if (++asked == releasedAtAsk && w.log.last().contains(MsgDbBusy))
+                other.release();
+        };
+        for (const QString &a : answers)
+            w.answers << a;
+        run(life, event);
+
+        QString log = w.log.join(u'|').replace(QStringLiteral("{bill}"), bill);
+        log.replace(QRegularExpression(QStringLiteral("ask:另一台电脑或另一个程序正在使用数据库[^|]*")), QStringLiteral("ask:{busy}"));
+        QCOMPARE(log, QString(calls).replace(QStringLiteral("{bill}"), bill));
+        const QString question = w.log.filter(MsgDbBusy).value(0);
+        QCOMPARE(question, QStringLiteral("ask:") + MsgDbBusy + QStringLiteral("\n\n单据还没有保存。是否重试？"));
+        QVERIFY(w.answers.isEmpty());
+        if (other.holding())
+            other.release();
+        const QString vender = row("SELECT Vender FROM T2_Cgrkd WHERE DjID=?", {bill}).value(0).toString();
+        QCOMPARE(vender, saved ? QStringLiteral("九州通") : mode == BillModeDraft ? QStringLiteral("华润医药") : QString());
+        QCOMPARE(w.head.billNo == bill, !saved);
+        QCOMPARE(w.lineCount(bill), 2);
+        QCOMPARE(errorLogLines().size(), int(calls.count(QStringLiteral("{busy}"))));
+        QVERIFY(!InTransaction());
+    }
+
+    // A window can always be closed: when the last write fails, the user is
+    // told and may close without it (the bill stays as last stored); when
+    // another workstation holds the database, also try again.
+    void closeWhenTheLastWriteFails_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("failure");     // "lock" or "refused"
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("releasedAtAsk");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("vender");      // the loaded bill's afterwards
+        QTest::addColumn<int>("linesLeft");       // the bill's lines afterwards
+        QTest::newRow("loaded, lock, closed without") << "1" << "lock" << QStringList{"否"} << false << "closes"
+                                                      << "华润医药" << 2;
+        QTest::newRow("loaded, lock, tried again") << "1" << "lock" << QStringList{"是"} << true << "closes"
+                                                   << "九州通" << 2;
+        QTest::newRow("loaded, lock, back to the window") << "1" << "lock" << QStringList{"取消"} << false
+                                                          << "stays" << "华润医药" << 2;
+        QTest::newRow("loaded, refused, closed without") << "1" << "refused" << QStringList{"是"} << false
+                                                         << "closes" << "华润医药" << 2;
+        QTest::newRow("loaded, refused, stays") << "1" << "refused" << QStringList{"否"} << false << "stays"
+                                                << "华润医药" << 2;
+        QTest::newRow("new bill dropped, lock, closed without") << "0" << "lock" << QStringList{"否", "否"} << false
+                                                                << "closes" << "" << 2;
+        QTest::newRow("new bill dropped, lock, tried again") << "0" << "lock" << QStringList{"否", "是"} << true
+                                                             << "closes" << "" << 0;
+    }
+    void closeWhenTheLastWriteFails()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, failure);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, releasedAtAsk);
+        QFETCH(QString, result);
+        QFETCH(QString, vender);
+        QFETCH(int, linesLeft);
+        const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        FakeBillWindow w(k);
+        QmBillLife life(k, w);
+        bringTo(w, life, mode, 2, BillStateDraft);
+        const QString bill = w.head.billNo;
+        w.head.vender = QStringLiteral("九州通");
+        QmOtherWorkstation other(m_fx->dbPath());
+        if (failure == u"lock") {
+            QmShortWait();
+            other.holdLock();
+        } else {
+            QmExec("CREATE TRIGGER refuse BEFORE INSERT ON T2_Cgrkd BEGIN SELECT RAISE(ABORT, '只读'); END");
+        }
+        w.onAsk = [&] {
+            if (releasedAtAsk && other.holding() && w.log.last().contains(MsgDbBusy))
+                other.release();
+        };
+        for (const QString &a : answers)
+            w.answers << a;
+
+        QCOMPARE(run(life, "close"), result);
+
+        QVERIFY(w.answers.isEmpty());
+        const QString question = w.log.last();
+        if (failure == u"lock") {
+            QVERIFY2(question.startsWith(QStringLiteral("ask3:") + MsgDbBusy
+                                         + QStringLiteral("\n\n单据还没有保存。选“是”重试，选“否”不保存，关闭窗口，选“取消”回到窗口。")),
+                     qPrintable(question));
+        } else {
+            QVERIFY2(question.startsWith(QStringLiteral("ask:操作不成功,存在原因：\n只读"))
+                         && question.contains(QStringLiteral("\n\n是否不保存，关闭窗口？")),
+                     qPrintable(question));
+        }
+        // A loaded bill closed without saving stays as it was last stored.
+        QCOMPARE(question.endsWith(QStringLiteral("\n单据保持上次保存的内容。")), mode == BillModeDraft);
+        if (other.holding())
+            other.release();
+        QCOMPARE(row("SELECT Vender FROM T2_Cgrkd WHERE DjID=?", {bill}).value(0).toString(), vender);
+        QCOMPARE(w.lineCount(bill), linesLeft);
+        QCOMPARE(errorLogLines().size(), 1);
+        QVERIFY(!InTransaction());
     }
 
     // The next number cannot be drawn (another program holds the database, a

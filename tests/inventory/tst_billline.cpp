@@ -1,5 +1,7 @@
-// A bill line written into a live lines query, and the line amounts.
+// A bill line written into a live lines query (numbered from the stored
+// lines, refused for a bill changed elsewhere), and the line amounts.
 #include "QmBillLine.h"
+#include "QmBillKinds.h"
 #include "QmDataSet.h"
 #include "QmErrors.h"
 #include "QmSql.h"
@@ -15,8 +17,6 @@ namespace {
 QmBillLine sampleLine()
 {
     QmBillLine l;
-    l.djId = "BS202405200001";
-    l.xh = "3";
     l.spid = "1001";
     l.spmc = "阿莫西林胶囊";
     l.spgg = "0.25g*24粒";
@@ -32,12 +32,21 @@ QmBillLine sampleLine()
     return l;
 }
 
+const QString BillNo = QStringLiteral("BS202405200001");
+const QmBillKind &YpBs = BillKind(QmBillKindId::YpBs);
+
 void openLines(TQmQuery &lines, const QString &table = "T2_YpBsMx")
 {
     // A line is written only for a product of the catalogue.
     QmExec("INSERT INTO QmSpjk(Fspid, Fspmc) VALUES(1001, '阿莫西林胶囊')");
-    lines.SetSQL(QString("select * from %1 where DjID=?").arg(table), {"BS202405200001"});
+    lines.SetSQL(QString("select * from %1 where DjID=?").arg(table), {BillNo});
     lines.Open();
+}
+
+// A new bill's line, as the loss report's editor writes it.
+void write(TQmQuery &lines, const QmBillLine &line, QmLineWrite how, const QmBillKind &kind = YpBs)
+{
+    WriteBillLine(kind, BillNo, QmLinesOf::NewBill, lines, line, how);
 }
 
 QString storedLine(const QString &table = "T2_YpBsMx")
@@ -87,8 +96,8 @@ private Q_SLOTS:
         QmTestFixture fx;
         TQmQuery lines;
         openLines(lines);
-        WriteBillLine(lines, sampleLine(), QmLineWrite::Insert);
-        QCOMPARE(storedLine(), QStringLiteral("BS202405200001|3|1001|阿莫西林胶囊|0.25g*24粒|2.5|1.2346|3.0865|2.5|6.25|"
+        write(lines, sampleLine(), QmLineWrite::Insert);
+        QCOMPARE(storedLine(), QStringLiteral("BS202405200001|1|1001|阿莫西林胶囊|0.25g*24粒|2.5|1.2346|3.0865|2.5|6.25|"
                                               "B20240301|2026.03.01|合格|JY-0520"));
         QCOMPARE(lines.RecordCount(), 1);
         QCOMPARE(lines.State(), dsBrowse);
@@ -104,7 +113,7 @@ private Q_SLOTS:
         QmBillLine l = sampleLine();
         l.xqText.reset();
         l.extra = {{"Yhj", 2.25}, {"Yhe", 5.625}};
-        WriteBillLine(lines, l, QmLineWrite::Insert);
+        write(lines, l, QmLineWrite::Insert, BillKind(QmBillKindId::YpLsCk));
         QVERIFY(storedLine("T2_YpLsCkMx").contains("|B20240301|<null>|合格|"));
         QCOMPARE(row("select Yhj, Yhe from T2_YpLsCkMx"), (QVariantList{2.25, 5.625}));
     }
@@ -114,18 +123,16 @@ private Q_SLOTS:
         QmTestFixture fx;
         TQmQuery lines;
         openLines(lines);
-        WriteBillLine(lines, sampleLine(), QmLineWrite::Insert);
+        write(lines, sampleLine(), QmLineWrite::Insert);
         QmBillLine changed = sampleLine();
-        changed.djId = "XX";
-        changed.xh = "9";
         changed.spid = "2002";
         changed.spmc = "别的药";
         changed.spgg = "别的规格";
         changed.sl = 4;
         changed.jybgs = "JY-0521";
         changed.xqText = QStringLiteral("长期");
-        WriteBillLine(lines, changed, QmLineWrite::Update);
-        QCOMPARE(storedLine(), QStringLiteral("BS202405200001|3|1001|阿莫西林胶囊|0.25g*24粒|4|1.2346|3.0865|2.5|6.25|"
+        write(lines, changed, QmLineWrite::Update);
+        QCOMPARE(storedLine(), QStringLiteral("BS202405200001|1|1001|阿莫西林胶囊|0.25g*24粒|4|1.2346|3.0865|2.5|6.25|"
                                               "B20240301|长期|合格|JY-0521"));
     }
 
@@ -143,18 +150,75 @@ private Q_SLOTS:
         QmTestFixture fx;
         TQmQuery lines;
         openLines(lines);
-        WriteBillLine(lines, sampleLine(), QmLineWrite::Insert);
+        write(lines, sampleLine(), QmLineWrite::Insert);
         const QString before = storedLine();
         QmExec("CREATE TRIGGER refuse_ins BEFORE INSERT ON T2_YpBsMx BEGIN SELECT RAISE(ABORT, '明细被拒绝'); END");
         QmExec("CREATE TRIGGER refuse_upd BEFORE UPDATE ON T2_YpBsMx BEGIN SELECT RAISE(ABORT, '明细被拒绝'); END");
         QmBillLine l = sampleLine();
         l.jybgs = "JY-0999";
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 WriteBillLine(lines, l, inserting ? QmLineWrite::Insert : QmLineWrite::Update));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, write(lines, l, inserting ? QmLineWrite::Insert : QmLineWrite::Update));
         QCOMPARE(lines.State(), dsBrowse);
         QCOMPARE(lines.RecordCount(), 1);
         QCOMPARE(lines.FieldByName("Jybgs")->AsString(), QStringLiteral("JY-0520"));
         QCOMPARE(storedLine(), before);
+        QVERIFY(!InTransaction());
+    }
+
+    // A new line takes the serial after the lines stored under its bill,
+    // whoever stored them (another window on the same bill), not after the
+    // lines this query shows; the query shows the stored serial.
+    void newLineNumberedAfterTheStoredLines_data()
+    {
+        QTest::addColumn<QList<int>>("stored");   // serials stored under the bill before
+        QTest::addColumn<int>("serial");
+        QTest::newRow("first line") << QList<int>{} << 1;
+        QTest::newRow("after two") << QList<int>{1, 2} << 3;
+        QTest::newRow("after a gap") << QList<int>{1, 5} << 6;
+        QTest::newRow("after a repeat") << QList<int>{1, 2, 2} << 3;
+    }
+    void newLineNumberedAfterTheStoredLines()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(int, serial);
+        QmTestFixture fx;
+        TQmQuery lines;
+        openLines(lines);   // opened before the others' lines came: it shows none of them
+        for (int xh : stored)
+            QmExec("INSERT INTO T2_YpBsMx(DjID, xh, SPID) VALUES(?, ?, 2002)", {BillNo, xh});
+        QmExec("INSERT INTO T2_YpBsMx(DjID, xh, SPID) VALUES('BS202405200002', 9, 2002)");   // another bill's
+        write(lines, sampleLine(), QmLineWrite::Insert);
+        QCOMPARE(lines.RecordCount(), 1);
+        QCOMPARE(lines.FieldByName("xh")->AsInteger(), serial);
+        QCOMPARE(row("SELECT xh FROM T2_YpBsMx WHERE DjID=? AND SPID=1001", {BillNo}), QVariantList{serial});
+    }
+
+    // A bill that changed elsewhere takes no line: nothing is written, the
+    // query keeps no pending record, and the failure says so.
+    void lineOfAChangedBillIsRefused_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::newRow("insert") << true;
+        QTest::newRow("update") << false;
+    }
+    void lineOfAChangedBillIsRefused()
+    {
+        QFETCH(bool, inserting);
+        QmTestFixture fx;
+        QmExec("INSERT INTO T2_YpBs(DjID, Djrq, State) VALUES(?, '2024.05.20', '草稿')", {BillNo});
+        TQmQuery lines;
+        openLines(lines);
+        const QmLinesOf draft{QmLinesOf::LoadedBill, "草稿"};
+        WriteBillLine(YpBs, BillNo, draft, lines, sampleLine(), QmLineWrite::Insert);
+        const QString before = storedLine();
+        QmExec("UPDATE T2_YpBs SET State='登帐'");
+        QmBillLine l = sampleLine();
+        l.sl = 9;
+        QVERIFY_THROWS_EXCEPTION(EQmBillChanged, WriteBillLine(YpBs, BillNo, draft, lines, l,
+                                                               inserting ? QmLineWrite::Insert : QmLineWrite::Update));
+        QCOMPARE(storedLine(), before);
+        QCOMPARE(row("SELECT count(*) FROM T2_YpBsMx"), QVariantList{1});
+        QCOMPARE(lines.State(), dsBrowse);
+        QCOMPARE(lines.RecordCount(), 1);
         QVERIFY(!InTransaction());
     }
 };

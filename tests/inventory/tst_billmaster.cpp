@@ -86,14 +86,14 @@ private Q_SLOTS:
     void writesNumbersNotTexts()
     {
         QmTestFixture fx;
-        WriteBillMaster(BillKind(QmBillKindId::Czd), header("CZ202405060001"), false);
+        WriteBillMaster(BillKind(QmBillKindId::Czd), header("CZ202405060001"), QmLinesOf::NewBill);
         QCOMPARE(row("SELECT DjID, Djrq, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, czy, State FROM T2_Czd"),
                  (QVariantList{"CZ202405060001", "2024.05.06", "库存初装单", "无", 3, 1234.5, 0.0, 0.5, "张三",
                                "系统管理员", "草稿"}));
         QCOMPARE(row("SELECT typeof(PenNum), typeof(SlSum), typeof(GjeSum), typeof(LseSum) FROM T2_Czd"),
                  (QVariantList{"integer", "real", "real", "real"}));
         // A sum over several bills adds the totals as numbers.
-        WriteBillMaster(BillKind(QmBillKindId::Czd), header("CZ202405060002"), false);
+        WriteBillMaster(BillKind(QmBillKindId::Czd), header("CZ202405060002"), QmLinesOf::NewBill);
         QCOMPARE(row("SELECT sum(SlSum) FROM T2_Czd"), QVariantList{2469.0});
     }
 
@@ -103,21 +103,22 @@ private Q_SLOTS:
         QmBillHeader h = header("PD202405060001");
         h.gjeSum = "9";
         h.lseSum = "9";
-        WriteBillMaster(BillKind(QmBillKindId::YpPd), h, false);
+        WriteBillMaster(BillKind(QmBillKindId::YpPd), h, QmLinesOf::NewBill);
         QCOMPARE(row("SELECT SlSum, GjeSum, LseSum FROM T2_YpPd"), (QVariantList{1234.5, 0.0, 0.0}));
     }
 
-    // A loaded draft saved again replaces its row and keeps the state it had.
+    // A loaded bill saved again replaces its row and keeps the state it was
+    // loaded in.
     void replaceRewritesTheRow()
     {
         QmTestFixture fx;
         const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        addBill(k, "RK202405060001", "待核", 1);
         QmBillHeader h = header("RK202405060001");
-        WriteBillMaster(k, h, false);
         h.state = "待核";
         h.vender = "O'Neil 医药";
         h.penNum = "0";
-        WriteBillMaster(k, h, true);
+        WriteBillMaster(k, h, {QmLinesOf::LoadedBill, "待核"});
         QCOMPARE(row("SELECT count(*), State, Vender, PenNum FROM T2_Cgrkd"),
                  (QVariantList{1, "待核", "O'Neil 医药", 0}));
     }
@@ -127,27 +128,65 @@ private Q_SLOTS:
     {
         QmTestFixture fx;
         const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
-        WriteBillMaster(k, header("RK202405060001"), false);
+        WriteBillMaster(k, header("RK202405060001"), QmLinesOf::NewBill);
         QmBillHeader h = header("RK202405060001");
         h.slSum = "abc";
-        QVERIFY_THROWS_EXCEPTION(EConvertError, WriteBillMaster(k, h, true));
+        const QmLinesOf loaded{QmLinesOf::LoadedBill, "草稿"};
+        QVERIFY_THROWS_EXCEPTION(EConvertError, WriteBillMaster(k, h, loaded));
         QmExec("CREATE TRIGGER bad BEFORE INSERT ON T2_Cgrkd BEGIN SELECT RAISE(ABORT, 'no'); END");
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, WriteBillMaster(k, header("RK202405060001"), true));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, WriteBillMaster(k, header("RK202405060001"), loaded));
         QVERIFY(!InTransaction());
         QCOMPARE(row("SELECT count(*), SlSum FROM T2_Cgrkd"), (QVariantList{1, 1234.5}));
     }
 
-    // A bill posted meanwhile by another workstation is never written over:
-    // its stock effect stays, so its row must stay too.
-    void replaceRefusesAPostedRow()
+    // Every write of an open bill first checks that the stored rows still
+    // hold the bill as the window has it: a new bill (or a reversal being
+    // built) has no master row, a loaded bill still has its row in the state
+    // it was loaded in. Otherwise the bill changed elsewhere: nothing is
+    // written and the message says what became of it.
+    void writesOnlyTheBillTheWindowHolds_data()
     {
+        QTest::addColumn<QString>("loadedState");   // "" a new bill
+        QTest::addColumn<QString>("storedState");   // "" no master row
+        QTest::addColumn<QString>("refusal");       // "" written
+        QTest::newRow("new bill") << "" << "" << "";
+        QTest::newRow("new bill, saved elsewhere") << "" << "草稿" << "单据RK202405060001已由另一个窗口或另一台电脑保存。";
+        QTest::newRow("draft") << "草稿" << "草稿" << "";
+        QTest::newRow("marked, loaded as marked") << "待核" << "待核" << "";
+        QTest::newRow("draft marked meanwhile") << "草稿" << "待核" << "单据RK202405060001已在审核中标记为待核，正等待登帐。";
+        QTest::newRow("draft posted meanwhile") << "草稿" << "登帐" << "单据RK202405060001已在另一个窗口或另一台电脑上登帐。";
+        QTest::newRow("marked bill posted meanwhile") << "待核" << "登帐" << "单据RK202405060001已在另一个窗口或另一台电脑上登帐。";
+        QTest::newRow("marked bill unmarked meanwhile") << "待核" << "草稿" << "单据RK202405060001已被弃核，退回为草稿。";
+        QTest::newRow("draft deleted meanwhile") << "草稿" << "" << "单据RK202405060001已被另一个窗口或另一台电脑删除。";
+    }
+    void writesOnlyTheBillTheWindowHolds()
+    {
+        QFETCH(QString, loadedState);
+        QFETCH(QString, storedState);
+        QFETCH(QString, refusal);
         QmTestFixture fx;
         const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
-        addBill(k, "RK202405060001", "登帐", 1);
-        QmBillHeader h = header("rk202405060001");
-        QVERIFY_THROWS_EXCEPTION(EQmError, WriteBillMaster(k, h, true));
-        QCOMPARE(row("SELECT count(*), State, PenNum FROM T2_Cgrkd"), (QVariantList{1, "登帐", 0}));
+        if (!storedState.isEmpty())
+            addBill(k, "RK202405060001", storedState, 1);
+        const QmLinesOf whose = loadedState.isEmpty() ? QmLinesOf(QmLinesOf::NewBill)
+                                                      : QmLinesOf(QmLinesOf::LoadedBill, loadedState);
+        QmBillHeader h = header("RK202405060001");
+        h.state = loadedState.isEmpty() ? QStringLiteral("草稿") : loadedState;
+        const QString before = snapshot({"SELECT * FROM T2_Cgrkd", "SELECT * FROM T2_CgrkdMx"});
+        QString refused;
+        try {
+            WriteBillMaster(k, h, whose);
+        } catch (const EQmBillChanged &e) {
+            refused = e.message();
+        }
+        QCOMPARE(refused, refusal);
         QVERIFY(!InTransaction());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(snapshot({"SELECT * FROM T2_Cgrkd", "SELECT * FROM T2_CgrkdMx"}), before);
+            return;
+        }
+        QCOMPARE(row("SELECT count(*), State, SlSum FROM T2_Cgrkd"), (QVariantList{1, h.state, 1234.5}));
+        QCOMPARE(stored(k, "RK202405060001"), storedState.isEmpty() ? QString("1/0") : QString("1/1"));
     }
 
     // ---- reading a header, lines of an abandoned bill, the reversal copy -------
@@ -158,7 +197,7 @@ private Q_SLOTS:
         const QmBillKind &k = BillKind(QmBillKindId::Czd);
         QmBillHeader h = header("CZ202405060001");
         h.vender = "O'Neil 医药";
-        WriteBillMaster(k, h, false);
+        WriteBillMaster(k, h, QmLinesOf::NewBill);
         const std::optional<QmBillHeader> read = ReadBillHeader(k, "cz202405060001");
         QVERIFY(read);
         QCOMPARE((QStringList{read->billNo, read->date, read->djfs, read->vender, read->penNum, read->slSum,
