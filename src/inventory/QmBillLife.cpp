@@ -20,7 +20,7 @@ const QString DraftRefusal = QStringLiteral("存在草稿单据处理事件,不�
 
 const QString LeftForNextText = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。");
 const QString LeftOnCloseText = QStringLiteral("\n本窗口的这次修改没有保存。");
-const QString KeptAsStoredText = QStringLiteral("单据保持上次保存的内容。");
+const QString KeptAsStoredText = QStringLiteral("单据保持上次保存的内容");
 
 QString noNumberQuestion(const QString &cause)
 {
@@ -40,14 +40,15 @@ QString saveBusyQuestion(const QString &cause)
 
 QString closeBusyQuestion(const QString &cause, const QString &keptText)
 {
-    return cause + QStringLiteral("\n\n单据还没有保存。选“是”重试，选“否”不保存，关闭窗口，选“取消”回到窗口。")
-           + (keptText.isEmpty() ? QString() : u'\n' + keptText);
+    return cause + QStringLiteral("\n\n单据还没有保存。\n“是”：重试\n“否”：不保存，关闭窗口")
+           + (keptText.isEmpty() ? QString() : QStringLiteral("（") + keptText + QStringLiteral("）"))
+           + QStringLiteral("\n“取消”：回到窗口");
 }
 
 QString closeFailedQuestion(const QString &cause, const QString &keptText)
 {
     return SaveFailedText(cause) + QStringLiteral("\n\n是否不保存，关闭窗口？")
-           + (keptText.isEmpty() ? QString() : u'\n' + keptText);
+           + (keptText.isEmpty() ? QString() : u'\n' + keptText + QStringLiteral("。"));
 }
 } // namespace
 

@@ -75,8 +75,9 @@ void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, const QmL
     }
     if (!stored)
         throw EQmBillChanged(QStringLiteral("单据%1已被另一个窗口或另一台电脑删除。").arg(billNo));
+    // A posted bill is never changed again, whatever state it was loaded in.
     const QString state = VariantToText(q.value(0));
-    if (state != whose.loadedState)
+    if (state != whose.loadedState || state == BillStatePosted)
         throw EQmBillChanged(changedState(billNo, state));
 }
 

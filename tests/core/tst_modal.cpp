@@ -7,7 +7,9 @@
 #include "QmModal.h"
 #include "QmModalProbe.h"
 #include "QmSql.h"
+#include "QmOtherWorkstation.h"
 #include "QmTestFixture.h"
+#include "QmTestRows.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -217,14 +219,49 @@ private Q_SLOTS:
         QVERIFY(!alive);
     }
 
-    void failedUserLogFreesTheDialog()
+    // A user-log row that cannot be written (another workstation holding
+    // the database, a damaged database) never keeps a dialog from opening:
+    // the failure goes to the error log in plain words, and the dialog opens
+    // and closes as ever.
+    void userLogThatCannotBeWritten_data()
     {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("another workstation holds the database") << true << MsgDbBusy;
+        QTest::newRow("the user log is gone") << false << MsgDbDamaged;
+    }
+    void userLogThatCannotBeWritten()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, logged);
         QmTestFixture fx;
+        CurUserCode = "1001";
+        CurUserName = "管理员";
         UserLoggedIn = true;
-        QmExec("drop table QmUserLog");
-        const int before = TFrmProbe::live;
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TFrmQmModal::Create<TFrmProbe>());
-        QCOMPARE(TFrmProbe::live, before);
+        QmOtherWorkstation other(fx.dbPath());
+        if (locked) {
+            QmShortWait();
+            other.holdLock();
+        } else {
+            QmExec("drop table QmUserLog");
+        }
+        QPointer<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>(QStringLiteral("保存对话框")));
+        QVERIFY(form);
+        const QStringList lines = errorLogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(QStringLiteral("模块：记录用户日志失败保存对话框,  错误原因： ") + logged), qPrintable(lines[0]));
+        bool shown = false;
+        OnNextModal(form, [&](QDialog *d) {
+            shown = d == form;
+            QTest::keyClick(static_cast<TFrmProbe *>(d)->Edit, Qt::Key_Escape);
+        });
+        form->ShowAndFree();
+        QVERIFY(shown);
+        QVERIFY(!form);
+        if (locked) {
+            other.release();
+            QCOMPARE(loggedModules(), QStringList());
+        }
     }
 
     void datasetsOfADialogReadThroughTheOneConnection()

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
@@ -86,7 +87,8 @@ protected:
 // can go on driving it; closed and freed at the end of the scope.
 struct OpenEntry
 {
-    TestEntry *w = nullptr;
+    // A window closed by the test frees itself once events run.
+    QPointer<TestEntry> w;
     explicit OpenEntry(QmBillKindId kind, QSize size = QSize(1280, 800))
     {
         w = TFrmQmModal::Create<TestEntry>(kind);
@@ -102,10 +104,12 @@ struct OpenEntry
     {
         // Lines left at the end are dropped, not saved: the close question
         // is answered 否.
+        if (!w)
+            return;
         QmScriptedMessages quiet;
         quiet.answer(IdNo);
         w->close();
-        delete w;
+        delete w.data();
     }
     TestEntry *operator->() const { return w; }
 };

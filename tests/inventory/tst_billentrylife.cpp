@@ -1,14 +1,18 @@
 // The life of a bill in the entry windows with the real dialogs: the save
 // dialog's buttons per kind, the close question, a reversal and a loaded draft
 // through the kind's picker, saving with a preview, a refused supplier, a
-// failed master write, reprinting, and pictures of a loaded draft and a
+// failed master write, reprinting, a draft that the audit list or another
+// workstation changes while it is open, two windows on one draft, a database
+// that another workstation holds, and pictures of a loaded draft and a
 // reversal.
 #include "KipGrid.h"
 #include "QmBillEntryTestKit.h"
 #include "QmBillModal.h"
+#include "QmCgrkSH.h"
 #include "QmFiles.h"
 #include "QmFind.h"
 #include "QmLineEd.h"
+#include "QmOtherWorkstation.h"
 #include "QmPosting.h"
 #include "QmPrint.h"
 #include "QmReportPreview.h"
@@ -23,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QToolBar>
 #include <cmath>
 
 Q_DECLARE_METATYPE(QmBillKindId)
@@ -195,6 +200,69 @@ struct Keys
         QVERIFY(saved);
     }
 };
+
+// Clicks the tool-bar button of action, as the user does.
+void clickTool(TFrmQmBillEntry *w, QAction *action)
+{
+    QWidget *button = w->ToolBar1->widgetForAction(action);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Clicks the line recNo in the lines grid.
+void clickLine(TFrmQmBillEntry *w, int recNo)
+{
+    TKipGrid *g = w->SgCgrkMx;
+    int row = -1;
+    for (int r = 0; r <= g->VisibleDataRows() && row < 0; ++r)
+        row = g->RecNoAtRow(r) == recNo ? r : -1;
+    QVERIFY(row >= 0);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRangeRect({1, row, 1, row}, false).center());
+    QCOMPARE(w->QryCgrkMx->RecNo(), recNo);
+}
+
+// Loads billNo through 修改草稿 and its picker.
+void loadDraft(TFrmQmBillEntry *w, const QString &billNo)
+{
+    Picker picker(billNo);
+    clickTool(w, w->ActModeCg);
+    QCOMPARE(w->BillMode, BillModeDraft);
+    QCOMPARE(w->BillNo(), billNo);
+}
+
+// The purchase receipts' audit list, open beside the entry windows.
+class AuditList : public TFrmQmCgrkSH
+{
+public:
+    AuditList() : TFrmQmCgrkSH(QString()) {}
+    using TFrmQmCgrkSH::PrepareShow;
+};
+struct OpenAudit
+{
+    AuditList *w = nullptr;
+    OpenAudit()
+    {
+        w = TFrmQmModal::Create<AuditList>();
+        w->PrepareShow();
+        w->resize(1000, 700);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w))
+            qWarning("the audit list was not shown");
+    }
+    ~OpenAudit()
+    {
+        w->close();
+        delete w;
+    }
+    AuditList *operator->() const { return w; }
+};
+
+// Every row a bill of the purchase receipt and the stock hold, as text.
+QString billAndStock()
+{
+    return snapshot({"SELECT * FROM T2_Cgrkd ORDER BY DjID", "SELECT * FROM T2_CgrkdMx ORDER BY DjID, xh, rowid",
+                     "SELECT * FROM T3_Spk ORDER BY SPID, PH"});
+}
 
 // Posts a saved bill as its audit list does.
 void post(QmBillKindId kind, const QString &billNo)
@@ -661,32 +729,27 @@ private Q_SLOTS:
     }
 
     // A number some other program saved a bill under meanwhile (drawn again
-    // after a restore) takes no more lines from this window: a new line, a
-    // deletion and 新单据 leave that bill's lines as they are.
+    // after a restore) takes no more lines from this window: the next line
+    // writes nothing, the user is told, and the window goes on to the next
+    // bill; that bill's lines stay as they are.
     void aSavedNumberTakesNoMoreLines()
     {
         Fixture fx;
         QmScriptedMessages messages;
         OpenEntry w(Cgrk);
-        w->EdGhs->setText(Supplier);
         QVERIFY(addLine(w.w, "阿莫西林胶囊", "B240301", 6));
         const QString bill = w->BillNo();
         QmExec("INSERT INTO T2_Cgrkd(DjID, Djrq, Djfs, State) VALUES(?, '2024.05.20', '采购入库单', '草稿')", {bill});
 
         QVERIFY(addLine(w.w, "板蓝根颗粒", "K2311", 4));
-        const QStringList warned = messages.texts(QmMsgKind::Warning);
-        QCOMPARE(warned.size(), 1);
-        QVERIFY2(warned[0].contains(QStringLiteral("单据%1已经保存").arg(bill)), qPrintable(warned[0]));
-        QCOMPARE(storedLines(Cgrk, bill), QStringList{"1 阿莫西林胶囊"});
-
-        w->Actdel->trigger();
-        QCOMPARE(fx.errors.size(), 1);
-        QCOMPARE(storedLines(Cgrk, bill), QStringList{"1 阿莫西林胶囊"});
-
-        messages.answer(IdYes);
-        w->ActNewDj->trigger();
+        QCOMPARE(messages.texts(QmMsgKind::Warning),
+                 QStringList{QStringLiteral("单据%1已由另一个窗口或另一台电脑保存。\n本窗口的这次修改没有保存，已转到新单据。")
+                                 .arg(bill)});
         QCOMPARE(storedLines(Cgrk, bill), QStringList{"1 阿莫西林胶囊"});
         QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+        QCOMPARE(fx.errors, QStringList());
     }
 
     // Any failure while the window is prepared keeps it from opening, and
@@ -705,6 +768,225 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT count(*) FROM QmSys WHERE FCode='T2_CGRKD_Billno' AND FValue<>''").value(0).toInt(), 0);
         OpenEntry w(Cgrk);
         QCOMPARE(w->BillNo(), billNoOf(Cgrk, 1));
+    }
+
+    // ---- another window or workstation changes the open bill ------------------------------
+
+    // A draft open here that the audit list marks, posts or deletes, or that
+    // another workstation deletes: whatever the window writes next (a line
+    // added, changed or deleted, 保存, 新单据, closing) writes nothing, the
+    // user is told what became of the bill, and the window leaves it for the
+    // next bill or closes. The bill and the stock stay as the other left
+    // them: a mark is not undone, a deleted draft does not come back, a
+    // posted bill keeps its lines.
+    void draftChangedElsewhere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("what");   // "{bill}" the draft's number
+        const QString marked = QStringLiteral("单据{bill}已在审核中标记为待核，正等待登帐。");
+        const QString posted = QStringLiteral("单据{bill}已在另一个窗口或另一台电脑上登帐。");
+        const QString deleted = QStringLiteral("单据{bill}已被另一个窗口或另一台电脑删除。");
+        QTest::newRow("全核 in the audit list, Esc") << "全核" << "Esc" << marked;
+        QTest::newRow("全核 in the audit list, 保存") << "全核" << "保存" << marked;
+        QTest::newRow("posted by the audit list, 添加") << "posted" << "添加" << posted;
+        QTest::newRow("posted by the audit list, 修改") << "posted" << "修改" << posted;
+        QTest::newRow("posted by the audit list, 删除") << "posted" << "删除" << posted;
+        QTest::newRow("posted by the audit list, 新单据") << "posted" << "新单据" << posted;
+        QTest::newRow("posted by the audit list, 退出") << "posted" << "退出" << posted;
+        QTest::newRow("deleted in the audit list, Esc") << "删除" << "Esc" << deleted;
+        QTest::newRow("deleted at another workstation, 保存") << "other deletes" << "保存" << deleted;
+        QTest::newRow("deleted at another workstation, 添加") << "other deletes" << "添加" << deleted;
+    }
+    void draftChangedElsewhere()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, event);
+        QFETCH(QString, what);
+        Fixture fx;
+        QmScriptedMessages messages;
+        const QString draft = storedNo(Cgrk);
+        storeBill(Cgrk, draft, BillStateDraft);
+        OpenEntry w(Cgrk);
+        loadDraft(w.w, draft);
+        {
+            OpenAudit audit;
+            if (change == u"全核" || change == u"posted")
+                QTest::mouseClick(audit->B1, Qt::LeftButton);
+            if (change == u"posted")
+                QTest::mouseClick(audit->B4, Qt::LeftButton);
+            if (change == u"删除") {
+                messages.answer(IdYes);
+                QTest::mouseClick(audit->B6, Qt::LeftButton);
+            }
+        }
+        if (change == u"other deletes") {
+            QmOtherWorkstation other(fx.dbPath());
+            other.exec("DELETE FROM T2_CgrkdMx WHERE DjID=?", {draft});
+            other.exec("DELETE FROM T2_Cgrkd WHERE DjID=?", {draft});
+        }
+        const QString left = billAndStock();
+        const QString leftState = masterOf(Cgrk, draft).section(u'|', 0, 0);
+        QCOMPARE(leftState, change == u"全核" ? BillStateMarked : change == u"posted" ? BillStatePosted : QString());
+
+        QVERIFY(ActivateWindow(w.w));
+        if (event == u"Esc") {
+            QTest::keyClick(Focused(), Qt::Key_Escape);
+        } else if (event == u"退出") {
+            clickTool(w.w, w->Actexit);
+        } else if (event == u"保存") {
+            SaveDialog save("B1");
+            QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+            QVERIFY(save.shown);
+        } else if (event == u"新单据") {
+            messages.answer(IdYes);
+            QTest::mouseClick(w->BtnNewDj, Qt::LeftButton);
+        } else if (event == u"添加") {
+            QVERIFY(addLine(w.w, "复方甘草片", {}, 7));
+        } else if (event == u"修改") {
+            QVERIFY(withEditor([&] { QTest::mouseClick(w->BtnMod, Qt::LeftButton); }, 9));
+        } else {
+            QTest::mouseClick(w->BtnDel, Qt::LeftButton);
+        }
+
+        const QString closing = QStringLiteral("\n本窗口的这次修改没有保存。");
+        const QString leaving = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。");
+        const bool closes = event == u"Esc" || event == u"退出";
+        QCOMPARE(messages.texts(QmMsgKind::Warning),
+                 QStringList{QString(what).replace(QStringLiteral("{bill}"), draft) + (closes ? closing : leaving)});
+        QCOMPARE(billAndStock(), left);
+        QCOMPARE(fx.errors, QStringList());
+        if (closes) {
+            QVERIFY(!w->isVisible());
+            return;
+        }
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->BillMode, BillModeNew);
+        QCOMPARE(w->Lbhint->text(), QStringLiteral("[新单据]"));
+        QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QCOMPARE(w->EdState->text(), BillStateDraft);
+        // The next bill takes lines as any new bill does.
+        QVERIFY(addLine(w.w, "板蓝根颗粒", "K2311", 2));
+        QCOMPARE(storedLines(Cgrk, billNoOf(Cgrk, 2)), QStringList{"1 板蓝根颗粒"});
+    }
+
+    // Two windows on one draft: each new line is numbered after the lines
+    // stored by either window, the grids show the stored numbers, a deletion
+    // renumbers what is stored and shows every stored line; both windows
+    // close, the bill keeping every line.
+    void twoWindowsOnOneDraft()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        const QString draft = storedNo(Cgrk);
+        storeBill(Cgrk, draft, BillStateDraft);
+        OpenEntry a(Cgrk);
+        OpenEntry b(Cgrk);
+        loadDraft(a.w, draft);
+        loadDraft(b.w, draft);
+        QVERIFY(ActivateWindow(a.w));
+        QVERIFY(addLine(a.w, "维生素C片", {}, 2));
+        QVERIFY(ActivateWindow(b.w));
+        QVERIFY(addLine(b.w, "感冒灵颗粒", {}, 3));
+        QCOMPARE(storedLines(Cgrk, draft),
+                 (QStringList{"1 阿莫西林胶囊", "2 复方甘草片", "3 板蓝根颗粒", "4 维生素C片", "5 感冒灵颗粒"}));
+        QCOMPARE(shownLines(a.w).last(), QStringLiteral("4 维生素C片"));
+        QCOMPARE(shownLines(b.w).last(), QStringLiteral("5 感冒灵颗粒"));
+        QCOMPARE(b->bs->text(), QStringLiteral("5"));
+
+        // B deletes its second line: what is stored is numbered again, and B
+        // shows it all, A's line too.
+        clickLine(b.w, 2);
+        QTest::mouseClick(b->BtnDel, Qt::LeftButton);
+        const QStringList after{"1 阿莫西林胶囊", "2 板蓝根颗粒", "3 维生素C片", "4 感冒灵颗粒"};
+        QCOMPARE(storedLines(Cgrk, draft), after);
+        QCOMPARE(shownLines(b.w), after);
+        QCOMPARE(b->QryCgrkMx->FieldByName("Fspmc")->AsString(), QStringLiteral("板蓝根颗粒"));
+
+        // A line of A's added after that follows the stored ones.
+        QVERIFY(ActivateWindow(a.w));
+        QVERIFY(addLine(a.w, "复方甘草片", {}, 1));
+        QCOMPARE(storedLines(Cgrk, draft).last(), QStringLiteral("5 复方甘草片"));
+
+        for (TFrmQmBillEntry *w : {a.w, b.w}) {
+            QVERIFY(ActivateWindow(w));
+            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+        }
+        QCOMPARE(messages.shown.size(), 0);
+        QCOMPARE(masterOf(Cgrk, draft).section(u'|', 0, 0), BillStateDraft);
+        QCOMPARE(storedLines(Cgrk, draft).size(), 5);
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // Another workstation holds the database while a loaded draft is saved
+    // and closed: the save dialog opens all the same (its user-log row goes
+    // to the error log), the save says in plain words that another computer
+    // is using the database and offers to try again; given up, the bill stays
+    // on screen, and closing offers to close without saving, the bill staying
+    // as last stored. Tried again once the lock has gone, the bill is saved.
+    void lockHeldElsewhere_data()
+    {
+        QTest::addColumn<bool>("letGo");   // the other workstation lets go while the question shows
+        QTest::newRow("given up, closed without saving") << false;
+        QTest::newRow("tried again") << true;
+    }
+    void lockHeldElsewhere()
+    {
+        QFETCH(bool, letGo);
+        Fixture fx;
+        QmScriptedMessages messages;
+        CurUserCode = QStringLiteral("1001");
+        UserLoggedIn = true;
+        const QString draft = storedNo(Cgrk);
+        storeBill(Cgrk, draft, BillStateDraft);
+        OpenEntry w(Cgrk);
+        loadDraft(w.w, draft);
+        QVERIFY(ActivateWindow(w.w));
+        QTest::mouseClick(w->EdGhs, Qt::LeftButton);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeByKeys(w->EdGhs, Supplier);
+        const QString stored = billAndStock();
+        const int userLogRows = row("SELECT count(*) FROM QmUserLog").value(0).toInt();
+
+        QmOtherWorkstation other(fx.dbPath());
+        other.holdUntilTold(messages, letGo);
+        messages.answer(letGo ? IdYes : IdNo);
+        SaveDialog save("B1");
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+        QVERIFY(save.shown);
+        const QString question = MsgDbBusy + QStringLiteral("\n\n单据还没有保存。是否重试？");
+        QCOMPARE(messages.texts(), QStringList{question});
+        QCOMPARE(row("SELECT count(*) FROM QmUserLog").value(0).toInt(), userLogRows);
+        const QStringList logged = errorLogLines();
+        QVERIFY2(logged.size() == 2 && logged[0].contains(QStringLiteral("模块：记录用户日志失败保存对话框,  错误原因： ") + MsgDbBusy)
+                     && logged[1].contains(QStringLiteral("模块：采购入库单,  错误原因： ") + MsgDbBusy),
+                 qPrintable(logged.join(u'\n')));
+        if (letGo) {
+            QCOMPARE(masterOf(Cgrk, draft), QStringLiteral("草稿|采购入库单|") + Supplier + QStringLiteral("|3"));
+            QCOMPARE(w->BillNo(), billNoOf(Cgrk, 2));
+            QVERIFY(ActivateWindow(w.w));
+            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+            QCOMPARE(messages.texts().size(), 1);
+            return;
+        }
+        QCOMPARE(billAndStock(), stored);
+        QCOMPARE(w->BillNo(), draft);
+        QCOMPARE(w->BillMode, BillModeDraft);
+        QCOMPARE(w->EdGhs->text(), Supplier);
+
+        // 退出: the same words, and the choice to close without saving.
+        messages.answer(IdNo);
+        clickTool(w.w, w->Actexit);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.texts().last(),
+                 MsgDbBusy + QStringLiteral("\n\n单据还没有保存。\n“是”：重试\n“否”：不保存，关闭窗口（单据保持上次保存的内容）"
+                                            "\n“取消”：回到窗口"));
+        other.release();
+        QCOMPARE(billAndStock(), stored);
     }
 
     // ---- pictures --------------------------------------------------------------------------

@@ -697,17 +697,19 @@ private Q_SLOTS:
 
         QVERIFY(w.answers.isEmpty());
         const QString question = w.log.last();
+        // A loaded bill closed without saving stays as it was last stored.
+        const bool loaded = mode == BillModeDraft;
         if (failure == u"lock") {
-            QVERIFY2(question.startsWith(QStringLiteral("ask3:") + MsgDbBusy
-                                         + QStringLiteral("\n\n单据还没有保存。选“是”重试，选“否”不保存，关闭窗口，选“取消”回到窗口。")),
-                     qPrintable(question));
+            QCOMPARE(question, QStringLiteral("ask3:") + MsgDbBusy
+                                   + QStringLiteral("\n\n单据还没有保存。\n“是”：重试\n“否”：不保存，关闭窗口")
+                                   + (loaded ? QStringLiteral("（单据保持上次保存的内容）") : QString())
+                                   + QStringLiteral("\n“取消”：回到窗口"));
         } else {
             QVERIFY2(question.startsWith(QStringLiteral("ask:操作不成功,存在原因：\n只读"))
                          && question.contains(QStringLiteral("\n\n是否不保存，关闭窗口？")),
                      qPrintable(question));
+            QCOMPARE(question.endsWith(QStringLiteral("\n单据保持上次保存的内容。")), loaded);
         }
-        // A loaded bill closed without saving stays as it was last stored.
-        QCOMPARE(question.endsWith(QStringLiteral("\n单据保持上次保存的内容。")), mode == BillModeDraft);
         if (other.holding())
             other.release();
         QCOMPARE(row("SELECT Vender FROM T2_Cgrkd WHERE DjID=?", {bill}).value(0).toString(), vender);

@@ -158,6 +158,7 @@ private Q_SLOTS:
         QTest::newRow("marked bill posted meanwhile") << "待核" << "登帐" << "单据RK202405060001已在另一个窗口或另一台电脑上登帐。";
         QTest::newRow("marked bill unmarked meanwhile") << "待核" << "草稿" << "单据RK202405060001已被弃核，退回为草稿。";
         QTest::newRow("draft deleted meanwhile") << "草稿" << "" << "单据RK202405060001已被另一个窗口或另一台电脑删除。";
+        QTest::newRow("posted before it was loaded") << "登帐" << "登帐" << "单据RK202405060001已在另一个窗口或另一台电脑上登帐。";
     }
     void writesOnlyTheBillTheWindowHolds()
     {

@@ -17,6 +17,7 @@
 #include "QmLog.h"
 #include "QmLineEd.h"
 #include "QmModalProbe.h"
+#include "QmOtherWorkstation.h"
 #include "QmPdfPrinter.h"
 #include "QmPrint.h"
 #include "QmProductPane.h"
@@ -1386,12 +1387,16 @@ private Q_SLOTS:
     }
 
     // A number another program saved a sale under meanwhile (drawn again
-    // after a restore) takes no more lines from this till: a new line, a
-    // typed quantity and a deletion are refused, and 新单据 or closing leave
-    // that sale's lines as they are.
+    // after a restore) takes no more lines from this till: the first line
+    // written to it (added, its quantity typed, deleted) writes nothing, the
+    // cashier is told, and the till goes on to the next sale; 新单据 and
+    // closing leave that sale's lines as they are.
     void aSavedNumberTakesNoMoreLines_data()
     {
         QTest::addColumn<QString>("way");
+        QTest::newRow("a line added") << "add";
+        QTest::newRow("a quantity typed") << "quantity";
+        QTest::newRow("a line deleted") << "delete";
         QTest::newRow("新单据") << "新单据";
         QTest::newRow("close 否") << "close";
     }
@@ -1405,24 +1410,82 @@ private Q_SLOTS:
         QmExec("INSERT INTO T2_YpLsCk(DjID, Djrq, Djfs, State) VALUES(?, '2024.05.20', '零售出库单', '登帐')", {billNo()});
         const QStringList saved{"板蓝根颗粒 1 16.9 16.9 16.9 16.9"};
 
-        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
-        typeIntoLine(w.w, "SL", "3");
-        w->Actdel->trigger();
-        QCOMPARE(f.errors.size(), 3);
-        for (const QString &e : f.errors)
-            QVERIFY2(e.contains(QStringLiteral("单据%1已经保存").arg(billNo())), qPrintable(e));
-        QCOMPARE(storedLines(), saved);
-
         if (way == u"close") {
             messages.answer(IdNo);
             w->close();
             QVERIFY(!w.w || !w->isVisible());
-        } else {
+            QCOMPARE(messages.texts(), QStringList{"数据已修改，是否保存？"});
+        } else if (way == u"新单据") {
             messages.answer(IdYes);
-            w->ActNewDj->trigger();
-            QCOMPARE(w->EdbillNo->text(), billNo(2));
+            QTest::mouseClick(w->BtnNewDj, Qt::LeftButton);
+            QCOMPARE(messages.texts(), QStringList{"你要放弃当前单据吗？"});
+        } else {
+            if (way == u"add")
+                QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+            else if (way == u"quantity")
+                typeIntoLine(w.w, "SL", "3");
+            else
+                QTest::mouseClick(w->BtnDel, Qt::LeftButton);
+            QCOMPARE(messages.texts(QmMsgKind::Warning),
+                     QStringList{QStringLiteral("单据%1已由另一个窗口或另一台电脑保存。\n本窗口的这次修改没有保存，已转到新单据。")
+                                     .arg(billNo())});
+            QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+            QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
         }
+        if (way != u"close")
+            QCOMPARE(w->EdbillNo->text(), billNo(2));
         QCOMPARE(storedLines(), saved);
+        QCOMPARE(storedLines(billNo(2)), QStringList());
+        QCOMPARE(f.errors, QStringList());
+    }
+
+    // Another workstation holds the database at the till: the payment dialog
+    // opens all the same, the save says in plain words that another computer
+    // is using the database and offers to try again. Given up, the sale stays
+    // on screen, and closing offers to close without dropping its lines;
+    // tried again once the lock has gone, the sale is saved and the next
+    // one starts.
+    void lockHeldElsewhere_data()
+    {
+        QTest::addColumn<bool>("letGo");   // the other workstation lets go while the question shows
+        QTest::newRow("given up, closed") << false;
+        QTest::newRow("tried again") << true;
+    }
+    void lockHeldElsewhere()
+    {
+        QFETCH(bool, letGo);
+        Fixture f;
+        QmScriptedMessages messages;
+        CurUserCode = QStringLiteral("1001");
+        UserLoggedIn = true;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        QmOtherWorkstation other(f.dbPath());
+        other.holdUntilTold(messages, letGo);
+        messages.answer(letGo ? IdYes : IdNo);
+        PaymentAnswer answer(SaveNoPrint);
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+        QVERIFY(answer.shown);
+        QCOMPARE(messages.texts(), QStringList{MsgDbBusy + QStringLiteral("\n\n单据还没有保存。是否重试？")});
+        QVERIFY(errorLogLines().join(u'\n').contains(QStringLiteral("模块：零售单据保存  错误原因： ") + MsgDbBusy));
+        if (letGo) {
+            QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
+            QCOMPARE(w->EdbillNo->text(), billNo(2));
+            return;
+        }
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), 0);
+        QCOMPARE(w->EdbillNo->text(), billNo());
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 1);
+
+        messages.answer(IdNo);   // 数据已修改，是否保存？
+        messages.answer(IdNo);   // close without dropping the lines
+        QVERIFY(ActivateWindow(w.w));
+        QTest::keyClick(Focused(), Qt::Key_Escape);
+        QVERIFY(!w.w || !w->isVisible());
+        QCOMPARE(messages.texts().last(),
+                 MsgDbBusy + QStringLiteral("\n\n单据还没有保存。\n“是”：重试\n“否”：不保存，关闭窗口\n“取消”：回到窗口"));
+        other.release();
+        QCOMPARE(storedLines().size(), 1);
     }
 
     // After a sale only its batches are read again: their stock shows at

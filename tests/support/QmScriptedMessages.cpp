@@ -31,6 +31,8 @@ QStringList QmScriptedMessages::texts(QmMsgKind kind) const
 int QmScriptedMessages::show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
                              int defaultButton)
 {
+    if (onShow)
+        onShow(text);
     const int code = m_answers.isEmpty() ? defaultButton : m_answers.dequeue();
     shown.append({kind, caption, text, buttons, defaultButton, code});
     return code;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QQueue>
 #include <QStringList>
+#include <functional>
 
 class QmScriptedMessages : public QmMessageService
 {
@@ -33,6 +34,9 @@ public:
     QStringList texts(QmMsgKind kind) const;
 
     QList<Shown> shown;
+    // Runs as each box shows, before it is answered (another workstation
+    // letting go of the database while a question is open).
+    std::function<void(const QString &text)> onShow;
 
     int show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
              int defaultButton) override;
