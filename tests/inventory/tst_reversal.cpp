@@ -97,11 +97,9 @@ void openLines(TQmQuery &lines, QmBillKindId kind, const QString &no)
     lines.Open();
 }
 
-QmBillLine lineOf(const QString &no, qint64 spid, const QString &name, const QString &ph, double sl)
+QmBillLine lineOf(qint64 spid, const QString &name, const QString &ph, double sl)
 {
     QmBillLine l;
-    l.djId = no;
-    l.xh = "9";
     l.spid = QString::number(spid);
     l.spmc = name;
     l.sl = sl;
@@ -260,22 +258,22 @@ private Q_SLOTS:
         TQmQuery lines;
         openLines(lines, Cgrk, reversal);
         const QString before = linesOf(Cgrk, reversal);
-        QmBillLine line = lineOf(reversal, 1, "阿莫西林胶囊", batch, sl);
+        QmBillLine line = lineOf(1, "阿莫西林胶囊", batch, sl);
         if (batch == "K2311")
-            line = lineOf(reversal, 3, "板蓝根颗粒", batch, sl);
+            line = lineOf(3, "板蓝根颗粒", batch, sl);
         else if (batch == "deleted") {
-            line = lineOf(reversal, 4, "维生素C片", "", sl);
+            line = lineOf(4, "维生素C片", "", sl);
             QmOtherWorkstation other;
             other.exec("DELETE FROM QmSpjk WHERE Fspid=4");
         }
         const QmLineWrite how = change == "edit" ? QmLineWrite::Update : QmLineWrite::Insert;
         if (refusal.isEmpty()) {
-            WriteBillLine(lines, line, how);
+            WriteBillLine(BillKind(Cgrk), reversal, QmLinesOf::NewBill, lines, line, how);
             QVERIFY(linesOf(Cgrk, reversal).contains(QString(":%1:").arg(sl)));
             return;
         }
         try {
-            WriteBillLine(lines, line, how);
+            WriteBillLine(BillKind(Cgrk), reversal, QmLinesOf::NewBill, lines, line, how);
             QFAIL("written");
         } catch (const EQmError &e) {
             QVERIFY2(e.message().contains(refusal), qPrintable(e.message()));
