@@ -788,6 +788,8 @@ void TFrmQmBillEntry::ActAddExecute()
         Life().WriteLines([this] {
             CreateEditor()->EditLine(QStringLiteral("Add"), QryCgrkMx, QryCgrkMx->RecordCount(), BillNo(), QryYp);
         });
+        // As at the till: the next code typed or scanned replaces the last.
+        Pane->FocusFindBox();
     }
     UpdateTotals();
 }

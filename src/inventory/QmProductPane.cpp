@@ -388,6 +388,14 @@ bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TQmProductPane::FocusFindBox()
+{
+    if (!EdFindText->isVisible() || !EdFindText->isEnabled())
+        return;
+    EdFindText->setFocus();
+    EdFindText->selectAll();
+}
+
 void TQmProductPane::setTreeShown(bool shown)
 {
     CBMode->setChecked(shown);

@@ -137,6 +137,9 @@ public:
     // the catalogue (or the list is empty); otherwise the user is told the
     // product is gone, the list is read again and the answer is false.
     bool ConfirmCurrentProduct();
+    // The find box takes the focus with its text selected, so that the next
+    // scan or typed code replaces it.
+    void FocusFindBox();
     // The tree's pictures (vnBoolPic), now and for every later filling.
     void SetPictures(bool on);
 

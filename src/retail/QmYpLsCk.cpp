@@ -405,11 +405,7 @@ void TFrmQmYpLsCk::repriceStoredLines()
 
 void TFrmQmYpLsCk::focusFindBox()
 {
-    // The next scan or typed code replaces what the box holds.
-    if (!EdFindText->isVisible() || !EdFindText->isEnabled())
-        return;
-    EdFindText->setFocus();
-    EdFindText->selectAll();
+    Pane->FocusFindBox();
 }
 
 void TFrmQmYpLsCk::finishLineEdit(QWidget *focusTo)

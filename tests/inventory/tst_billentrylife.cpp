@@ -162,7 +162,8 @@ struct Keys
     {
         QVERIFY(ActivateWindow(w));
         QCOMPARE(Focused(), w->EdFindText);
-        PressKey(Qt::Key_A, Qt::ControlModifier);
+        // After each line the last code is selected: what is typed replaces it.
+        QCOMPARE(w->EdFindText->selectedText(), w->EdFindText->text());
         TypeIntoFocus(find);
         for (int i = 0; i < downs; ++i)
             PressKey(Qt::Key_Down);
