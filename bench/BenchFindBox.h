@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,17 +78,17 @@ struct KeyTimes
 
 // The find text emptied by keys (Ctrl+A, Backspace), then typed key by key;
 // answers the time of each key, handled and painted.
-inline KeyTimes typeKeys(TQmProductPane &pane, const QString &typed)
+inline KeyTimes typeKeys(QLineEdit *findText, const QString &typed)
 {
-    pane.EdFindText->setFocus();
-    QTest::keyClick(pane.EdFindText, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(pane.EdFindText, Qt::Key_Backspace);
+    findText->setFocus();
+    QTest::keyClick(findText, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(findText, Qt::Key_Backspace);
     QApplication::processEvents();
     KeyTimes keys;
     QElapsedTimer t;
     for (const QChar c : typed) {
         t.start();
-        QTest::keyClick(pane.EdFindText, c.toLatin1());
+        QTest::keyClick(findText, c.toLatin1());
         const double ready = msSince(t);
         QApplication::processEvents();
         keys.ready.push_back(ready);
@@ -97,6 +98,32 @@ inline KeyTimes typeKeys(TQmProductPane &pane, const QString &typed)
 }
 
 } // namespace QmFindBoxBench
+
+// The combo index of the pane's find field named field (its first field when
+// none is).
+inline int FindFieldIndex(TQmProductPane &pane, const char *field)
+{
+    const QStringList names = pane.Layout().FieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
+
+// A text typed key by key into a find box (emptied first by keys): the median
+// time of a key until it is handled, and until painted as well.
+inline std::pair<double, double> MeasureKeys(QLineEdit *findText, const QString &typed, int rounds = 5)
+{
+    using namespace QmFindBoxBench;
+    std::vector<double> ready, painted;
+    for (int round = 0; round < rounds; ++round) {
+        const KeyTimes keys = typeKeys(findText, typed);
+        ready.insert(ready.end(), keys.ready.begin(), keys.ready.end());
+        painted.insert(painted.end(), keys.painted.begin(), keys.painted.end());
+        typeKeys(findText, QString());
+    }
+    return {median(ready), median(painted)};
+}
 
 // Typed must be ASCII (the pane's pinyin or numeric codes). The pane must be
 // prepared and shown; it is left on field with an empty find text.
@@ -137,14 +164,14 @@ inline QmFindBoxFigures MeasureFindBox(TQmProductPane &pane, int field, const QS
 
         if (!pane.CBPH->isChecked())
             pane.CBPH->click();
-        add(filterKeys, typeKeys(pane, typed));
+        add(filterKeys, typeKeys(pane.EdFindText, typed));
         f.lastRows = pane.QryYp->RecordCount();
-        typeKeys(pane, QString());   // the whole list again
+        typeKeys(pane.EdFindText, QString());   // the whole list again
 
         pane.CBPH->click();
-        add(locateKeys, typeKeys(pane, typed));
+        add(locateKeys, typeKeys(pane.EdFindText, typed));
         pane.CBPH->click();
-        typeKeys(pane, QString());
+        typeKeys(pane.EdFindText, QString());
 
         for (int n = 1; n <= typed.size(); ++n) {
             t.start();

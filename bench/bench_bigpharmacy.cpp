@@ -13,12 +13,17 @@
 //   <step>: ratio <r> (target <= <t>)
 // The program exits with 1 when a step misses its target. Steps live in one
 // table (steps() below): a step is a name, a target and a function that
-// answers the two medians.
+// answers the two medians. A step may print figures of the same kind beside
+// its own (the till's and the current stock's find boxes beside the purchase
+// receipt's), which have no target.
 //
-//   bench_bigpharmacy [runs=5]
+//   bench_bigpharmacy [runs=5] [only]     only: the steps whose names contain it
+#include "BenchFindBox.h"
 #include "BenchSqlite.h"
+#include "KipFindBox.h"
 #include "QmBillKinds.h"
 #include "QmBillMaster.h"
+#include "QmCgrk.h"
 #include "QmClock.h"
 #include "QmDataSet.h"
 #include "QmDbFunc.h"
@@ -28,13 +33,17 @@
 #include "QmFiles.h"
 #include "QmLog.h"
 #include "QmMessages.h"
+#include "QmModalProbe.h"
 #include "QmPosting.h"
 #include "QmProduct.h"
 #include "QmSaleSave.h"
+#include "QmSaveXs.h"
 #include "QmSql.h"
 #include "QmStartup.h"
 #include "QmTestFixture.h"
 #include "QmUsers.h"
+#include "QmYpLsCk.h"
+#include "QmYpQryKc.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -43,7 +52,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
+#include <QSqlQuery>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <sqlite3.h>
@@ -373,6 +385,7 @@ struct Figures
     double ours = 0;
     double floor = 0;
     QString unit = QStringLiteral("ms");
+    QStringList more{};   // figures printed beside the step's own
 };
 
 // -- start-up to login: the program's real start-up in a child process, on the
@@ -506,6 +519,230 @@ Figures compactionLoopStep(Context &c)
     return {median(gaps), 100.0};
 }
 
+// -- the windows, shown as the program shows them (offscreen unless a display
+//    is there) and closed again.
+
+template <class W>
+class Shown : public W
+{
+public:
+    using W::PrepareShow;
+};
+
+template <class W>
+W *openWindow()
+{
+    W *w = TFrmQmModal::Create<W>();
+    w->PrepareShow();
+    w->resize(1280, 800);
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
+void closeWindow(QWidget *w)
+{
+    QPointer<QWidget> alive(w);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete alive.data();
+}
+
+QString ms(double v)
+{
+    return QString::number(v, 'f', 2) + QStringLiteral(" ms");
+}
+
+// -- a key in a find box over every stock batch: the purchase receipt's
+//    product pane as its window builds it, pinyin codes typed in filter and in
+//    locate mode, against the same filter over the field's texts sorted once
+//    (BenchFindBox.h); the step's figure is the slower mode. Beside it the
+//    counter sale's pane and the current stock's find box (locate), with the
+//    same text.
+
+const QString Typed = QStringLiteral("amxl123");
+
+Figures findBoxStep(Context &c)
+{
+    Figures f;
+    auto *receipt = openWindow<Shown<TFrmQmCgrk>>();
+    const QmFindBoxFigures r = MeasureFindBox(*receipt->Pane, FindFieldIndex(*receipt->Pane, "Fpym"), Typed, c.runs);
+    closeWindow(receipt);
+    f.ours = std::max(r.filterKeyMs, r.locateKeyMs);
+    f.floor = r.floorMs;
+    f.more << QStringLiteral("purchase receipt, %1 rows: filter key %2 (painted %3), locate key %4 (painted %5)")
+                  .arg(r.rows).arg(ms(r.filterKeyMs), ms(r.filterPaintedMs), ms(r.locateKeyMs), ms(r.locatePaintedMs))
+           << QStringLiteral("purchase receipt: find field chosen %1, the first time %2")
+                  .arg(ms(r.fieldMs), ms(r.firstFieldMs));
+
+    auto *till = openWindow<Shown<TFrmQmYpLsCk>>();
+    const QmFindBoxFigures t = MeasureFindBox(*till->Pane, FindFieldIndex(*till->Pane, "Fpym"), Typed, c.runs);
+    closeWindow(till);
+    f.more << QStringLiteral("counter sale, %1 rows: filter key %2, locate key %3, find field chosen %4 (floor %5)")
+                  .arg(t.rows).arg(ms(t.filterKeyMs), ms(t.locateKeyMs), ms(t.fieldMs), ms(t.floorMs));
+
+    auto *stock = openWindow<Shown<TFrmYpQryKc>>();
+    const int field = stock->CbField->findText(QStringLiteral("拼音码"));
+    stock->CbField->setCurrentIndex(field);
+    Q_EMIT stock->CbField->activated(field);
+    const auto [locate, painted] = MeasureKeys(stock->EdFindText, Typed, c.runs);
+    QmFindBoxBench::typeKeys(stock->EdFindText, Typed);
+    if (!stock->QryYpKc->FieldByName(QStringLiteral("Fpym"))->AsString().startsWith(Typed, Qt::CaseInsensitive))
+        throw std::runtime_error("the current stock's find box located no row");
+    closeWindow(stock);
+    f.more << QStringLiteral("current stock: locate key %1 (painted %2)").arg(ms(locate), ms(painted));
+    return f;
+}
+
+// -- a sale at the till, from the cashier's answer in the payment dialog
+//    (保存不打印) until the find box is ready for the next scan, against the
+//    sale's own save transaction alone (its lines written as the window
+//    writes them). The cashier scans a product's numeric code into the find
+//    box and presses Enter, clicks 保存, and answers the dialog once it has
+//    opened and settled, as a person does after typing the cash.
+
+struct Batch
+{
+    qint64 spid = 0;
+    QString ph, name, spec;
+    double cost = 0, price = 0;
+};
+
+// The first stock batch in stock of the product with numeric code code.
+Batch batchOf(const QString &code)
+{
+    QSqlQuery q = QmExec(QStringLiteral("SELECT a.SPID, a.PH, b.Fspmc, b.Fspgg, a.Cbj, a.Lsj FROM T3_Spk a "
+                                        "JOIN QmSpjk b ON a.SPID=b.Fspid WHERE b.Fszm=? AND a.Kcsl>0 ORDER BY a.rowid"),
+                         {code});
+    if (!q.next())
+        throw std::runtime_error("no batch in stock for the till");
+    return {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+            q.value(4).toDouble(), q.value(5).toDouble()};
+}
+
+QmSaleInput walkInSale(const QString &billNo)
+{
+    QmSaleInput in;
+    in.billNo = billNo;
+    in.saleDate = QmToday();
+    in.settlement = QStringLiteral("现金");
+    in.salesperson = QStringLiteral("管理员");
+    in.operatorName = CurUserName;
+    in.customerKind = CustomerWalkIn;
+    return in;
+}
+
+// The floor: a one-line walk-in sale saved by the logic alone.
+double saveAlone(int sale)
+{
+    const QString billNo = QStringLiteral("LS29991231%1").arg(sale, 4, 10, QLatin1Char('0'));
+    const Batch b = batchOf(QString::number(13000 + sale));
+    QmExec(QStringLiteral("INSERT INTO T2_YpLsCkMx(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, Yhj, Yhe, PH) "
+                          "VALUES(?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+           {billNo, b.spid, b.name, b.spec, b.cost, b.cost, b.price, b.price, b.price, b.price, b.ph});
+    return msOf([&] {
+        if (!SaveSale(walkInSale(billNo)).ok)
+            throw std::runtime_error("the sale was not saved");
+    });
+}
+
+struct TillTimes
+{
+    double ready = 0, painted = 0;
+    double firstKey = 0;     // the scan's first key, the list ready
+    double dialogUp = 0;     // 保存 until the payment dialog is up
+};
+
+// One sale at the till: product code typed into the find box, Enter, 保存
+// clicked, the payment dialog answered with 保存不打印.
+TillTimes tillSale(TFrmQmYpLsCk *w, int sale)
+{
+    if (!ActivateWindow(w) || QApplication::focusWidget() != w->EdFindText
+        || w->EdFindText->selectedText() != w->EdFindText->text())
+        throw std::runtime_error("the find box does not wait for the scan");
+    TillTimes t;
+    const QString code = QString::number(12000 + sale);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(w->EdFindText, code.at(0).toLatin1());
+    t.firstKey = clock.nsecsElapsed() / 1e6;
+    QTest::keyClicks(w->EdFindText, code.mid(1));
+    QTest::keyClick(w->EdFindText, Qt::Key_Return);
+    const QString billNo = w->BillNo();
+    if (w->QryCgrkMx->RecordCount() != 1)
+        throw std::runtime_error("the scanned product was not added");
+
+    bool answered = false;
+    OnNextModal([&](QDialog *d) {
+        auto *pay = qobject_cast<TFrmQmSaveXs *>(d);
+        if (!pay)
+            return;
+        t.dialogUp = clock.nsecsElapsed() / 1e6;
+        // The cashier reads the amount and types the cash: the dialog is up
+        // and drawn, its opening animation over.
+        if (!QTest::qWaitForWindowExposed(pay))
+            return;
+        for (int i = 0; i < 100 && pay->findChild<QObject *>(QStringLiteral("AnimateShowForm")); ++i)
+            QTest::qWait(10);
+        // The button answers when it is released.
+        QTest::mousePress(pay->B1, Qt::LeftButton);
+        QApplication::processEvents();
+        clock.start();
+        QTest::mouseRelease(pay->B1, Qt::LeftButton);
+        answered = true;
+    });
+    clock.start();
+    QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+    t.ready = clock.nsecsElapsed() / 1e6;
+    QApplication::processEvents();
+    t.painted = clock.nsecsElapsed() / 1e6;
+
+    if (!answered || w->BillNo() == billNo || w->BillNo().isEmpty() || w->HasLines()
+        || w->focusWidget() != w->EdFindText
+        || GetFieldInt(QStringLiteral("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?"), {billNo}) != 1)
+        throw std::runtime_error("the till did not save the sale and wait for the next");
+    return t;
+}
+
+Figures tillStep(Context &c)
+{
+    Boxes boxes;
+    QmMessageService *previous = SetMessageService(&boxes);
+    // The cashier is logged in: every dialog writes its user-log row.
+    CurUserCode = QStringLiteral("1001");
+    CurUserName = QStringLiteral("管理员");
+    UserLoggedIn = true;
+    auto *w = openWindow<Shown<TFrmQmYpLsCk>>();
+    if (!ActivateWindow(w))
+        throw std::runtime_error("the till does not take the keyboard");
+    // The numeric code as the find field: Shift+Tab to the field, Down, Tab back.
+    QTest::keyClick(w->EdFindText, Qt::Key_Backtab);
+    QTest::keyClick(w->CbField, Qt::Key_Down);
+    QTest::keyClick(w->CbField, Qt::Key_Tab);
+    if (w->CbField->currentText() != QStringLiteral("数字码"))
+        throw std::runtime_error("the till's find box has no numeric-code field");
+
+    tillSale(w, 0);
+    saveAlone(0);
+    std::vector<double> ready, painted, firstKey, dialogUp, floor;
+    for (int i = 1; i <= c.runs; ++i) {
+        const TillTimes t = tillSale(w, i);
+        ready.push_back(t.ready);
+        painted.push_back(t.painted);
+        firstKey.push_back(t.firstKey);
+        dialogUp.push_back(t.dialogUp);
+        floor.push_back(saveAlone(i));
+    }
+    closeWindow(w);
+    UserLoggedIn = false;
+    SetMessageService(previous);
+    Figures f{median(ready), median(floor)};
+    f.more << QStringLiteral("the next sale painted as well: %1").arg(ms(median(painted)))
+           << QStringLiteral("保存 until the payment dialog is up: %1").arg(ms(median(dialogUp)))
+           << QStringLiteral("the first key of the next scan, the list ready: %1").arg(ms(median(firstKey)));
+    return f;
+}
+
 // -- deleting a product nothing refers to (every line table is asked), against
 //    deleting its catalogue row alone in the same transaction.
 
@@ -555,6 +792,8 @@ const std::vector<Step> &steps()
 {
     static const std::vector<Step> all = {
         {"start-up to login", 1.5, startupStep},
+        {"find-box key", 5.0, findBoxStep},
+        {"sale save to next sale ready", 2.0, tillStep},
         {"backup", 1.5, backupStep},
         {"event loop during backup", 1.0, backupLoopStep},
         {"event loop during compaction", 1.0, compactionLoopStep},
@@ -590,9 +829,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     Context c;
     c.runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     QmTestFixture fx;
     c.fx = &fx;
+    SaveGridLayouts = false;   // the windows leave the program folder's layouts as shipped
     const QString cache = cacheFile();
     if (!QFile::exists(cache)) {
         std::fprintf(stderr, "building the big database (kept as %s)\n", qPrintable(cache));
@@ -631,11 +872,21 @@ int main(int argc, char **argv)
 
     bool allMet = true;
     for (const Step &step : steps()) {
-        const Figures f = step.measure(c);
+        if (!QString::fromLatin1(step.name).contains(only))
+            continue;
+        Figures f;
+        try {
+            f = step.measure(c);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s failed: %s\n", step.name, e.what());
+            return 2;
+        }
         const double ratio = f.ours / f.floor;
         const bool met = ratio <= step.target;
         allMet = allMet && met;
-        std::printf("  %s: %.1f %s against %.1f %s\n", step.name, f.ours, qPrintable(f.unit), f.floor, qPrintable(f.unit));
+        std::printf("  %s: %.2f %s against %.2f %s\n", step.name, f.ours, qPrintable(f.unit), f.floor, qPrintable(f.unit));
+        for (const QString &line : f.more)
+            std::printf("    %s\n", qPrintable(line));
         std::printf("%s: ratio %.2f (target <= %.1f)%s\n", step.name, ratio, step.target, met ? "" : "  MISSED");
         std::fflush(stdout);
     }

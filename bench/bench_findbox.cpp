@@ -99,15 +99,6 @@ TQmProductPaneSetup purchasePane(TQmClassTree *tree)
     return pane;
 }
 
-int fieldIndex(const TQmProductPane &pane, const char *field)
-{
-    const QStringList names = const_cast<TQmProductPane &>(pane).Layout().FieldNames();
-    for (int i = 0; i < names.size(); ++i)
-        if (names[i].compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
-            return i;
-    return 0;
-}
-
 void report(const char *what, const QmFindBoxFigures &f, const char *typed)
 {
     std::printf("%s, typing \"%s\" over %d rows (%d left):\n", what, typed, f.rows, f.lastRows);
@@ -135,9 +126,9 @@ int main(int argc, char **argv)
     pane.Prepare();
     QApplication::processEvents();
 
-    const QmFindBoxFigures py = MeasureFindBox(pane, fieldIndex(pane, "Fpym"), QStringLiteral("gmlkl"));
+    const QmFindBoxFigures py = MeasureFindBox(pane, FindFieldIndex(pane, "Fpym"), QStringLiteral("gmlkl"));
     report("pinyin field", py, "gmlkl");
-    const QmFindBoxFigures code = MeasureFindBox(pane, fieldIndex(pane, "Fszm"), QStringLiteral("1234"));
+    const QmFindBoxFigures code = MeasureFindBox(pane, FindFieldIndex(pane, "Fszm"), QStringLiteral("1234"));
     report("numeric code field", code, "1234");
 
     const double ratio = py.filterKeyMs / py.floorMs;
