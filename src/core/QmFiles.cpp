@@ -510,7 +510,12 @@ void ShowLoading(const QString &text, int width)
     auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     panel->setObjectName(QStringLiteral("FrmQmLoading"));
     panel->setAttribute(Qt::WA_ShowWithoutActivating);
-    panel->setStyleSheet(QStringLiteral("background-color: white;"));
+    // A palette, not a style sheet: a style sheet's styling is most of what
+    // making the panel costs, and it is made around every short save.
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    panel->setAutoFillBackground(true);
     auto *label = new QLabel(text.isEmpty() ? QStringLiteral("正在加载页面,请稍候...") : text, panel);
     label->setObjectName(QStringLiteral("Panel1"));
     label->setAlignment(Qt::AlignCenter);

@@ -74,6 +74,26 @@ QmSaleTotals totalsOf(const std::vector<SaleLine> &lines, const QString &custome
     return t;
 }
 
+// work under a savepoint of the open transaction: a failure undoes what work
+// wrote and answers false, the transaction going on. Where SQLite has given
+// up the whole transaction (a full disk, an I/O error), the failure is the
+// transaction's.
+bool underSavepoint(const std::function<void()> &work)
+{
+    CachedStatement(QStringLiteral("SAVEPOINT next_sale")).exec();
+    try {
+        work();
+    } catch (const EQmBase &) {
+        if (!InTransaction())
+            throw;
+        CachedStatement(QStringLiteral("ROLLBACK TO next_sale")).exec();
+        CachedStatement(QStringLiteral("RELEASE next_sale")).exec();
+        return false;
+    }
+    CachedStatement(QStringLiteral("RELEASE next_sale")).exec();
+    return true;
+}
+
 } // namespace
 
 QmSaleTotals ClearTotals()
@@ -98,6 +118,11 @@ QmSaleTotals UpdateTotals(const QString &billNo, const QString &customerKind, in
 }
 
 QmSaleTotals WriteSale(const QmSaleInput &in)
+{
+    return WriteSale(in, {}, nullptr);
+}
+
+QmSaleTotals WriteSale(const QmSaleInput &in, const std::function<void()> &prepareNext, bool *nextPrepared)
 {
     QmTransaction tx;
     const std::vector<SaleLine> lines = readLines(in.billNo);
@@ -135,7 +160,10 @@ QmSaleTotals WriteSale(const QmSaleInput &in)
             throw EConvertError(QStringLiteral("销售单%1的明细没有商品ID").arg(in.billNo));
         stock.bind(1, l.sl).bind(2, l.sl).bind(3, l.spid).bind(4, l.ph).exec();
     }
+    const bool prepared = prepareNext && underSavepoint(prepareNext);
     tx.commit();
+    if (nextPrepared)
+        *nextPrepared = prepared;
     return t;
 }
 

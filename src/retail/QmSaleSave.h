@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 // Customer kinds of a counter sale (KhXz).
 inline const QString CustomerWalkIn = QStringLiteral("零散客户");
 inline const QString CustomerMember = QStringLiteral("会员客户");
@@ -57,6 +59,14 @@ struct QmSaleOutcome
 // sale naming a member number that no member has, and a sale without lines,
 // are refused (EQmError) with nothing changed.
 QmSaleTotals WriteSale(const QmSaleInput &input);
+// WriteSale, with what the next sale needs of the database (prepareNext: its
+// number drawn, its lists read) in the sale's own transaction, so that the
+// sale and the next number reach the disk in one commit. prepareNext runs
+// under a savepoint: when it fails, only what it wrote is undone and the sale
+// is saved all the same. *nextPrepared tells whether prepareNext's part was
+// kept (when not, the caller prepares the next sale as after any save and
+// reports what fails there).
+QmSaleTotals WriteSale(const QmSaleInput &input, const std::function<void()> &prepareNext, bool *nextPrepared);
 // The module text of a failed sale save's error-log line.
 inline const QString SaleSaveModule = QStringLiteral("零售单据保存");
 

@@ -77,11 +77,30 @@ QLabel *headerLabel(QWidget *parent, const char *name, const QString &text)
     return l;
 }
 
-void reloadCombo(QComboBox *combo, const QString &sql)
+const QString SalespeopleSql = QStringLiteral("Select FUserName From Qmuser Order by FUserCode");
+const QString SettlementsSql = QStringLiteral("Select FDesc From Qmjsfs Order by FCode");
+
+bool holds(const QComboBox &combo, const QStringList &items)
 {
-    combo->clear();
-    combo->addItems(GetStringList(sql));
+    if (combo.count() != items.size())
+        return false;
+    for (int i = 0; i < items.size(); ++i)
+        if (combo.itemText(i) != items[i])
+            return false;
+    return true;
+}
+
+// The list with its first item chosen (a typed text replaced). The same list
+// again, as from one sale to the next, is kept rather than built anew.
+void fillCombo(QComboBox *combo, const QStringList &items)
+{
+    if (!holds(*combo, items)) {
+        combo->clear();
+        combo->addItems(items);
+    }
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+    if (combo->isEditable())
+        combo->setEditText(combo->itemText(combo->currentIndex()));
 }
 
 } // namespace
@@ -212,12 +231,17 @@ bool TFrmQmYpLsCk::IsMemberSale() const
 
 void TFrmQmYpLsCk::NewSale()
 {
+    newSale(nullptr);
+}
+
+void TFrmQmYpLsCk::newSale(const NextSale *prepared)
+{
     EdHyBh->clear();
     Edoper->setText(CurUserName);
     EdbillNo->clear();
     EdState->setText(Kind().savedState);
-    reloadCombo(CbUser, QStringLiteral("Select FUserName From Qmuser Order by FUserCode"));
-    reloadCombo(EdGhS, QStringLiteral("Select FDesc From Qmjsfs Order by FCode"));
+    fillCombo(CbUser, prepared ? prepared->salespeople : GetStringList(SalespeopleSql));
+    fillCombo(EdGhS, prepared ? prepared->settlements : GetStringList(SettlementsSql));
     BillDate->setDate(QmToday());
     ClearTotals();
     EdDjfs->setText(Kind().billText);
@@ -235,11 +259,19 @@ void TFrmQmYpLsCk::OpenSaleLines()
 
 void TFrmQmYpLsCk::StartNextSale()
 {
+    startNextSale(nullptr);
+}
+
+void TFrmQmYpLsCk::startNextSale(const NextSale *prepared)
+{
     // The saved sale's lines and number leave the screen first: should the
     // rest fail, nothing of it stays to be added to or deleted from.
     OpenSaleLines();
-    NewSale();
-    DrawBillNo();
+    newSale(prepared);
+    if (prepared)
+        EdbillNo->setText(prepared->billNo);
+    else
+        DrawBillNo();
 }
 
 void TFrmQmYpLsCk::UpdateTotals()
@@ -509,13 +541,23 @@ void TFrmQmYpLsCk::saveAndPrint(int choice)
     const QString file = printing ? GetPrintFile(Kind().reportId) : QString();
     QmLoadingGuard loading(printing ? QStringLiteral("正在加载页面,请稍候...") : QStringLiteral("正在保存数据,请稍候..."),
                            300);
+    // The next sale's number and lists are read in the sale's own
+    // transaction: one commit for both. Should that part fail, the sale is
+    // saved all the same and the next sale is prepared as after any save.
+    const QmSaleInput sale = SaleInput();
+    NextSale next;
+    bool nextPrepared = false;
+    const auto prepareNext = [&] {
+        next.salespeople = GetStringList(SalespeopleSql);
+        next.settlements = GetStringList(SettlementsSql);
+        next.billNo = NewBillNo(Kind().billNoTable, QStringLiteral("DJLS"), Kind().prefix);
+    };
     // A failed save has been reported (another workstation holding the
     // database: offered again); the sale stays on screen to be saved again
     // or abandoned, and nothing prints.
-    const QmSaleInput sale = SaleInput();
-    if (!Life().SaveWrite([&sale] { WriteSale(sale); }, SaleSaveModule))
+    if (!Life().SaveWrite([&] { WriteSale(sale, prepareNext, &nextPrepared); }, SaleSaveModule))
         return;
-    StartNextSale();
+    startNextSale(nextPrepared ? &next : nullptr);
     // The stock the sale took shows at once: only its batches are read
     // again, the pane stays where the cashier left it. The sale is saved
     // whatever happens here, and is printed.

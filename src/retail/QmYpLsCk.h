@@ -81,6 +81,16 @@ protected:
     bool FormKeyPress(QKeyEvent *event) override;
 
 private:
+    // What the next sale takes from the database, read in the save's transaction.
+    struct NextSale
+    {
+        QStringList salespeople, settlements;
+        QString billNo;
+    };
+    // StartNextSale and NewSale, with what prepared holds instead of reading
+    // it and drawing a number (none: read and drawn here).
+    void startNextSale(const NextSale *prepared);
+    void newSale(const NextSale *prepared);
     void buildSaleHeader();
     // Adds the current pane row: through the editor (always for 添加, else
     // under vnEditCk) or at once.

@@ -8,6 +8,7 @@
 #include "KipEdits.h"
 #include "KipGrid.h"
 #include "QmClock.h"
+#include "QmCommitCount.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
@@ -1492,6 +1493,40 @@ private Q_SLOTS:
     // once and a batch sold out leaves the pane of batches in stock, while
     // the pane keeps its order and the row the cashier left it on, and shows
     // the other batches as it did (another till's sale shows at 刷新档案).
+    // From the payment dialog's answer to the next sale waiting for its scan
+    // the disk is waited for once: the sale and the next number share one
+    // commit.
+    void saleAndNextNumberShareOneCommit()
+    {
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));
+        // A salesperson typed over the list's first, and another settlement chosen.
+        QVERIFY(TabTo(w->CbUser, true));
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeByKeys(Focused(), QStringLiteral("赵六"));
+        QVERIFY(TabTo(w->EdGhS, true));
+        PressKey(Qt::Key_Down);
+        QCOMPARE(w->EdGhS->currentText(), QStringLiteral("医保卡"));
+        QmCommitCount commits;
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QVERIFY(answer.shown);
+        QCOMPARE(commits.commits, 1);
+        QCOMPARE(row("SELECT PenNum, LseSum, CGY, Vender FROM T2_YpLsCk WHERE DjID=?", {billNo()}),
+                 (QVariantList{1, 16.9, "赵六", "医保卡"}));
+        QCOMPARE(w->EdbillNo->text(), billNo(2));
+        QCOMPARE(row("SELECT FValue FROM QmSys WHERE FCode='T2_YpLsCk_Billno'"), QVariantList{billNo(2)});
+        // The next sale starts on the lists' first entries.
+        QCOMPARE(w->EdGhS->currentText(), QStringLiteral("现金"));
+        QCOMPARE(w->CbUser->currentText(), QStringLiteral("张明"));
+        QCOMPARE(w->CbUser->count(), 3);
+        QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
+        QVERIFY(messages.shown.isEmpty());
+        QVERIFY(f.errors.isEmpty());
+    }
+
     void saleRefreshesOnlyItsBatches()
     {
         Fixture f;

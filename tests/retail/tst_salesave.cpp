@@ -1,9 +1,12 @@
 // The counter sale's totals and its save transaction.
 #include "QmClock.h"
+#include "QmCommitCount.h"
 #include "QmDefine.h"
+#include "QmErrors.h"
 #include "QmMessages.h"
 #include "QmSaleSave.h"
 #include "QmScriptedMessages.h"
+#include "QmSettings.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
 #include "QmTestFixture.h"
@@ -307,6 +310,68 @@ private Q_SLOTS:
         QCOMPARE(row("SELECT FJe FROM T2_YphyGl WHERE FHybh=?", {"O'Brien"}), QVariantList{1.9});
         QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE PH=?", {ph}), QVariantList{8.0});
         QCOMPARE(row("SELECT sum(Kcsl) FROM T3_Spk WHERE PH<>?", {ph}), QVariantList{20.0});
+    }
+
+    // The next sale's number is drawn in the sale's own transaction: one
+    // commit for both. A failure there undoes only the next sale's part and
+    // leaves the sale saved whole; a sale that fails takes that part with it.
+    void nextSaleInTheSameCommit_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("saleSaved");
+        QTest::addColumn<bool>("nextPrepared");
+        QTest::newRow("none") << "" << true << true;
+        QTest::newRow("next part raises after drawing") << "raises" << true << false;
+        QTest::newRow("counter refused") << "counter" << true << false;
+        QTest::newRow("sale refused") << "sale" << false << false;
+    }
+    void nextSaleInTheSameCommit()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, saleSaved);
+        QFETCH(bool, nextPrepared);
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        fixClock();
+        addStandardSale();
+        if (failure == "counter")
+            QmExec("CREATE TRIGGER held BEFORE UPDATE ON QmSys WHEN NEW.FCode='T2_YpLsCk_Billno' "
+                   "BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END");
+        else if (failure == "sale")
+            QmExec("CREATE TRIGGER held BEFORE UPDATE ON T3_Spk BEGIN SELECT RAISE(ABORT, '写入被拒绝'); END");
+        const QString settingsBefore = snapshot({"SELECT FCode, FType, FValue FROM QmSys ORDER BY rowid"});
+
+        QString drawn;
+        bool prepared = false;
+        bool saved = true;
+        QmCommitCount commits;
+        try {
+            const auto prepareNext = [&] {
+                drawn = NewBillNo(QStringLiteral("T2_YpLsCk"), QStringLiteral("DJLS"), QStringLiteral("LS"));
+                if (failure == "raises")
+                    throw EQmError(QStringLiteral("下一单准备失败"));
+            };
+            WriteSale(input(CustomerWalkIn), prepareNext, &prepared);
+        } catch (const EQmBase &) {
+            saved = false;
+        }
+
+        QCOMPARE(saved, saleSaved);
+        QCOMPARE(prepared, nextPrepared);
+        QCOMPARE(commits.commits, saleSaved ? 1 : 0);
+        QCOMPARE(row("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {BillNo}), QVariantList{saleSaved ? 1 : 0});
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=10001"), QVariantList{saleSaved ? 7.0 : 10.0});
+        if (nextPrepared) {
+            QCOMPARE(drawn, QStringLiteral("LS202405060002"));   // after the sale just saved
+            QCOMPARE(row("SELECT FValue FROM QmSys WHERE FCode='T2_YpLsCk_Billno' AND FType='Sys'"), QVariantList{drawn});
+        } else {
+            QCOMPARE(snapshot({"SELECT FCode, FType, FValue FROM QmSys ORDER BY rowid"}), settingsBefore);
+        }
+        QVERIFY(!InTransaction());
+        // Nothing is told or logged here: the caller reports a failed sale,
+        // and prepares the next sale again, telling what fails then.
+        QVERIFY(msgs.texts().isEmpty());
+        QVERIFY(errorLogLines().isEmpty());
     }
 
     void stockWithoutRowOrBelowZero()
