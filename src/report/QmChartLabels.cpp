@@ -37,6 +37,12 @@ double SlantedLabelBand(const QFont &font, double maxLength)
     return (maxLength + fm.height()) * SinSlant + 2;
 }
 
+double SlantedNameRoom(const QFont &font, double band)
+{
+    const QFontMetricsF fm(font);
+    return (band - 2) / SinSlant - fm.height();
+}
+
 double MinLabelSlot(const QFont &font)
 {
     // Slanted neighbours stay a line apart.

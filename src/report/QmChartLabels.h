@@ -30,6 +30,8 @@ QmBarLabelPlan PlanBarLabels(const QStringList &names, const QFont &font, double
 // The height slanted names at most maxLength long take, whatever they are (a
 // chart that scrolls keeps its plot where it is).
 double SlantedLabelBand(const QFont &font, double maxLength);
+// The longest slanted name that stays within band (its inverse), px.
+double SlantedNameRoom(const QFont &font, double band);
 // The narrowest slot in which slanted names stay apart, px.
 double MinLabelSlot(const QFont &font);
 

@@ -17,12 +17,19 @@
 #include <QValueAxis>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A slice under this share of the whole is labelled in the legend.
 constexpr double ThinSlice = 0.04;
 // A name longer than this many ideographs is shortened under a slanted bar.
 constexpr int NameChars = 8;
+// ... and shorter still, down to this many, where slanted names would take
+// more than this share of a low chart's height from its plot.
+constexpr int FewestNameChars = 3;
+constexpr double NameBandShare = 0.4;
+// Value-axis numbers stand at least this many lines apart.
+constexpr double TickLines = 2;
 // From the axis to the names, and from the names to the title, px.
 constexpr double AxisGap = 6;
 constexpr double TitleGap = 4;
@@ -185,11 +192,8 @@ void TQmTjChartView::drawBars()
     // only the bars shown.
     const double span = std::max(high - low, 1.0);
     m_axisY->setRange(low < 0 ? low - span * 0.12 : 0.0, high > 0 ? high + span * 0.12 : 1.0);
+    m_axisY->setTickType(QValueAxis::TicksFixed);
     m_axisY->applyNiceNumbers();
-    // Ticks closer than a unit show their decimals (0, 0.5, 1 rather than 0, 1, 1).
-    const double step = (m_axisY->max() - m_axisY->min()) / std::max(m_axisY->tickCount() - 1, 1);
-    m_axisY->setLabelFormat(step >= 1 ? QStringLiteral("%.0f") : step >= 0.1 ? QStringLiteral("%.1f")
-                                                                             : QStringLiteral("%.2f"));
     c->addSeries(Series1);
     Series1->attachAxis(m_axisX);
     Series1->attachAxis(m_axisY);
@@ -292,8 +296,7 @@ void TQmTjChartView::placeBarItems()
     QChart *c = chart();
     const int n = int(m_data.values.size());
     const QFont f = font();
-    const QFontMetricsF fm(f);
-    const double maxLength = fm.horizontalAdvance(QString(NameChars, QChar(0x4E2D)));
+    const double maxLength = nameLength(f);
     const bool scrolling = m_count < n;
     // Twice: the names' band sets the margin under the plot, which moves the
     // plot; a chart that lays itself out later places them again.
@@ -332,6 +335,44 @@ void TQmTjChartView::placeBarItems()
         if (c->plotArea() == plot)
             break;
     }
+    fitTicks();
+}
+
+double TQmTjChartView::nameLength(const QFont &f) const
+{
+    const QFontMetricsF fm(f);
+    const double ideograph = fm.horizontalAdvance(QChar(0x4E2D));
+    const double room = SlantedNameRoom(f, chart()->rect().height() * NameBandShare);
+    return std::clamp(room, FewestNameChars * ideograph, NameChars * ideograph);
+}
+
+void TQmTjChartView::fitTicks()
+{
+    // As many numbers on the value axis as stand apart in the plot's
+    // height, a round step between them (on a low chart 0, 40, 80 rather
+    // than five numbers on top of each other).
+    const double height = chart()->plotArea().height();
+    const double lines = QFontMetricsF(font()).height() * TickLines;
+    const int steps = std::clamp(int(height / lines), 1, 4);
+    const double span = m_axisY->max() - m_axisY->min();
+    // One step: the axis's two ends, themselves round numbers.
+    double step = span;
+    if (steps > 1) {
+        step = std::pow(10.0, std::floor(std::log10(span / steps)));
+        for (double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+            if (span / (step * factor) <= steps + 1e-9) {
+                step *= factor;
+                break;
+            }
+        }
+    }
+    if (m_axisY->tickType() == QValueAxis::TicksDynamic && m_axisY->tickInterval() == step)
+        return;
+    m_axisY->setTickAnchor(0);
+    m_axisY->setTickInterval(step);
+    m_axisY->setTickType(QValueAxis::TicksDynamic);
+    m_axisY->setLabelFormat(step >= 1 ? QStringLiteral("%.0f") : step >= 0.1 ? QStringLiteral("%.1f")
+                                                                             : QStringLiteral("%.2f"));
 }
 
 void TQmTjChartView::fitChartToViewport()

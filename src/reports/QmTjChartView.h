@@ -63,6 +63,10 @@ private:
     void fitBars();
     void showBars(int first);
     void placeBarItems();
+    // How long a slanted name may be: shorter on a low chart, so the plot keeps its room.
+    double nameLength(const QFont &f) const;
+    // The value axis's numbers as many as stand apart in the plot's height.
+    void fitTicks();
     void clearBarItems();
     void fitChartToViewport();
 

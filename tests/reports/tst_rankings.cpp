@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QBarCategoryAxis>
+#include <QValueAxis>
 #include <QBarSet>
 #include <QCheckBox>
 #include <QFile>
@@ -410,6 +411,39 @@ private Q_SLOTS:
         QVERIFY2(chart->viewport()->rect().adjusted(0, 0, 1, 1).contains(inView),
                  qPrintable(QString("%1,%2 %3x%4 in %5x%6").arg(inView.x()).arg(inView.y()).arg(inView.width())
                                 .arg(inView.height()).arg(chart->viewport()->width()).arg(chart->viewport()->height())));
+    }
+
+    // A window of a laptop's screen leaves the chart little height: the
+    // names take only their share of it, the value axis keeps its numbers
+    // apart, and names that fit stay whole.
+    void lowChartKeepsItsPlot()
+    {
+        QmTestFixture fx;
+        fillProducts(12);
+        CurUserCode = "1001";
+        CurUserName = "管理员";
+        QFile::remove(layoutPath(QmTjRankId::LsCktj));
+        OpenRank w(QmTjRankId::LsCktj);
+        w.w->resize(1159, 680);   // as the window opens on a 1366x768 screen
+        QApplication::processEvents();
+        TQmTjChartView *chart = w->DBC;
+        const QRectF frame = chart->chart()->rect();
+        QVERIFY2(frame.height() < 300, qPrintable(QString::number(frame.height())));
+        const QRectF plot = chart->chart()->plotArea();
+        QVERIFY2(plot.height() >= frame.height() / 5, qPrintable(QString("%1 of %2").arg(plot.height()).arg(frame.height())));
+
+        const auto *values = qobject_cast<QValueAxis *>(chart->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(values);
+        const double span = values->max() - values->min();
+        const bool dynamic = values->tickType() == QValueAxis::TicksDynamic;
+        const double apart = dynamic ? plot.height() * values->tickInterval() / span
+                                     : plot.height() / std::max(values->tickCount() - 1, 1);
+        QVERIFY2(apart >= 2 * QFontMetricsF(chart->font()).height(), qPrintable(QString::number(apart)));
+        QVERIFY(!dynamic || values->tickInterval() <= span);   // at least both ends numbered
+
+        const QStringList names = rowNames(w->qryBill);
+        for (int i = 0; i < chart->BarCount(); ++i)
+            QCOMPARE(chart->BarLabels()[std::size_t(i)]->text(), names[chart->FirstBar() + i]);
     }
 
     // A new layout file opens by quantity with the bar; the sort chosen is
