@@ -374,6 +374,14 @@ void TQmDataSetPrivate::dropCaches()
     foldedColumns.clear();
 }
 
+void TQmDataSetPrivate::dropCaches(const std::vector<bool> &changed)
+{
+    const auto isChanged = [&changed](int col) { return col < 0 || std::size_t(col) >= changed.size()
+                                                        || changed[std::size_t(col)]; };
+    std::erase_if(sortedOrders, [&](const SortedOrder &s) { return isChanged(s.col); });
+    std::erase_if(foldedColumns, [&](const auto &f) { return isChanged(f->col); });
+}
+
 const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
 {
     for (const SortedOrder &s : sortedOrders)

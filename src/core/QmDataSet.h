@@ -213,7 +213,10 @@ protected:
     // values of rows[k] in their order: records beyond those rows leave the
     // dataset, rows beyond those records join its end. Nothing is sorted or
     // filtered again; the current record stays current (the one at its place
-    // when it left). Answers the store rows that left and those that joined.
+    // when it left). When no record left or joined, the orders and folded
+    // texts of the columns whose values stayed are kept, so the next find-box
+    // key does not sort the list again. Answers the store rows that left and
+    // those that joined.
     struct MergedRecords
     {
         std::vector<int> gone, added;

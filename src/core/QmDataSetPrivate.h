@@ -84,7 +84,8 @@ struct TQmDataSetPrivate
 
     // Kept while the records and their values stay as they are, so that a find
     // box sorts once per field and matches each key on bytes; dropCaches
-    // forgets them whenever a record is read, added, written or removed.
+    // forgets them whenever a record is read, added, written or removed, or
+    // (a few records read again in place) those of the columns that changed.
     std::vector<SortedOrder> sortedOrders;
     std::vector<std::shared_ptr<const FoldedColumn>> foldedColumns;   // the most recent few
 
@@ -123,6 +124,8 @@ struct TQmDataSetPrivate
     void insertIntoOrder(int row, int viewIndex);
     void removeFromOrder(int row);
     void dropCaches();
+    // Only what was kept of the columns marked changed (per store column).
+    void dropCaches(const std::vector<bool> &changed);
     // base sorted by col (stable: equal values keep the query's order).
     const std::vector<int> &sortedBase(int col, bool desc);
     std::shared_ptr<const FoldedColumn> foldedColumn(int col);

@@ -115,6 +115,19 @@ struct KeyCell
     }
 };
 
+// Two values of a cell as the store gives them: the same kind and value (a
+// number compared bit for bit, so that -0 and 0 differ where a text shows it).
+bool sameCell(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId() || a.isNull() != b.isNull())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
+
 } // namespace
 
 // Where the records of a key are: the hash of every record's key cells
@@ -159,17 +172,32 @@ TQmDataSet::MergedRecords TQmDataSet::MergeRecords(const std::vector<std::vector
     int dataFields = 0;
     while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
         ++dataFields;
+    const int columns = d->store.columns();
     const auto write = [&](int row, const QVariantList &values) {
         for (int col = 0; col < dataFields && col < values.size(); ++col)
             d->store.setValue(row, col, values[col]);
         d->calcStoreRow(row);
+    };
+    // Columns whose values a rewrite changed (a sale changes the stock of a
+    // batch, never its name or codes): the orders and folded texts of the
+    // others still hold.
+    std::vector<bool> changed(std::size_t(columns), false);
+    const auto rewrite = [&](int row, const QVariantList &values) {
+        QVariantList before;
+        before.reserve(columns);
+        for (int col = 0; col < columns; ++col)
+            before << d->store.value(row, col);
+        write(row, values);
+        for (int col = 0; col < columns; ++col)
+            if (!changed[std::size_t(col)] && !sameCell(before[col], d->store.value(row, col)))
+                changed[std::size_t(col)] = true;
     };
     MergedRecords merged;
     for (std::size_t k = 0; k < found.size(); ++k) {
         const std::vector<QVariantList> &fresh = rows[k];
         for (std::size_t i = 0; i < found[k].size(); ++i) {
             if (i < fresh.size())
-                write(found[k][i], fresh[i]);
+                rewrite(found[k][i], fresh[i]);
             else
                 merged.gone.push_back(found[k][i]);
         }
@@ -180,8 +208,11 @@ TQmDataSet::MergedRecords TQmDataSet::MergeRecords(const std::vector<std::vector
             merged.added.push_back(row);
         }
     }
-    // Values changed: a kept sort order or folded text no longer holds.
-    d->dropCaches();
+    const bool sameRecords = merged.added.empty() && merged.gone.empty();
+    if (sameRecords)
+        d->dropCaches(changed);
+    else
+        d->dropCaches();
     for (int row : merged.added) {
         bool shown = true;
         try {
@@ -196,7 +227,8 @@ TQmDataSet::MergedRecords TQmDataSet::MergeRecords(const std::vector<std::vector
         d->base.erase(std::remove(d->base.begin(), d->base.end(), row), d->base.end());
         d->view.erase(std::remove(d->view.begin(), d->view.end(), row), d->view.end());
     }
-    d->rebuildPos();
+    if (!sameRecords)
+        d->rebuildPos();
 
     // The current record stays current; when it left, the one now at its place.
     const bool stays = currentRow >= 0 && d->pos[std::size_t(currentRow)] >= 0;
@@ -227,7 +259,8 @@ void TQmQuery::RefreshRecords(const QString &rowsSql, const QStringList &keyFiel
     while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
         ++dataFields;
 
-    QmSqliteStatement statement(QmSqliteHandle(), rowsSql);
+    // Kept prepared: a list read again this way is read again after every sale.
+    QmSqliteStatement &statement = CachedStatement(rowsSql);
     if (sqlite3_column_count(statement.handle()) != dataFields)
         throw EDatabaseError(DataSetName() + QStringLiteral("：重读记录的语句与列表的列不符"));
     std::vector<std::vector<QVariantList>> rows;
@@ -236,11 +269,17 @@ void TQmQuery::RefreshRecords(const QString &rowsSql, const QStringList &keyFiel
             throw EDatabaseError(DataSetName() + QStringLiteral("：重读记录的键值个数不符"));
         std::vector<QVariantList> fresh;
         statement.bindAll(key);
-        while (statement.step()) {
-            QVariantList values;
-            for (int col = 0; col < dataFields; ++col)
-                values << statement.value(col);
-            fresh.push_back(std::move(values));
+        try {
+            while (statement.step()) {
+                QVariantList values;
+                for (int col = 0; col < dataFields; ++col)
+                    values << statement.value(col);
+                fresh.push_back(std::move(values));
+            }
+        } catch (...) {
+            // A read left half way would hold the file's read lock.
+            statement.reset();
+            throw;
         }
         rows.push_back(std::move(fresh));
     }

@@ -497,9 +497,47 @@ bool RestoreDatabase(const QString &fileName)
 // ---- waiting panel -------------------------------------------------------
 
 namespace {
+// The panel on screen; none while hidden.
 QPointer<QWidget> &loadingPanel()
 {
     static QPointer<QWidget> panel;
+    return panel;
+}
+
+quint64 &loadingShowings()
+{
+    static quint64 showings = 0;
+    return showings;
+}
+
+// Made at the first showing and kept hidden between showings: the till shows
+// it around every sale, and making a window costs more than showing it.
+QWidget *madeLoadingPanel()
+{
+    static QPointer<QWidget> made;
+    if (made)
+        return made;
+    auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    panel->setObjectName(QStringLiteral("FrmQmLoading"));
+    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    // A palette, not a style sheet: a style sheet's styling is most of what
+    // making the panel costs.
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    panel->setAutoFillBackground(true);
+    auto *label = new QLabel(panel);
+    label->setObjectName(QStringLiteral("Panel1"));
+    label->setAlignment(Qt::AlignCenter);
+    QFont font(QStringLiteral("新宋体"));
+    font.setPointSize(9);
+    label->setFont(font);
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    // Freed with the application, not left to the window system.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, panel, &QObject::deleteLater);
+    made = panel;
     return panel;
 }
 } // namespace
@@ -507,25 +545,10 @@ QPointer<QWidget> &loadingPanel()
 void ShowLoading(const QString &text, int width)
 {
     HideLoading();
-    auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    panel->setObjectName(QStringLiteral("FrmQmLoading"));
-    panel->setAttribute(Qt::WA_ShowWithoutActivating);
-    // A palette, not a style sheet: a style sheet's styling is most of what
-    // making the panel costs, and it is made around every short save.
-    QPalette white = panel->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(white);
-    panel->setAutoFillBackground(true);
-    auto *label = new QLabel(text.isEmpty() ? QStringLiteral("正在加载页面,请稍候...") : text, panel);
-    label->setObjectName(QStringLiteral("Panel1"));
-    label->setAlignment(Qt::AlignCenter);
+    QWidget *panel = madeLoadingPanel();
+    auto *label = panel->findChild<QLabel *>(QStringLiteral("Panel1"));
+    label->setText(text.isEmpty() ? QStringLiteral("正在加载页面,请稍候...") : text);
     label->setFixedSize(width, 40);
-    QFont font(QStringLiteral("新宋体"));
-    font.setPointSize(9);
-    label->setFont(font);
-    auto *layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(label);
     panel->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r = panel->frameGeometry();
@@ -533,13 +556,15 @@ void ShowLoading(const QString &text, int width)
         panel->move(r.topLeft());
     }
     loadingPanel() = panel;
+    ++loadingShowings();
     panel->show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void HideLoading()
 {
-    delete loadingPanel().data();
+    if (QWidget *panel = loadingPanel())
+        panel->hide();
     loadingPanel().clear();
 }
 
@@ -554,6 +579,11 @@ void SetLoadingText(const QString &text)
 QWidget *LoadingPanel()
 {
     return loadingPanel().data();
+}
+
+quint64 LoadingShowing()
+{
+    return LoadingPanel() ? loadingShowings() : 0;
 }
 
 QmLoadingGuard::QmLoadingGuard(const QString &text, int width)

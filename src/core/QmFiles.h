@@ -70,14 +70,17 @@ void RunInBackground(const QString &text, const std::function<void(std::atomic<i
 
 // The waiting panel: a borderless white window centred on the screen with the
 // text (or "正在加载页面,请稍候..." when empty), painted before returning.
-// Showing a new panel frees the one shown before.
+// Showing it again replaces the text of the showing before.
 void ShowLoading(const QString &text = {}, int width = 300);
-// Frees the panel when one is shown.
+// Hides the panel when one is shown.
 void HideLoading();
 // Replaces the text of the panel on screen.
 void SetLoadingText(const QString &text);
 // The panel on screen, nullptr when none is shown.
 QWidget *LoadingPanel();
+// Which showing of the panel is on screen (0: none), so that whoever showed
+// it can hide it later only if nobody has shown it since.
+quint64 LoadingShowing();
 
 // Shows the panel for its lifetime, so that no path (an exception included)
 // leaves it on screen. hide() ends it early, before a message box.

@@ -18,6 +18,7 @@
 #include "QmSaveXs.h"
 #include "QmSettings.h"
 #include "QmSql.h"
+#include "QmSqliteStatement.h"
 #include "QmYpLSCKModal.h"
 #include "QmYpLSckEd.h"
 #include "QmYpQyDjEd.h"
@@ -51,8 +52,9 @@ QString SalePaneSql(bool inStockOnly)
 void RefreshSalePane(TQmQuery &pane, const QString &billNo)
 {
     QList<QVariantList> batches;
-    QSqlQuery q = QmExec(QStringLiteral("SELECT DISTINCT SPID, PH FROM T2_YpLsCkMx WHERE DjID=?"), {TextArg(billNo)});
-    while (q.next())
+    QmSqliteStatement &q = CachedStatement(QStringLiteral("SELECT DISTINCT SPID, PH FROM T2_YpLsCkMx WHERE DjID=?"));
+    q.bind(1, billNo);
+    while (q.step())
         batches << QVariantList{q.value(0), q.value(1)};
     // Both pane queries end with their join: narrowed there to one batch.
     pane.RefreshRecords(pane.SQL() + QStringLiteral("where a.SPID=? and a.PH=?"), {QStringLiteral("SPID"),

@@ -812,7 +812,7 @@ void TFrmQmMain::ActaboutExecute()
 void TFrmQmMain::ActFileExecute()
 {
     ShowLoading(QStringLiteral("正在打开外部程序,请稍等..."), 300);
-    const QPointer<QWidget> loading = LoadingPanel();
+    const quint64 loading = LoadingShowing();
     try {
         const QString file = AppPath + QStringLiteral("Excel/") + GspDocName + DocumentExtension(GspDocKind);
         if (!QFileInfo(file).isFile()) {
@@ -825,7 +825,7 @@ void TFrmQmMain::ActFileExecute()
         // The panel stays a moment while the other program starts; the user
         // may go on meanwhile.
         QTimer::singleShot(2000, this, [loading] {
-            if (loading && LoadingPanel() == loading)
+            if (LoadingShowing() == loading)
                 HideLoading();
         });
     } catch (const EQmBase &e) {

@@ -110,6 +110,41 @@ private Q_SLOTS:
         QCOMPARE(q.RecNo(), 4);
     }
 
+    // Sorting and filtering after a reading in place go by the values read:
+    // a column the reading changed is ordered and compared anew (the stock,
+    // a product renamed meanwhile), one it left as it was keeps its order.
+    void ordersFollowTheValuesRead()
+    {
+        QmTestFixture fx;
+        fill();
+        TQmQuery q;
+        q.SetSQL(paneSql(false));
+        q.Open();
+        // Each order and each filter once, as a find box does, before the reading.
+        for (const QString &sort : QStringList{"Kcsl", "Fspmc", "Twice DESC"})
+            q.SetSort(sort);
+        q.SetFilter("Fspmc like '*颗粒*'");
+        q.SetFiltered(true);
+        q.SetFiltered(false);
+        QmExec("UPDATE T3_Spk SET Kcsl = 5 WHERE PH = 'D1'");
+        QmExec("UPDATE QmSpjk SET Fspmc = '阿胶片' WHERE Fspid = 2");
+        q.RefreshRecords(oneBatch(q), {"SPID", "PH"}, {{qint64(4), "D1"}, {qint64(2), "B1"}});
+        q.SetSort("Kcsl");
+        QCOMPARE(shown(q), (QStringList{"阿莫西林胶囊/A2/0/0", "感冒灵颗粒/D1/5/10", "阿莫西林胶囊/A1/10/20",
+                                        "阿胶片/B1/20/40", "维生素C片/C1/30/60"}));
+        q.SetSort("Twice DESC");
+        QCOMPARE(shown(q).first(), QStringLiteral("维生素C片/C1/30/60"));
+        QCOMPARE(shown(q).last(), QStringLiteral("阿莫西林胶囊/A2/0/0"));
+        q.SetSort("PH DESC");
+        QCOMPARE(shown(q).first(), QStringLiteral("感冒灵颗粒/D1/5/10"));
+        q.SetFiltered(true);
+        QCOMPARE(shown(q), (QStringList{"感冒灵颗粒/D1/5/10"}));
+        q.SetFiltered(false);
+        q.SetSort("Fspmc");
+        QCOMPARE(shown(q), (QStringList{"感冒灵颗粒/D1/5/10", "维生素C片/C1/30/60", "阿胶片/B1/20/40",
+                                        "阿莫西林胶囊/A1/10/20", "阿莫西林胶囊/A2/0/0"}));
+    }
+
     // Rows a long list read later (its next page) are found as well: read
     // again in place, not a second time at the end.
     void rowsOfALaterPageAreFound()

@@ -13,6 +13,7 @@
 #include "QmTestFixture.h"
 #include "QmText.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QDir>
@@ -606,11 +607,28 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("正在加载页面,请稍候..."));
         QCOMPARE(label->size(), QSize(300, 40));
 
-        ShowLoading("正在保存数据,请稍候...", 200);   // the earlier panel does not linger
-        QVERIFY(!first);
+        const quint64 firstShowing = LoadingShowing();
+        QVERIFY(firstShowing != 0);
+        ShowLoading("正在保存数据,请稍候...", 200);   // the earlier showing does not linger
+        const auto panelsOnScreen = [] {
+            int n = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                n += w->objectName() == QLatin1String("FrmQmLoading") && w->isVisible();
+            return n;
+        };
+        QCOMPARE(panelsOnScreen(), 1);
         QCOMPARE(LoadingPanel()->findChild<QLabel *>("Panel1")->text(), QStringLiteral("正在保存数据,请稍候..."));
+        QCOMPARE(LoadingPanel()->findChild<QLabel *>("Panel1")->size(), QSize(200, 40));
+        // Whoever showed the first may not hide this one: it is another showing.
+        QVERIFY(LoadingShowing() != firstShowing && LoadingShowing() != 0);
         HideLoading();
         QVERIFY(!LoadingPanel());
+        QCOMPARE(LoadingShowing(), quint64(0));
+        QCOMPARE(panelsOnScreen(), 0);
+        // Shown again after a hide: the default text, not the last one.
+        ShowLoading();
+        QCOMPARE(LoadingPanel()->findChild<QLabel *>("Panel1")->text(), QStringLiteral("正在加载页面,请稍候..."));
+        HideLoading();
 
         try {
             QmLoadingGuard guard("正在打开外部程序,请稍等...");
