@@ -223,6 +223,10 @@ protected:
     };
     MergedRecords MergeRecords(const std::vector<std::vector<int>> &found,
                                const std::vector<std::vector<QVariantList>> &rows);
+    // The open dataset in browse mode without records (a record in edit
+    // raises): its fields, formats, filter and sort stay; the data links
+    // hear of the change.
+    void ForgetRecords();
 
 public:
     // objectName, or the class name: how messages name the dataset.
@@ -264,6 +268,11 @@ public:
     // order, filter, sort and current record stay. For a large list of which
     // a write changed a few rows. A failure raises before anything changes.
     void RefreshRecords(const QString &rowsSql, const QStringList &keyFields, const QList<QVariantList> &keys);
+    // The open query shown empty without running it again: for a query known
+    // to return no rows now (the lines of a bill not begun, "where 1=0"), the
+    // list opening it again would show, with its fields and their formats
+    // kept. A query not open, or a record in edit, raises.
+    void EmptyRecords();
 
     // Declares the kind of the column called name (a sum, a difference: an
     // expression has no declared type of its own), so that it reads as that

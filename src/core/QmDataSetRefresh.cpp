@@ -244,6 +244,27 @@ TQmDataSet::MergedRecords TQmDataSet::MergeRecords(const std::vector<std::vector
     return merged;
 }
 
+void TQmDataSet::ForgetRecords()
+{
+    d->checkActive();
+    if (d->editing())
+        throw EDatabaseError(DataSetName() + QStringLiteral("：记录正在编辑，不能清空列表"));
+    d->dropCaches();
+    d->store.reset(d->store.columns());
+    d->base.clear();
+    d->view.clear();
+    d->pos.clear();
+    d->cur = -1;
+    d->bof = d->eof = true;
+    d->notify(TQmDataSetPrivate::Event::Change);
+}
+
+void TQmQuery::EmptyRecords()
+{
+    ForgetRecords();
+    m_keyIndex.reset();
+}
+
 void TQmQuery::RefreshRecords(const QString &rowsSql, const QStringList &keyFields, const QList<QVariantList> &keys)
 {
     if (!Active() || keys.isEmpty())

@@ -251,6 +251,12 @@ void TFrmQmYpLsCk::newSale(const NextSale *prepared)
 
 void TFrmQmYpLsCk::OpenSaleLines()
 {
+    // From one sale to the next the list is only emptied: the query returns
+    // no rows, and the fields keep their formats and rules.
+    if (QryCgrkMx->Active() && QryCgrkMx->SQL() == SaleLinesSql && QryCgrkMx->State() == dsBrowse) {
+        QryCgrkMx->EmptyRecords();
+        return;
+    }
     OpenQuery(SaleLinesSql, {}, QryCgrkMx);
     ApplyListFormats(QryCgrkMx, Entry().lineColumns);
     // The quantity cell takes what the line editor takes (the field keeps

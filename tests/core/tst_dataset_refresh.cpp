@@ -4,6 +4,7 @@
 // other rows, order, filter, current record) stays as it was.
 #include "QmDataSet.h"
 #include "QmErrors.h"
+#include "QmDbFunc.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
 
@@ -165,6 +166,48 @@ private Q_SLOTS:
         q.RefreshRecords(oneBatch(q).replace("where a.SPID <= 2", ""), {"SPID", "PH"}, {{qint64(3), "C1"}});
         QCOMPARE(shown(q), (QStringList{"阿莫西林胶囊/A1/11/22", "阿莫西林胶囊/A2/0/0", "板蓝根颗粒/B1/20/40",
                                         "维生素C片/C1/33/66", "感冒灵颗粒/D1/40/80"}));
+    }
+
+    // A list emptied without running its query again (the lines of the next
+    // sale) is as a fresh opening shows it: no records, its fields with
+    // their formats, records added to it written to its table; a record in
+    // edit is not thrown away.
+    void emptiedListTakesNewRecords()
+    {
+        QmTestFixture fx;
+        fill();
+        TQmQuery q;
+        q.SetSQL("select * from T3_Spk where 1=0");
+        q.Open();
+        q.FieldByName("Kcsl")->SetDisplayFormat("0.00");
+        q.Append();
+        q.FieldByName("SPID")->SetAsVariant(qint64(9));
+        q.FieldByName("PH")->SetAsVariant("Z9");
+        q.FieldByName("Kcsl")->SetAsVariant(7);
+        q.Post();
+        q.Edit();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.EmptyRecords());
+        QCOMPARE(q.RecordCount(), 1);
+        q.Cancel();
+
+        q.EmptyRecords();
+        QCOMPARE(q.RecordCount(), 0);
+        QVERIFY(q.Eof() && q.Bof());
+        QVERIFY(!q.Locate("PH", "Z9"));
+        q.Append();
+        q.FieldByName("SPID")->SetAsVariant(qint64(9));
+        q.FieldByName("PH")->SetAsVariant("Z8");
+        q.FieldByName("Kcsl")->SetAsVariant(3);
+        q.Post();
+        QCOMPARE(q.RecordCount(), 1);
+        QCOMPARE(q.FieldByName("Kcsl")->DisplayText(), QStringLiteral("3.00"));
+        QCOMPARE(GetFieldInt("select count(*) from T3_Spk where SPID=9"), 2);
+        // Written through its own key: an edit after the emptying reaches its row.
+        q.Edit();
+        q.FieldByName("Kcsl")->SetAsVariant(4);
+        q.Post();
+        QCOMPARE(GetFieldInt("select Kcsl from T3_Spk where PH='Z8'"), 4);
+        QCOMPARE(GetFieldInt("select Kcsl from T3_Spk where PH='Z9'"), 7);
     }
 
     // Nothing changes when the reading cannot be done: a statement whose
