@@ -368,6 +368,17 @@ void TQmDataSetPrivate::removeFromOrder(int row)
     rebuildPos();
 }
 
+void TQmDataSetPrivate::clearRecords(int columns)
+{
+    dropCaches();
+    store.reset(columns);
+    base.clear();
+    view.clear();
+    pos.clear();
+    cur = -1;
+    bof = eof = true;
+}
+
 void TQmDataSetPrivate::dropCaches()
 {
     sortedOrders.clear();
@@ -645,11 +656,7 @@ void TQmDataSet::Open()
     try {
         InternalOpen();
     } catch (...) {
-        d->dropCaches();
-        d->store.reset(0);
-        d->base.clear();
-        d->view.clear();
-        d->pos.clear();
+        d->clearRecords(0);
         throw;
     }
     d->afterLoad();
@@ -673,13 +680,7 @@ void TQmDataSet::Close()
     d->modified = false;
     d->editRow = -1;
     InternalClose();
-    d->dropCaches();
-    d->store.reset(0);
-    d->base.clear();
-    d->view.clear();
-    d->pos.clear();
-    d->cur = -1;
-    d->bof = d->eof = true;
+    d->clearRecords(0);
     d->notify(TQmDataSetPrivate::Event::Active);
     fire(AfterClose, this);
 }

@@ -124,6 +124,8 @@ struct TQmDataSetPrivate
     void insertIntoOrder(int row, int viewIndex);
     void removeFromOrder(int row);
     void dropCaches();
+    // No records: the store emptied to columns columns, nothing current.
+    void clearRecords(int columns);
     // Only what was kept of the columns marked changed (per store column).
     void dropCaches(const std::vector<bool> &changed);
     // base sorted by col (stable: equal values keep the query's order).

@@ -249,13 +249,7 @@ void TQmDataSet::ForgetRecords()
     d->checkActive();
     if (d->editing())
         throw EDatabaseError(DataSetName() + QStringLiteral("：记录正在编辑，不能清空列表"));
-    d->dropCaches();
-    d->store.reset(d->store.columns());
-    d->base.clear();
-    d->view.clear();
-    d->pos.clear();
-    d->cur = -1;
-    d->bof = d->eof = true;
+    d->clearRecords(d->store.columns());
     d->notify(TQmDataSetPrivate::Event::Change);
 }
 
