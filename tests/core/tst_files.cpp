@@ -619,6 +619,7 @@ private Q_SLOTS:
         QCOMPARE(panelsOnScreen(), 1);
         QCOMPARE(LoadingPanel()->findChild<QLabel *>("Panel1")->text(), QStringLiteral("正在保存数据,请稍候..."));
         QCOMPARE(LoadingPanel()->findChild<QLabel *>("Panel1")->size(), QSize(200, 40));
+        QCOMPARE(LoadingPanel()->size(), QSize(200, 40));
         // Whoever showed the first may not hide this one: it is another showing.
         QVERIFY(LoadingShowing() != firstShowing && LoadingShowing() != 0);
         HideLoading();
