@@ -92,7 +92,7 @@ inline void FillStockList(sqlite3 *db, int products, int rows)
     for (int i = 1; i <= products; ++i) {
         const QByteArray code = QByteArray::number(100000 + i);
         const QByteArray name = QByteArray(names[i % 8]) + QByteArray::number(i % 97);
-        const QByteArray spec = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
+        const QByteArray pack = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
         sqlite3_bind_int(p, 1, i);
         sqlite3_bind_text(p, 2, code.constData(), -1, SQLITE_TRANSIENT);
         const QByteArray py = "AMXL" + QByteArray::number(i % 13);
@@ -102,7 +102,7 @@ inline void FillStockList(sqlite3 *db, int products, int rows)
         sqlite3_bind_text(p, 4, wb.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 5, inner.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 6, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(p, 7, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 7, pack.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 8, i % 3 ? "西药" : "中成药", -1, SQLITE_STATIC);
         sqlite3_bind_text(p, 9, units[i % 4], -1, SQLITE_STATIC);
         sqlite3_bind_double(p, 10, 1.5 + i % 200);

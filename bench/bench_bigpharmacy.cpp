@@ -124,7 +124,7 @@ void fillCatalogueAndMembers(sqlite3 *db)
     for (int i = 1; i <= Products; ++i) {
         const QByteArray code = QByteArray::number(10000 + i);
         const QByteArray name = QByteArray(names[i % 8]) + QByteArray::number(i);
-        const QByteArray spec = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
+        const QByteArray pack = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
         const QByteArray py = "AMXL" + QByteArray::number(i);
         const QByteArray wb = "BAWD" + QByteArray::number(i);
         sqlite3_bind_int(p, 1, i);
@@ -133,7 +133,7 @@ void fillCatalogueAndMembers(sqlite3 *db)
         sqlite3_bind_text(p, 4, wb.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 5, code.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 6, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(p, 7, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 7, pack.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 8, i % 3 ? "西药" : "中成药", -1, SQLITE_STATIC);
         sqlite3_bind_text(p, 9, units[i % 4], -1, SQLITE_STATIC);
         sqlite3_bind_double(p, 10, 1.5 + i % 200);
@@ -604,7 +604,7 @@ Figures findBoxStep(Context &c)
 struct Batch
 {
     qint64 spid = 0;
-    QString ph, name, spec;
+    QString ph, name, pack;
     double cost = 0, price = 0;
 };
 
@@ -639,7 +639,7 @@ double saveAlone(int sale)
     const Batch b = batchOf(QString::number(13000 + sale));
     QmExec(QStringLiteral("INSERT INTO T2_YpLsCkMx(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, Yhj, Yhe, PH) "
                           "VALUES(?, 1, ?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
-           {billNo, b.spid, b.name, b.spec, b.cost, b.cost, b.price, b.price, b.price, b.price, b.ph});
+           {billNo, b.spid, b.name, b.pack, b.cost, b.cost, b.price, b.price, b.price, b.price, b.ph});
     return msOf([&] {
         if (!SaveSale(walkInSale(billNo)).ok)
             throw std::runtime_error("the sale was not saved");

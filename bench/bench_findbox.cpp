@@ -51,14 +51,14 @@ void fill(sqlite3 *db)
         const QByteArray code = QByteArray::number(10000 + i);
         const QByteArray name = QByteArray(b.name) + variant;
         const QByteArray pinyin = QByteArray(b.pinyin) + variant;
-        const QByteArray spec = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
+        const QByteArray pack = "0." + QByteArray::number(i % 9 + 1) + "g*" + QByteArray::number(i % 48 + 1) + "粒";
         const QByteArray maker = "制药厂" + QByteArray::number(i % 300);
         sqlite3_bind_int(p, 1, i);
         sqlite3_bind_text(p, 2, code.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 3, pinyin.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 4, "WBM", -1, SQLITE_STATIC);
         sqlite3_bind_text(p, 5, name.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(p, 6, spec.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(p, 6, pack.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(p, 7, categories[i % 4], -1, SQLITE_STATIC);
         sqlite3_bind_text(p, 8, units[i % 4], -1, SQLITE_STATIC);
         sqlite3_bind_double(p, 9, 1.5 + i % 200);
