@@ -68,6 +68,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -231,6 +232,15 @@ TFrmQmMain::TFrmQmMain(QWidget *parent)
 
     buildActions();
     buildWindow();
+    // Restored from maximised, or on a display without a window manager
+    // (which maximises nothing), the window still takes most of the screen
+    // instead of the least its pages need.
+    if (const QScreen *s = screen()) {
+        const QRect area = s->availableGeometry();
+        QRect normal(QPoint(), area.size() * 0.9);
+        normal.moveCenter(area.center());
+        setGeometry(normal);
+    }
     setWindowState(Qt::WindowMaximized);
 
     writeConfig();

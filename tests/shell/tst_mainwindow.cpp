@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -136,6 +137,12 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("医药系统 1.3"));
         QVERIFY(w->windowState() & Qt::WindowMaximized);
         QVERIFY(!w->isVisible());
+        // Restored (or where nothing maximises it) it still takes most of the screen.
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY2(w->normalGeometry().width() >= area.width() * 0.85
+                     && w->normalGeometry().height() >= area.height() * 0.85
+                     && area.contains(w->normalGeometry()),
+                 qPrintable(QString("%1x%2").arg(w->normalGeometry().width()).arg(w->normalGeometry().height())));
         QCOMPARE(w->page->currentIndex(), 0);
         QCOMPARE(w->page->count(), 9);
         QVERIFY(!w->MainBanner->pixmap().isNull());
