@@ -7,7 +7,6 @@
 #include "QmApplication.h"
 
 #include <QObject>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -26,41 +25,22 @@ bool QmGuarded(F &&body) noexcept
 }
 
 namespace QmGuardDetail {
-// Calls f with the first N of args.
-template <std::size_t N, typename F, typename... Args>
-void invokeFirst(F &f, Args &&...args)
+// A connected functor with its body guarded. It can be called with exactly the
+// argument lists the slot can, so that Qt hands it as many of the signal's
+// leading arguments as the slot takes, as for a plain connected lambda, and
+// never a signal's private tag: a queued signal such as QThread::finished
+// carries none to hand.
+template <typename F>
+struct GuardedSlot
 {
-    auto all = std::forward_as_tuple(std::forward<Args>(args)...);
-    [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(std::move(all))...); }(
-        std::make_index_sequence<N>{});
-}
-
-template <std::size_t N, typename F, typename Tuple>
-struct InvocableWithFirst;
-template <std::size_t N, typename F, typename... Args>
-struct InvocableWithFirst<N, F, std::tuple<Args...>>
-{
-    template <std::size_t... I>
-    static constexpr bool test(std::index_sequence<I...>)
+    F fn;
+    template <typename... Args>
+        requires std::is_invocable_v<F &, Args &&...>
+    void operator()(Args &&...args)
     {
-        return std::is_invocable_v<F &, std::tuple_element_t<I, std::tuple<Args...>>...>;
+        QmGuarded([&] { fn(std::forward<Args>(args)...); });
     }
-    static constexpr bool value = test(std::make_index_sequence<N>{});
 };
-
-// Calls f with as many of the leading signal arguments as it takes, as Qt does
-// for a plain connected functor.
-template <std::size_t N, typename F, typename... Args>
-void invokeLeading(F &f, Args &&...args)
-{
-    if constexpr (InvocableWithFirst<N, F, std::tuple<Args &&...>>::value)
-        invokeFirst<N>(f, std::forward<Args>(args)...);
-    else {
-        static_assert(N > 0, "the slot takes none of the signal's arguments");
-        if constexpr (N > 0)
-            invokeLeading<N - 1>(f, std::forward<Args>(args)...);
-    }
-}
 } // namespace QmGuardDetail
 
 // QObject::connect for a functor, with the functor's body guarded. Like a plain
@@ -69,14 +49,8 @@ template <typename Sender, typename Signal, typename F>
 QMetaObject::Connection QmConnect(const Sender *sender, Signal signal, const QObject *context, F &&slot,
                                   Qt::ConnectionType type = Qt::AutoConnection)
 {
-    return QObject::connect(
-        sender, signal, context,
-        [fn = std::forward<F>(slot)](auto &&...args) mutable {
-            QmGuarded([&] {
-                QmGuardDetail::invokeLeading<sizeof...(args)>(fn, std::forward<decltype(args)>(args)...);
-            });
-        },
-        type);
+    return QObject::connect(sender, signal, context,
+                            QmGuardDetail::GuardedSlot<std::decay_t<F>>{std::forward<F>(slot)}, type);
 }
 
 // The same for a member function of the receiver (the SlotName pattern).

@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+#include <memory>
 
 class TstGuard : public QObject
 {
@@ -45,6 +48,20 @@ private slots:
         QmConnect(&button, &QPushButton::toggled, &button, [&](bool on) { seen = on; });
         button.click();
         QVERIFY(seen);
+    }
+
+    // A signal with a private tag, queued from another thread: the slot runs
+    // without being handed the tag (the sanitizer build checks the handing).
+    void queuedSignalOfAThread()
+    {
+        const std::unique_ptr<QThread> worker(QThread::create([] {}));
+        QObject context;
+        int finished = 0;
+        QmConnect(worker.get(), &QThread::finished, &context, [&] { ++finished; });
+        worker->start();
+        QVERIFY(worker->wait(5000));
+        QTRY_COMPARE(finished, 1);
+        QVERIFY(m_shown.isEmpty());
     }
 
     void memberSlotGuarded()

@@ -27,6 +27,8 @@
 
 #include <sqlite3.h>
 
+#include <memory>
+
 namespace {
 // A copy of the program folder's sound database holding marker, at the
 // program folder's path rel; the program's connection must be closed.
@@ -44,7 +46,8 @@ bool onOffer(QObject *context, std::function<void(TFrmQmDbRescue *)> inspect, in
 {
     auto seen = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [=](int left) {
+    // The pending timer holds the poll; the poll itself only knows of it.
+    *poll = [seen, inspect, context, weak = std::weak_ptr(poll)](int left) {
         if (auto *offer = qobject_cast<TFrmQmDbRescue *>(QApplication::activeModalWidget())) {
             *seen = true;
             QPointer<TFrmQmDbRescue> guard(offer);
@@ -54,7 +57,7 @@ bool onOffer(QObject *context, std::function<void(TFrmQmDbRescue *)> inspect, in
             return;
         }
         if (left > 0)
-            QTimer::singleShot(20, context, [poll, left] { (*poll)(left - 20); });
+            QTimer::singleShot(20, context, [poll = weak.lock(), left] { (*poll)(left - 20); });
     };
     QTimer::singleShot(0, context, [poll, waitMs] { (*poll)(waitMs); });
     return true;
@@ -110,7 +113,15 @@ private:
 class TstDbRescue : public QObject
 {
     Q_OBJECT
+    // Waits for an offer live only as long as the test that set them: one
+    // still waiting when its test ends would inspect the next test's offer.
+    std::unique_ptr<QObject> m_offerWaits;
+    QObject *offerWaits() const { return m_offerWaits.get(); }
+
 private Q_SLOTS:
+    void init() { m_offerWaits = std::make_unique<QObject>(); }
+    void cleanup() { m_offerWaits.reset(); }
+
     // ---- before the login --------------------------------------------------------
 
     void anUnusableFileGetsTheOfferBeforeTheLogin_data()
@@ -135,7 +146,7 @@ private Q_SLOTS:
         DamageDatabase(fx.dbPath(), QmDamage(damage));
         const QByteArray before = FileBytes(fx.dbPath());
         bool offered = false, loginShown = false;
-        onOffer(qApp, [&](TFrmQmDbRescue *offer) {
+        onOffer(offerWaits(), [&](TFrmQmDbRescue *offer) {
             offered = true;
             SaveShot(offer, "TFrmQmDbRescue");
             QCOMPARE(offer->windowTitle(), QString("数据库文件有问题"));
@@ -178,11 +189,11 @@ private Q_SLOTS:
         DamageDatabase(fx.dbPath(), QmDamage::Truncated);
         const QByteArray damaged = FileBytes(fx.dbPath());
         QStringList chooserAsked;
-        const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &folder, const QString &filter) {
+        const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &folder, const QString &filter) -> QString {
             chooserAsked << folder << filter;
             return fx.appPath() + "U盘/其他.dtd";
         });
-        onOffer(qApp, [&](TFrmQmDbRescue *offer) {
+        onOffer(offerWaits(), [&](TFrmQmDbRescue *offer) {
             QCOMPARE(offer->findChild<QPushButton *>("BtnRestoreNewest")->text(), QString("恢复最近的备份（2024.05.31）"));
             click(offer, qPrintable(choice));
             QVERIFY(!offer->isVisible());
@@ -211,7 +222,7 @@ private Q_SLOTS:
         CloseConnection();
         QVERIFY(QFile(fx.dbPath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         bool offered = false, loginShown = false;
-        onOffer(qApp, [&](TFrmQmDbRescue *) { offered = true; }, 2000);
+        onOffer(offerWaits(), [&](TFrmQmDbRescue *) { offered = true; }, 2000);
         int result = 0;
         {
             FileRightsApply rights;
@@ -259,7 +270,7 @@ private Q_SLOTS:
         makeCopy(fx.appPath(), "20240531/20240531Qmdb.dtd", "newest");
         DamageDatabase(fx.dbPath(), QmDamage::DamagedPage);   // the connect does not read that page
         bool offered = false, mainWasUp = false;
-        onOffer(qApp, [&](TFrmQmDbRescue *offer) {
+        onOffer(offerWaits(), [&](TFrmQmDbRescue *offer) {
             offered = true;
             mainWasUp = FrmQmMain && FrmQmMain->isVisible();
             QVERIFY(offer->findChild<QLabel *>("LbProblem")->text().contains("已损坏"));
@@ -330,7 +341,7 @@ private Q_SLOTS:
         makeCopy(fx.appPath(), "copy/Qmdb.dtd", "copied");
         QmExec("select count(*) from QmUser");
         DamageDatabase(fx.dbPath(), QmDamage::Deleted);
-        const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &, const QString &) {
+        const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &, const QString &) -> QString {
             return fx.appPath() + "copy/Qmdb.dtd";
         });
         messages.answer(IdOk);
