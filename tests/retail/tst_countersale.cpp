@@ -658,9 +658,8 @@ private Q_SLOTS:
         QmScriptedMessages messages;
         OpenSale w;
         QWidget *win = w.w;
-        w->edKhXz->setCurrentIndex(kind);
-        if (kind == 1)
-            w->EdHyBh->setText("0001");
+        QVERIFY(ActivateWindow(win));
+        Till{w.w}.customer(kind == 1, "0001");
         QVERIFY(addBatch(w.w, "板蓝根颗粒"));
         QVERIFY(gotoBatch(w.w, "阿莫西林胶囊"));   // the next product the pane offers
         QVERIFY(ActivateWindow(win));
