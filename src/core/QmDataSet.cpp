@@ -816,6 +816,14 @@ int TQmDataSet::FieldCount() const
     return int(d->fields.size());
 }
 
+int TQmDataSet::DataFieldCount() const
+{
+    int count = 0;
+    while (count < FieldCount() && !Fields(count)->Calculated())
+        ++count;
+    return count;
+}
+
 TQmField *TQmDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())

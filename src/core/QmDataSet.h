@@ -64,6 +64,8 @@ public:
 
     // --- fields ------------------------------------------------------------
     int FieldCount() const;
+    // The fields read from the query: those before the first calculated one.
+    int DataFieldCount() const;
     TQmField *Fields(int index) const;
     // Names compare without regard to case. FieldByName raises EDatabaseError
     // ("...: 未找到字段 'X'") when there is none; FindField answers nullptr.

@@ -169,9 +169,7 @@ TQmDataSet::MergedRecords TQmDataSet::MergeRecords(const std::vector<std::vector
     CheckBrowseMode();
     const int oldCur = d->cur;
     const int currentRow = d->cur >= 0 ? d->view[std::size_t(d->cur)] : -1;
-    int dataFields = 0;
-    while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
-        ++dataFields;
+    const int dataFields = DataFieldCount();
     const int columns = d->store.columns();
     const auto write = [&](int row, const QVariantList &values) {
         for (int col = 0; col < dataFields && col < values.size(); ++col)
@@ -270,9 +268,7 @@ void TQmQuery::RefreshRecords(const QString &rowsSql, const QStringList &keyFiel
     std::vector<int> keyColumns;
     for (const QString &name : keyFields)
         keyColumns.push_back(FieldByName(name)->Index());
-    int dataFields = 0;
-    while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
-        ++dataFields;
+    const int dataFields = DataFieldCount();
 
     // Kept prepared: a list read again this way is read again after every sale.
     QmSqliteStatement &statement = CachedStatement(rowsSql);

@@ -5,6 +5,7 @@
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
+#include "QmGuard.h"
 #include "QmLog.h"
 #include "QmMessages.h"
 #include "QmProductId.h"
@@ -415,7 +416,7 @@ void RunInBackground(const QString &text, const std::function<void(std::atomic<i
     clock.start();
     QTimer tick;
     tick.setInterval(100);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    QmConnect(&tick, &QTimer::timeout, &tick, [&] {
         const int done = progress;
         SetLoadingText(done >= 0 ? QStringLiteral("%1 %2%").arg(text).arg(done)
                                  : QStringLiteral("%1 %2 秒").arg(text).arg(clock.elapsed() / 1000));

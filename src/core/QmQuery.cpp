@@ -350,10 +350,7 @@ void TQmQuery::AppendRows(const QString &sql, const QVariantList &params)
     QmSqliteStatement stmt(db, sql);
     stmt.bindAll(params);
     const int columns = sqlite3_column_count(stmt.handle());
-    int dataColumns = 0;
-    while (dataColumns < FieldCount() && !Fields(dataColumns)->Calculated())
-        ++dataColumns;
-    if (columns != dataColumns)
+    if (columns != DataFieldCount())
         throw EDatabaseError(DataSetName() + QStringLiteral("：续读的语句与数据集的列不符"));
     m_keyIndex.reset();   // made again with the new rows when next needed
     const int firstNew = Store().rowCount();
@@ -396,9 +393,7 @@ qint64 TQmQuery::InternalPost(bool inserting, qint64 key, QVariantList &values, 
     }
     // Read the record back: defaults, computed columns and the table's own
     // conversions show as the table holds them.
-    int dataFields = 0;
-    while (dataFields < FieldCount() && !Fields(dataFields)->Calculated())
-        ++dataFields;
+    const int dataFields = DataFieldCount();
     const auto refresh = QmSqliteStatement::TryPrepare(db, m_refreshSql);
     if (refresh && sqlite3_bind_parameter_count(refresh->handle()) == 1
         && sqlite3_column_count(refresh->handle()) == dataFields + 1) {

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -232,6 +233,22 @@ std::optional<QmDbProblem> ProblemOfDatabaseFile(const QString &file, bool whole
     return std::nullopt;
 }
 
+namespace {
+// work under the write lock, on the bare connection (a connect runs this
+// before the program's own transactions can be used): all of it or nothing.
+void inWriteTransaction(sqlite3 *db, const std::function<void()> &work)
+{
+    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
+    try {
+        work();
+        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+} // namespace
+
 QStringList CreateMissingIndexes(sqlite3 *db)
 {
     const QStringList present = indexNamesOf(db);
@@ -242,17 +259,12 @@ QStringList CreateMissingIndexes(sqlite3 *db)
     QStringList made;
     if (missing.empty())
         return made;
-    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
-    try {
+    inWriteTransaction(db, [&] {
         for (const auto &[name, sql] : missing) {
             QmSqliteStatement(db, sql).exec();
             made << name;
         }
-        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
     return made;
 }
 
@@ -262,9 +274,8 @@ void AddNewColumns(sqlite3 *db)
     if (std::none_of(std::begin(newColumns), std::end(newColumns), missing))
         return;
     // Another program opening the same file may be adding them too: the
-    // write lock decides, and the second finds them made.
-    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
-    try {
+    // write lock decides, and the second finds them made (asked again under it).
+    inWriteTransaction(db, [&] {
         for (const NewColumn &c : newColumns) {
             // Names and declarations come from the fixed table above.
             if (missing(c))
@@ -273,9 +284,5 @@ void AddNewColumns(sqlite3 *db)
                                                QLatin1String(c.declaration)))
                     .exec();
         }
-        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    });
 }

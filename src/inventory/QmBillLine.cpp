@@ -59,7 +59,7 @@ void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf
             }
             setColumns();
         },
-        [&] { CheckWrittenLine(lines); });
+        [&] { CheckWrittenLine(kind, billNo, lines); });
 }
 
 void WriteBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,

@@ -106,11 +106,8 @@ const QString PeriodFormat = QStringLiteral("yyyy.MM.dd");
 
 void hideColumn(TKipGrid *grid, const QString &field)
 {
-    TKipColumns *columns = grid->Columns();
-    for (int i = 0; i < columns->Count(); ++i) {
-        if (columns->Items(i)->FieldName().compare(field, Qt::CaseInsensitive) == 0)
-            columns->Items(i)->setVisible(false);
-    }
+    if (const int i = grid->IndexOfFieldName(field); i >= 0)
+        grid->Columns()->Items(i)->setVisible(false);
 }
 
 QDateEdit *periodEdit(QWidget *parent, const char *name)

@@ -168,6 +168,19 @@ std::optional<QmProductGap> CheckProduct(const QmProduct &product, bool modifyin
     return std::nullopt;
 }
 
+namespace {
+quint64 &catalogueWrites()
+{
+    static quint64 count = 0;
+    return count;
+}
+} // namespace
+
+quint64 CatalogueWriteCount()
+{
+    return catalogueWrites();
+}
+
 void WriteProduct(TQmDataSet &list, const QmProduct &product, QmProductWrite how)
 {
     const bool inserting = how == QmProductWrite::Insert;
@@ -178,6 +191,7 @@ void WriteProduct(TQmDataSet &list, const QmProduct &product, QmProductWrite how
             list.FieldByName(QStringLiteral("Fspid"))->SetAsInteger(NewProductId());
         setColumns(list, product);
     });
+    ++catalogueWrites();
 }
 
 QString ProposeProductCode()
@@ -245,5 +259,6 @@ bool DeleteUnusedProduct(TQmDataSet &list)
         return false;
     list.Delete();
     tx.commit();
+    ++catalogueWrites();
     return true;
 }

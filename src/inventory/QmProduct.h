@@ -116,6 +116,9 @@ Q_SIGNALS:
     void changed();
 };
 void AnnounceCatalogueChange();
+// How many products this program has written or deleted so far: a window
+// that changed none has nothing to tell the product lists.
+quint64 CatalogueWriteCount();
 
 // ---- deleting ------------------------------------------------------------------
 

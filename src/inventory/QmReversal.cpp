@@ -230,13 +230,11 @@ void CheckReversalBill(const QmBillKind &kind, const QString &billNo, const QStr
     checkBatches(kind, billNo, source, QmReturnsCounted::Posted, QStringLiteral("单据%1：").arg(billNo));
 }
 
-void CheckWrittenLine(const TQmDataSet &lines)
+void CheckWrittenLine(const QmBillKind &kind, const QString &billNo, const TQmDataSet &lines)
 {
     const auto field = [&lines](const char *name) { return lines.FieldByName(QString::fromLatin1(name)); };
     const qint64 spid = field("SPID")->AsLargeInt();
     RequireProduct(spid, field("Fspmc")->AsString());
-    const auto *query = qobject_cast<const TQmQuery *>(&lines);
-    const QmBillKind *kind = query ? FindBillKindByTable(query->UpdateTable()) : nullptr;
-    if (kind && kind->hasReversal())
-        CheckReversalBatch(*kind, field("DjID")->AsString(), spid, field("PH")->AsString());
+    if (kind.hasReversal())
+        CheckReversalBatch(kind, billNo, spid, field("PH")->AsString());
 }

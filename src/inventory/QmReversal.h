@@ -78,8 +78,8 @@ void CheckReversalBatch(const QmBillKind &kind, const QString &billNo, qint64 sp
 // the posted reversals), the message naming the bill.
 void CheckReversalBill(const QmBillKind &kind, const QString &billNo, const QString &source);
 
-// What a bill line that was just written (the current record of lines, a
-// bill's lines query) must meet, inside the write's transaction: its product
-// is still in the catalogue, and a reversal line returns no more than its
-// source has left. Raises EQmError.
-void CheckWrittenLine(const TQmDataSet &lines);
+// What a line of billNo (a bill of kind) that was just written, the current
+// record of lines, must meet inside the write's transaction: its product is
+// still in the catalogue, and a reversal line returns no more than its source
+// has left. Raises EQmError.
+void CheckWrittenLine(const QmBillKind &kind, const QString &billNo, const TQmDataSet &lines);

@@ -101,11 +101,14 @@ const TQmCatalogueSetup &YpjkSetup()
 
 void ShowYpjk()
 {
+    const quint64 writes = CatalogueWriteCount();
     auto *form = TFrmQmModal::Create<TFrmQmypjk>();
     form->setWindowState(form->windowState() | Qt::WindowMaximized);
     form->ShowAndFree();
-    // The product lists of the windows below read what was added, changed or deleted.
-    AnnounceCatalogueChange();
+    // The product lists of the windows below read what was added, changed or
+    // deleted; after only looking they stay as they are.
+    if (CatalogueWriteCount() != writes)
+        AnnounceCatalogueChange();
 }
 
 TFrmQmypjk::TFrmQmypjk(const TQmCatalogueSetup &setup, QWidget *parent)
@@ -235,10 +238,12 @@ void TFrmQmypjk::FormClose()
 
 void TFrmQmypjk::EditProduct(const QString &mode)
 {
+    const quint64 writes = CatalogueWriteCount();
     auto *editor = TFrmQmModal::Create<TFrmQmYpjkEd>(this);
     editor->EditProduct(mode, QryYp);
     // Added and changed products may bring categories, forms or shelves.
-    Pane->RefreshClassTree();
+    if (CatalogueWriteCount() != writes)
+        Pane->RefreshClassTree();
 }
 
 void TFrmQmypjk::ActAddExecute()

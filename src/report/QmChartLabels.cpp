@@ -68,7 +68,7 @@ QmBarLabelPlan PlanBarLabels(const QStringList &names, const QFont &font, double
         longest = std::max(longest, fm.horizontalAdvance(text));
         plan.texts << text;
     }
-    plan.band = (longest + fm.height()) * SinSlant + 2;
+    plan.band = SlantedLabelBand(font, longest);
     return plan;
 }
 

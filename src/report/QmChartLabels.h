@@ -30,6 +30,9 @@ QmBarLabelPlan PlanBarLabels(const QStringList &names, const QFont &font, double
 // The height slanted names at most maxLength long take, whatever they are (a
 // chart that scrolls keeps its plot where it is).
 double SlantedLabelBand(const QFont &font, double maxLength);
+// Slanted names take at most this share of a chart's height, on screen and in
+// print: the plot keeps the rest.
+inline constexpr double ChartNameShare = 0.4;
 // The longest slanted name that stays within band (its inverse), px.
 double SlantedNameRoom(const QFont &font, double band);
 // The narrowest slot in which slanted names stay apart, px.

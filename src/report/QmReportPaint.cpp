@@ -180,8 +180,6 @@ struct ReportChartScene
     QStringList barLabels;   // the names under the bars, as drawn
 };
 
-// The bars' names take at most this share of the chart's height.
-constexpr double LabelBandShare = 0.4;
 constexpr double LabelGap = 5;   // from the axis to the names, px
 
 void buildReportChart(ReportChartScene &built, const QmReportElement &e)
@@ -245,8 +243,9 @@ void buildReportChart(ReportChartScene &built, const QmReportElement &e)
     // The names under the bars, in the room the margin under the plot makes
     // for them (set once they are planned, then the plot is final).
     const QFontMetricsF fm(font);
+    // The whole share for the names themselves, the band's 2 px of air beyond it.
     const double maxLength =
-        std::max(fm.height(), natural.height() * LabelBandShare / std::sin(M_PI / 4) - fm.height());
+        std::max(fm.height(), SlantedNameRoom(font, natural.height() * ChartNameShare + 2));
     const int n = int(e.values.size());
     const double slot = n > 0 ? chart->plotArea().width() / n : 0;
     const QmBarLabelPlan plan = PlanBarLabels(names.mid(0, n), font, slot, maxLength);

@@ -25,9 +25,8 @@ constexpr double ThinSlice = 0.04;
 // A name longer than this many ideographs is shortened under a slanted bar.
 constexpr int NameChars = 8;
 // ... and shorter still, down to this many, where slanted names would take
-// more than this share of a low chart's height from its plot.
+// more than their share of a low chart's height from its plot.
 constexpr int FewestNameChars = 3;
-constexpr double NameBandShare = 0.4;
 // Value-axis numbers stand at least this many lines apart.
 constexpr double TickLines = 2;
 // From the axis to the names, and from the names to the title, px.
@@ -342,7 +341,7 @@ double TQmTjChartView::nameLength(const QFont &f) const
 {
     const QFontMetricsF fm(f);
     const double ideograph = fm.horizontalAdvance(QChar(0x4E2D));
-    const double room = SlantedNameRoom(f, chart()->rect().height() * NameBandShare);
+    const double room = SlantedNameRoom(f, chart()->rect().height() * ChartNameShare);
     return std::clamp(room, FewestNameChars * ideograph, NameChars * ideograph);
 }
 

@@ -35,6 +35,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -421,6 +422,7 @@ private Q_SLOTS:
         Fixture fx;
         AddCatalogueSamples(2);
         const QString before = snapshot({"select * from QmSpjk order by Fspid"});
+        QSignalSpy announced(&QmCatalogueNotice::instance(), &QmCatalogueNotice::changed);
         withBrowser([&](TFrmQmypjk *w) {
             throughEditor(w->ActMod, [&](TFrmQmYpjkEd *ed) {
                 QCOMPARE(ed->BtnCancel->text(), QStringLiteral("退出(&X)"));
@@ -433,6 +435,8 @@ private Q_SLOTS:
             });
         });
         QCOMPARE(snapshot({"select * from QmSpjk order by Fspid"}), before);
+        // Nothing written: the product lists of the windows below stay as they are.
+        QCOMPARE(announced.count(), 0);
     }
 
     // A refused write shows the database's message; the dialog stays open
