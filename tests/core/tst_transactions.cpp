@@ -2,6 +2,7 @@
 // nesting, a rollback with none open doing nothing, and the guard that leaves
 // the database as it was unless its work is committed.
 #include "QmDbFunc.h"
+#include "QmFailingDisk.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
 #include "QmSettings.h"
@@ -159,6 +160,43 @@ private Q_SLOTS:
         QVERIFY(raised);
         QVERIFY(!InTransaction());
         QCOMPARE(snapshot(), before);
+    }
+
+    // Every write, sync, truncate and journal delete of a committed
+    // transaction failing, once or from then on: the guard raises, and both
+    // this connection and the next start read the database as it was.
+    void aWriteTheDiskRefusesLeavesTheDatabaseAsItWas()
+    {
+        QmFailingDisk disk;
+        QmTestFixture fx;
+        RunSQL("Insert into QmYp (FCode,FDesc) values (1,'before')");
+        const QStringList before = snapshot();
+        const auto write = [] {
+            QmTransaction transaction;
+            RunSQL("Insert into QmYp (FCode,FDesc) values (2,'during')");
+            SetSysStr("QmSys", "Sys", "CNCOMPNAME", "new");
+            transaction.commit();
+        };
+        disk.reset();
+        write();
+        const int points = disk.points();
+        QVERIFY2(points >= 4, qPrintable(disk.pointNames().join(", ")));
+        RunSQL("Delete From QmYp where FCode=2");
+        RunSQL("Delete From QmSys where FCode='CNCOMPNAME'");
+        QCOMPARE(snapshot(), before);
+        for (const bool persist : {false, true}) {
+            for (int point = 1; point <= points; ++point) {
+                disk.reset();
+                disk.failAt(point, QmFailingDisk::Error::Eio, persist);
+                const QString what = QStringLiteral("%1 %2").arg(point).arg(persist ? "on" : "once");
+                QVERIFY_THROWS_EXCEPTION(EQmBase, write());
+                QVERIFY2(!InTransaction(), qPrintable(what));
+                disk.reset();
+                QVERIFY2(snapshot() == before, qPrintable(what));
+                CloseConnection();
+                QVERIFY2(snapshot() == before, qPrintable(what));
+            }
+        }
     }
 
     void joinedGuardLeavesTheCallersTransactionOpen()
