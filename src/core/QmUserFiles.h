@@ -5,10 +5,12 @@
 // after it (journal, safety copies, files kept aside), Config.xml, Defxml,
 // the .rcc files, the program and its updater, and whatever lies in Qmxml/,
 // Log/, Web/ or a day backup folder. The path is judged as the file system
-// will resolve it when writing: links followed, "..", and another path to the
-// same folder or file (a link, a bind mount, a hard link) all count; names
-// compare without regard to case, as on the FAT and SMB disks a pharmacy uses.
-// Any other file that exists is replaced only after the user says so.
+// will resolve it when writing: links followed, "..", another path to the
+// program folder or one of its folders (a link, a bind mount) and a hard link
+// to the program or to a file at the top of the program folder all count;
+// names compare without regard to case, as on the FAT and SMB disks a
+// pharmacy uses. Any other file that exists is replaced only after the user
+// says so.
 #include <QByteArray>
 #include <QString>
 
