@@ -47,6 +47,17 @@ bool hasColumn(sqlite3 *db, const NewColumn &c)
     return found;
 }
 
+// The rows of a statement of three text columns, as Row (three texts).
+template<typename Row>
+std::vector<Row> rowsOf(sqlite3 *db, const QString &sql)
+{
+    QmSqliteStatement q(db, sql);
+    std::vector<Row> out;
+    while (q.step())
+        out.push_back({q.text(0), q.text(1), q.text(2)});
+    return out;
+}
+
 struct SchemaColumn
 {
     QString table, column, type;
@@ -55,13 +66,10 @@ struct SchemaColumn
 // Every column of every table, in the order the database lists them.
 std::vector<SchemaColumn> columnsOf(sqlite3 *db)
 {
-    QmSqliteStatement q(db, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
-                                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite~_%' ESCAPE '~' "
-                                           "ORDER BY m.rowid, p.cid"));
-    std::vector<SchemaColumn> out;
-    while (q.step())
-        out.push_back({q.text(0), q.text(1), q.text(2)});
-    return out;
+    return rowsOf<SchemaColumn>(
+        db, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite~_%' ESCAPE '~' "
+                           "ORDER BY m.rowid, p.cid"));
 }
 
 QStringList indexNamesOf(sqlite3 *db)
@@ -89,13 +97,9 @@ struct SchemaObject
 };
 std::vector<SchemaObject> objectsOf(sqlite3 *db)
 {
-    QmSqliteStatement q(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
-                                           "WHERE type IN ('trigger', 'view', 'index') AND sql IS NOT NULL "
-                                           "ORDER BY rowid"));
-    std::vector<SchemaObject> out;
-    while (q.step())
-        out.push_back({q.text(0), q.text(1), q.text(2)});
-    return out;
+    return rowsOf<SchemaObject>(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                                   "WHERE type IN ('trigger', 'view', 'index') AND sql IS NOT NULL "
+                                                   "ORDER BY rowid"));
 }
 
 QString objectKey(const SchemaObject &o)
@@ -125,12 +129,11 @@ const ShippedSchema &shipped()
             throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
         ShippedSchema s;
         s.columns = columnsOf(db);
-        QmSqliteStatement q(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                               "ORDER BY rowid"));
-        while (q.step())
-            s.indexes.emplace_back(q.text(0), q.text(1));
-        for (const SchemaObject &o : objectsOf(db))
+        for (const SchemaObject &o : objectsOf(db)) {
+            if (o.type == u"index")
+                s.indexes.emplace_back(o.name, o.sql);
             s.objects.insert(objectKey(o), definition(o));
+        }
         return s;
     }();
     return schema;
