@@ -33,6 +33,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +44,12 @@
 namespace {
 const QString DatabaseName = QStringLiteral("Qmdb.dtd");
 const QString PartialMark = QStringLiteral(".part-");
+// What SQLite writes beside a database file while it changes it.
+const QStringList SqliteSidecars = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+// The copies a restore keeps of the database it replaces: "Qmdb.dtd.bak-"
+// and the time, the newest of them kept.
+const QString SafetyMark = QStringLiteral(".bak-");
+constexpr int SafetyCopiesKept = 5;
 
 QString databaseFile()
 {
@@ -149,8 +156,12 @@ public:
     }
     ~Partial()
     {
-        if (!m_done)
-            QFile::remove(m_path);
+        if (m_done)
+            return;
+        QFile::remove(m_path);
+        // A write that failed half way may leave the partial file's journal.
+        for (const QString &sidecar : SqliteSidecars)
+            QFile::remove(m_path + sidecar);
     }
     const QString &path() const { return m_path; }
     void finish()
@@ -235,12 +246,32 @@ JobOutcome backupTo(const QString &target, std::atomic<int> &progress)
 const QString RestoreBusyText = QStringLiteral("另一台电脑或另一个程序正在使用数据库，数据没有恢复，数据库保持原样。"
                                                "请稍后再试。");
 
-// The restore into a sound database: its content goes to the kept copy, then
-// the chosen content into it through the backup API, in place.
+// stem + "-" + the time, with a number after it when that name, or that
+// name with one of suffixes, is taken: a file kept under it never replaces
+// one kept before.
+QString freeStampedName(const QString &stem, const QStringList &suffixes = {})
+{
+    const QString stamped = stem + QmNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const auto taken = [&suffixes](const QString &name) {
+        for (const QString &suffix : QStringList{QString()} + suffixes) {
+            const QFileInfo info(name + suffix);
+            if (info.exists() || info.isSymLink())
+                return true;
+        }
+        return false;
+    };
+    QString name = stamped;
+    for (int n = 2; taken(name); ++n)
+        name = stamped + u'-' + QString::number(n);
+    return name;
+}
+
+// The restore into a sound database: its content goes to a safety copy of
+// its own, then the chosen content into it through the backup API, in place.
 void restoreInPlace(const QString &chosen, std::atomic<int> &progress)
 {
     const QString live = databaseFile();
-    Partial kept(live + QStringLiteral(".bak"));
+    Partial kept(freeStampedName(live + SafetyMark));
     snapshotInto(live, kept.path());
     {
         QmSqliteConnection from(chosen, QmSqliteConnection::ReadOnly);
@@ -269,10 +300,7 @@ QString restoreByReplacing(const QString &chosen, std::atomic<int> &progress)
         copyDatabase(from.handle(), to.handle(), &progress);
     }
     // Kept under a name of its own, whatever was kept before.
-    const QString stamped = live + QStringLiteral(".damaged-") + QmNow().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString base = stamped;
-    for (int n = 2; QFileInfo::exists(base) || QFileInfo::exists(base + QStringLiteral("-journal")); ++n)
-        base = stamped + u'-' + QString::number(n);
+    const QString base = freeStampedName(live + QStringLiteral(".damaged-"), {QStringLiteral("-journal")});
     QString keptAs;
     if (QFileInfo::exists(live)) {
         keptAs = base;
@@ -342,6 +370,33 @@ bool processRunning(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// Removes the oldest safety copies beyond the newest SafetyCopiesKept (by
+// the time in their names); answers the ones that could not be removed.
+QStringList pruneSafetyCopies()
+{
+    static const QRegularExpression copy(QStringLiteral("^Qmdb\\.dtd\\.bak-(\\d{8}-\\d{6})(?:-(\\d+))?$"));
+    struct Copy
+    {
+        QString stamp;
+        int n;
+        QString name;
+    };
+    std::vector<Copy> copies;
+    for (const QString &name : QDir(AppPath).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = copy.match(name);
+        if (m.hasMatch())
+            copies.push_back({m.captured(1), m.captured(2).isEmpty() ? 1 : m.captured(2).toInt(), name});
+    }
+    std::sort(copies.begin(), copies.end(), [](const Copy &a, const Copy &b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.n > b.n;
+    });
+    QStringList kept;
+    for (std::size_t i = SafetyCopiesKept; i < copies.size(); ++i)
+        if (!QFile::remove(AppPath + copies[i].name))
+            kept << AppPath + copies[i].name;
+    return kept;
+}
+
 } // namespace
 
 void CopyFileData(const QString &source, const QString &target)
@@ -377,11 +432,15 @@ QStringList RemoveLeftoverPartialFiles()
             bool leftover = earlier.match(name).hasMatch();
             const qsizetype mark = name.lastIndexOf(PartialMark);
             if (mark >= 0) {
+                // "<pid>@<host>", or that with the journal SQLite left beside it.
                 const QString owner = name.mid(mark + PartialMark.size());
                 const QString host = owner.section(u'@', 1);
+                const QString ours = QSysInfo::machineHostName();
+                const bool onThisMachine = host == ours || std::any_of(SqliteSidecars.begin(), SqliteSidecars.end(),
+                                                                       [&](const QString &s) { return host == ours + s; });
                 bool isPid = false;
                 const qint64 pid = owner.section(u'@', 0, 0).toLongLong(&isPid);
-                leftover = isPid && host == QSysInfo::machineHostName() && !processRunning(pid);
+                leftover = isPid && onThisMachine && !processRunning(pid);
             }
             if (leftover && QFile::remove(folder + name))
                 removed << folder + name;
@@ -491,6 +550,8 @@ bool RestoreDatabase(const QString &fileName)
         reportFailure(module, out.failure, out.detail);
         return false;
     }
+    for (const QString &copy : pruneSafetyCopies())
+        LogError(module, ErrSepPlain, QStringLiteral("旧的安全副本不能删除：") + copy);
     ShowInfo(QStringLiteral("成功恢复数据: ") + fileName + out.note);
     return true;
 }

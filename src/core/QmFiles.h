@@ -24,8 +24,10 @@ std::optional<QmDbProblem> BackupDatabase();
 // Replaces the database's content by that of fileName. A missing file does
 // nothing (false). The file must pass CheckDatabaseFile, otherwise it is
 // refused and the database is untouched. Then, on a thread of its own:
-// - a sound database is kept as "Qmdb.dtd.bak" and the chosen content is
-//   copied into it through SQLite's backup API, all of it or nothing, so that
+// - a sound database is kept as "Qmdb.dtd.bak-YYYYMMDD-HHMMSS" (a number
+//   after it when that name is taken; the newest five such copies stay) and
+//   the chosen content is copied into it through SQLite's backup API, all of
+//   it or nothing, so that
 //   another running copy of the program reads the restored rows and goes on
 //   writing; another program holding the file for 15 s gives up with nothing
 //   changed;

@@ -1,6 +1,7 @@
 #include "QmPassword.h"
 
 #include "QmErrors.h"
+#include "QmLog.h"
 #include "QmText.h"
 
 #include <QRandomGenerator>
@@ -63,14 +64,19 @@ QString EncodePassword(const QString &plain)
         + QString::fromLatin1(hash->toBase64());
 }
 
-bool VerifyPassword(const QString &plain, const QString &stored)
+bool VerifyPassword(const QString &plain, const QString &stored, const QString &userCode)
 {
     const QStringList fields = stored.split(u'$');
     if (fields.size() != 4 || fields[0] != Scheme)
         return false;
     const int iterations = IsDigits(fields[1]) ? TextToInt(fields[1]).value_or(0) : 0;
-    if (iterations < 1 || iterations > MaxIterations)
+    if (iterations < PasswordIterations || iterations > MaxIterations) {
+        LogError(QStringLiteral("密码验证"), ErrSepPlain,
+                 QStringLiteral("用户 %1 保存的密码散列迭代次数为 %2，不在本程序接受的 %3 至 %4 次之内，按密码错误处理")
+                     .arg(userCode, fields[1].left(12), QString::number(PasswordIterations),
+                          QString::number(MaxIterations)));
         return false;
+    }
     const std::optional<QByteArray> salt = fromBase64(fields[2]);
     const std::optional<QByteArray> hash = fromBase64(fields[3]);
     if (!salt || !hash || salt->isEmpty() || hash->size() != HashBytes)

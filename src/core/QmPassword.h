@@ -13,4 +13,7 @@ inline constexpr int PasswordIterations = 200000;
 QString EncodePassword(const QString &plain);
 // True when plain is the password stored; false for a wrong password and for
 // a stored text that is not a hash of this kind. Compares in constant time.
-bool VerifyPassword(const QString &plain, const QString &stored);
+// A hash with fewer iterations than the program writes is refused as well:
+// the program never wrote it, and it is cheap to make and to guess. That
+// refusal is logged with userCode, so that a pharmacy locked out learns why.
+bool VerifyPassword(const QString &plain, const QString &stored, const QString &userCode = {});

@@ -47,6 +47,17 @@ bool hasColumn(sqlite3 *db, const NewColumn &c)
     return found;
 }
 
+// The rows of a statement of three text columns, as Row (three texts).
+template<typename Row>
+std::vector<Row> rowsOf(sqlite3 *db, const QString &sql)
+{
+    QmSqliteStatement q(db, sql);
+    std::vector<Row> out;
+    while (q.step())
+        out.push_back({q.text(0), q.text(1), q.text(2)});
+    return out;
+}
+
 struct SchemaColumn
 {
     QString table, column, type;
@@ -55,13 +66,10 @@ struct SchemaColumn
 // Every column of every table, in the order the database lists them.
 std::vector<SchemaColumn> columnsOf(sqlite3 *db)
 {
-    QmSqliteStatement q(db, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
-                                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite~_%' ESCAPE '~' "
-                                           "ORDER BY m.rowid, p.cid"));
-    std::vector<SchemaColumn> out;
-    while (q.step())
-        out.push_back({q.text(0), q.text(1), q.text(2)});
-    return out;
+    return rowsOf<SchemaColumn>(
+        db, QStringLiteral("SELECT m.name, p.name, p.type FROM sqlite_master m, pragma_table_info(m.name) p "
+                           "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite~_%' ESCAPE '~' "
+                           "ORDER BY m.rowid, p.cid"));
 }
 
 QStringList indexNamesOf(sqlite3 *db)
@@ -77,7 +85,34 @@ struct ShippedSchema
 {
     std::vector<SchemaColumn> columns;
     std::vector<std::pair<QString, QString>> indexes;   // name, CREATE statement
+    QHash<QString, QString> objects;                   // "type name" -> definition, see objectKey
 };
+
+// The triggers, views and indexes a database defines, by objectKey; the
+// indexes SQLite makes for a key or UNIQUE column have no definition and
+// belong to their table.
+struct SchemaObject
+{
+    QString type, name, sql;
+};
+std::vector<SchemaObject> objectsOf(sqlite3 *db)
+{
+    return rowsOf<SchemaObject>(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                                   "WHERE type IN ('trigger', 'view', 'index') AND sql IS NOT NULL "
+                                                   "ORDER BY rowid"));
+}
+
+QString objectKey(const SchemaObject &o)
+{
+    return o.type + u' ' + o.name.toLower();
+}
+
+// A definition as SQLite keeps it, compared without regard to case or to
+// how the white space falls.
+QString definition(const SchemaObject &o)
+{
+    return o.sql.simplified().toLower();
+}
 
 // The shipped schema, read once from a database made from it in memory.
 const ShippedSchema &shipped()
@@ -94,10 +129,11 @@ const ShippedSchema &shipped()
             throw EDatabaseError(QString::fromUtf8(sqlite3_errmsg(db)));
         ShippedSchema s;
         s.columns = columnsOf(db);
-        QmSqliteStatement q(db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                               "ORDER BY rowid"));
-        while (q.step())
-            s.indexes.emplace_back(q.text(0), q.text(1));
+        for (const SchemaObject &o : objectsOf(db)) {
+            if (o.type == u"index")
+                s.indexes.emplace_back(o.name, o.sql);
+            s.objects.insert(objectKey(o), definition(o));
+        }
         return s;
     }();
     return schema;
@@ -144,6 +180,9 @@ QString QmDbProblem::text() const
         return QStringLiteral("文件 %1 不是数据库，或者已经严重损坏。").arg(file);
     case QmDbFault::WrongSchema:
         return QStringLiteral("数据库文件 %1 不是本系统的数据库，或者来自其他版本的程序（缺少或不符：%2）。").arg(file, detail);
+    case QmDbFault::ForeignCode:
+        return QStringLiteral("数据库文件 %1 含有本系统没有的触发器、视图或索引（%2），可能被人改动过，程序不能使用。")
+            .arg(file, detail);
     case QmDbFault::Damaged:
         return QStringLiteral("数据库文件 %1 已损坏。").arg(file);
     }
@@ -181,18 +220,46 @@ QStringList MissingShippedSchema(sqlite3 *db)
     return missing;
 }
 
+QStringList ForeignSchemaObjects(sqlite3 *db)
+{
+    static const QHash<QString, QString> kinds = {{QStringLiteral("trigger"), QStringLiteral("触发器")},
+                                                  {QStringLiteral("view"), QStringLiteral("视图")},
+                                                  {QStringLiteral("index"), QStringLiteral("索引")}};
+    const QHash<QString, QString> &shippedObjects = shipped().objects;
+    QStringList foreign;
+    for (const SchemaObject &o : objectsOf(db)) {
+        const auto it = shippedObjects.constFind(objectKey(o));
+        if (it == shippedObjects.constEnd() || *it != definition(o))
+            foreign << kinds.value(o.type) + u' ' + o.name;
+    }
+    return foreign;
+}
+
+namespace {
+// The first few of names, for a message.
+QString someOf(const QStringList &names)
+{
+    const qsizetype shown = 5;
+    return QStringList(names.mid(0, shown)).join(QStringLiteral("、"))
+        + (names.size() > shown ? QStringLiteral(" 等") : QString());
+}
+} // namespace
+
 void CheckDatabaseShape(sqlite3 *db, const QString &file)
 {
     QStringList missing;
+    QStringList foreign;
     // The first read of the schema finds a file that is no database, or one
     // cut shorter than its header says.
-    asFault(file, [&] { missing = MissingShippedSchema(db); });
-    if (missing.isEmpty())
-        return;
-    const qsizetype shown = 5;
-    const QString gaps = QStringList(missing.mid(0, shown)).join(QStringLiteral("、"))
-        + (missing.size() > shown ? QStringLiteral(" 等") : QString());
-    throw EDatabaseFault({QmDbFault::WrongSchema, file, gaps});
+    asFault(file, [&] {
+        missing = MissingShippedSchema(db);
+        if (missing.isEmpty())
+            foreign = ForeignSchemaObjects(db);
+    });
+    if (!missing.isEmpty())
+        throw EDatabaseFault({QmDbFault::WrongSchema, file, someOf(missing)});
+    if (!foreign.isEmpty())
+        throw EDatabaseFault({QmDbFault::ForeignCode, file, someOf(foreign)});
 }
 
 void CheckDatabaseWhole(sqlite3 *db, const QString &file)

@@ -19,6 +19,7 @@ enum class QmDbFault {
     Empty,         // a file of zero bytes
     NotDatabase,   // not a SQLite database at all
     WrongSchema,   // a database, but not of this program (or of another version)
+    ForeignCode,   // ours, but holding triggers, views or indexes the program does not ship
     Damaged,       // ours, but pages are damaged or missing
 };
 
@@ -46,7 +47,8 @@ private:
 // What the file system alone says is wrong with file: missing, or empty.
 std::optional<QmDbProblem> ProblemOfFileOnDisk(const QString &file);
 // The check of the start path, on a connection to file: the file is a SQLite
-// database, not cut short, and holds the whole shipped schema. Raises
+// database, not cut short, holds the whole shipped schema and no trigger,
+// view or index of its own. Raises
 // EDatabaseFault; another failure (the file held by another program) raises
 // EDatabaseError.
 void CheckDatabaseShape(sqlite3 *db, const QString &file);
@@ -67,6 +69,12 @@ std::optional<QmDbProblem> ProblemOfDatabaseFile(const QString &file, bool whole
 // Names and types compare without regard to case. The columns AddNewColumns
 // makes are not missing: a database of an earlier version is still ours.
 QStringList MissingShippedSchema(sqlite3 *db);
+// The triggers, views and indexes of the database that the shipped schema
+// does not have, or has with another definition ("触发器 QmUser_keep",
+// "视图 V_Sales", "索引 IX_Own"): code that would run inside the program, or
+// change what its statements do. A shipped index that is missing is not
+// foreign (CreateMissingIndexes makes it).
+QStringList ForeignSchemaObjects(sqlite3 *db);
 // Adds the columns this version gave to tables of an earlier version (each
 // nullable, so every stored row keeps its meaning), in one transaction; a
 // database that has them is not written (their indexes are among the shipped

@@ -9,6 +9,7 @@
 #include "QmPrint.h"
 #include "QmPrintModeEd.h"
 #include "QmReportDesigner.h"
+#include "QmUserFiles.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -121,6 +122,7 @@ TFrmQmPrintMode::TFrmQmPrintMode(const QString &printId, bool isGrid, QWidget *p
     OpenD->setObjectName(QStringLiteral("OpenD"));
     OpenD->setFileMode(QFileDialog::ExistingFile);
     OpenD->setNameFilter(QStringLiteral("报表文件 (*.rmf)"));
+    OpenD->setDirectory(UserFilesFolder());
 
     SgPriint->OnDblClick = [this](QObject *) {
         QmGuarded([this] {
@@ -183,7 +185,7 @@ QString TFrmQmPrintMode::chooseFolder()
 {
     if (folderChooser())
         return folderChooser()(this);
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径:"));
+    return QFileDialog::getExistingDirectory(this, QStringLiteral("选择路径:"), UserFilesFolder());
 }
 
 void TFrmQmPrintMode::B0Click()
@@ -234,6 +236,8 @@ void TFrmQmPrintMode::B4Click()
         return;
     const QString folder = chooseFolder();
     if (folder.isEmpty())
+        return;
+    if (!ConfirmUserFile(m_list->ExportTarget(folder)))
         return;
     if (m_list->Export(folder))
         ShowInfo(QStringLiteral("导出成功!"));

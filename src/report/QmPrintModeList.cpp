@@ -8,11 +8,11 @@
 #include "QmLog.h"
 #include "QmPrint.h"
 #include "QmSql.h"
+#include "QmUserFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -53,14 +53,20 @@ bool isBareName(const QString &name)
     return true;
 }
 
-// The file name a typed name stores, empty when it is refused. The typed name
-// is checked too: "." and ".." would pass once ".rmf" is added to them.
-QString checkedFileName(const QString &typed)
+// The file name a typed name stores, or why it is refused. The typed name is
+// checked too: "." and ".." would pass once ".rmf" is added to them. A name a
+// row already has is kept whatever its extension: rows of an earlier version
+// stay editable.
+QmPrintModeOutcome checkedFileName(const QString &typed, QString *name, const QString &current = {})
 {
     if (!isBareName(typed))
-        return {};
-    const QString name = PrintModeFileName(typed);
-    return IsPrintModeFileName(name) ? name : QString();
+        return QmPrintModeOutcome::InvalidFileName;
+    *name = PrintModeFileName(typed);
+    if (!IsPrintModeFileName(*name))
+        return QmPrintModeOutcome::InvalidFileName;
+    if (!IsRmfFileName(*name) && *name != current)
+        return QmPrintModeOutcome::NotRmf;
+    return QmPrintModeOutcome::Done;
 }
 
 void renameOrRaise(const QString &from, const QString &to)
@@ -86,6 +92,8 @@ QString PrintModeMessage(QmPrintModeOutcome outcome)
     switch (outcome) {
     case QmPrintModeOutcome::InvalidFileName:
         return QStringLiteral("文件名称不合法,不可保存！");
+    case QmPrintModeOutcome::NotRmf:
+        return QStringLiteral("报表文件名称必须以 .rmf 结尾,不可保存！");
     case QmPrintModeOutcome::FileExists:
         return QStringLiteral("创建的报表文件存在,不可保存！");
     case QmPrintModeOutcome::FileNameInUse:
@@ -103,6 +111,11 @@ QString PrintModeFileName(const QString &typed)
     if (typed.isEmpty() || !QFileInfo(typed).suffix().isEmpty())
         return typed;
     return typed + QStringLiteral(".rmf");
+}
+
+bool IsRmfFileName(const QString &fileName)
+{
+    return fileName.endsWith(QStringLiteral(".rmf"), Qt::CaseInsensitive);
 }
 
 bool IsPrintModeFileName(const QString &fileName)
@@ -159,9 +172,10 @@ void QmPrintModeList::writeRow(const QmPrintModeFields &fields, const QString &f
 
 QmPrintModeOutcome QmPrintModeList::Add(const QmPrintModeFields &fields, const QString &importSource)
 {
-    const QString fileName = checkedFileName(fields.fileName);
-    if (fileName.isEmpty())
-        return QmPrintModeOutcome::InvalidFileName;
+    QString fileName;
+    if (const QmPrintModeOutcome refused = checkedFileName(fields.fileName, &fileName);
+        refused != QmPrintModeOutcome::Done)
+        return refused;
     const QString target = templatePath(fileName);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return QmPrintModeOutcome::FileExists;
@@ -189,10 +203,11 @@ QmPrintModeOutcome QmPrintModeList::Modify(const QmPrintModeFields &fields)
 {
     if (IsEmpty())
         return QmPrintModeOutcome::Done;
-    const QString fileName = checkedFileName(fields.fileName);
-    if (fileName.isEmpty())
-        return QmPrintModeOutcome::InvalidFileName;
     const QString oldName = CurrentText(QStringLiteral("FileName"));
+    QString fileName;
+    if (const QmPrintModeOutcome refused = checkedFileName(fields.fileName, &fileName, oldName);
+        refused != QmPrintModeOutcome::Done)
+        return refused;
     const QString target = templatePath(fileName);
     const bool renamed = fileName != oldName;
     const bool targetTaken = QFileInfo::exists(target) || QFileInfo(target).isSymLink();
@@ -260,26 +275,33 @@ QmPrintModeOutcome QmPrintModeList::Delete()
     return QmPrintModeOutcome::Done;
 }
 
+QString QmPrintModeList::ExportTarget(const QString &folder) const
+{
+    return IsEmpty() ? QString() : QDir(folder).filePath(CurrentText(QStringLiteral("FileName")));
+}
+
 bool QmPrintModeList::Export(const QString &folder)
 {
-    const QString fileName = CurrentText(QStringLiteral("FileName"));
     QString source;
-    if (folder.isEmpty() || !fileOfRow(fileName, &source))
+    if (folder.isEmpty() || !fileOfRow(CurrentText(QStringLiteral("FileName")), &source)
+        || !QFileInfo(folder).isDir())
         return false;
-    const QString root = QFileInfo(XmlPath).canonicalFilePath();
-    const QString into = QFileInfo(folder).canonicalFilePath();
-    if (into.isEmpty() || into == root || !QFileInfo(into).isDir())
+    const QString target = ExportTarget(folder);
+    if (IsProgramFile(target))
         return false;
-
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
-    // Written whole or not at all: a failed export leaves an older copy there intact.
-    QSaveFile out(QDir(into).filePath(fileName));
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    try {
+        WriteUserFile(target, bytes);
+    } catch (const EQmError &e) {
+        LogError(QStringLiteral("报表方案"), ErrSepPlain, e.message());
+        return false;
+    }
+    return true;
 }
 
 void QmPrintModeList::Use()

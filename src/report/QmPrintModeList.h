@@ -5,7 +5,9 @@
 // list query, so a window over it shows the change at once.
 //
 // A file name of a row is a bare name inside Qmxml ("入库单.rmf"); a name
-// without extension gets ".rmf", the name printing looks for. Failures of the
+// without extension gets ".rmf", the name printing looks for, and a name with
+// another extension is refused: a template exported under the name of the
+// database or of Config.xml would land on that file. Failures of the
 // database or of the file system raise (EQmError, EDatabaseError) after the
 // files are put back as they were; refusals the user can mend are answered.
 #include <QString>
@@ -15,6 +17,7 @@ class TQmQuery;
 enum class QmPrintModeOutcome {
     Done,
     InvalidFileName,   // not a bare name inside Qmxml
+    NotRmf,            // a new file name with another extension than ".rmf"
     FileExists,        // adding onto an existing file
     FileNameInUse,     // renaming onto another template's file
     SystemTemplate,    // deleting a template that ships with the program
@@ -31,8 +34,11 @@ struct QmPrintModeFields
     QString memo;
 };
 
-// The file name a typed name stands for: ".rmf" added when it has no extension.
+// The file name a typed name stands for: ".rmf" added when it has no
+// extension. A name with another extension stays as typed (and is refused).
 QString PrintModeFileName(const QString &typed);
+// True for a name ending in ".rmf" (any case).
+bool IsRmfFileName(const QString &fileName);
 // True for a bare file name (no folder part, not "." or "..", no control
 // characters, not blank) whose file lies inside Qmxml, links followed.
 bool IsPrintModeFileName(const QString &fileName);
@@ -71,9 +77,14 @@ public:
     QmPrintModeOutcome Modify(const QmPrintModeFields &fields);
     // Deletes the current row and its file; refuses a shipped template.
     QmPrintModeOutcome Delete();
+    // Where an export into folder writes: folder + the current row's file
+    // name (empty for an empty list).
+    QString ExportTarget(const QString &folder) const;
     // Copies the current row's file into folder under its own name, replacing
-    // a file there. False when the file is missing, folder is Qmxml itself or
-    // the copy fails; nothing is touched then.
+    // a file there (whole or not at all). False when the file is missing, the
+    // target is a file of the program folder (Qmxml itself included) or the
+    // copy fails; nothing is touched then. Asking before a replace is the
+    // caller's.
     bool Export(const QString &folder);
     // Makes the current row the report id's only default, in one transaction.
     void Use();

@@ -2,10 +2,12 @@
 
 #include "QmChartLabels.h"
 #include "QmErrors.h"
+#include "QmUserFiles.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -359,17 +361,24 @@ void PaintReportDocument(QPagedPaintDevice &device, const QmReportDocument &docu
 
 void WriteReportPdf(const QmReportDocument &document, const QString &fileName)
 {
-    QPdfWriter writer(fileName);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("恒屿药品管理系统"));
-    const QSizeF size = document.pages.empty() ? QSizeF(210, 297) : document.pages.front().size;
-    writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    try {
-        PaintReportDocument(writer, document);
-    } catch (const EQmError &e) {
-        throw EQmError(QStringLiteral("PDF 文件不能写入：") + fileName);
+    // Made in memory first: the file is written only once the PDF is whole.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("恒屿药品管理系统"));
+        const QSizeF size = document.pages.empty() ? QSizeF(210, 297) : document.pages.front().size;
+        writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        try {
+            PaintReportDocument(writer, document);
+        } catch (const EQmError &) {
+            throw EQmError(QStringLiteral("PDF 文件不能写入：") + fileName);
+        }
     }
+    WriteUserFile(fileName, pdf);
 }
 
 QImage RenderReportPage(const QmReportPage &page, double dpi)

@@ -34,7 +34,8 @@ QPageLayout ReportPageLayout(const QmReportPageSetup &page);
 // size; each further page starts with newPage(). Raises EQmError when the
 // device cannot be painted on.
 void PaintReportDocument(QPagedPaintDevice &device, const QmReportDocument &document);
-// Writes the document as a PDF file; raises EQmError when it cannot.
+// Writes the document as a PDF file at the user's choice (never over a file
+// of the program folder), whole or not at all; raises EQmError when it cannot.
 void WriteReportPdf(const QmReportDocument &document, const QString &fileName);
 // One page as an image at dpi, white behind.
 QImage RenderReportPage(const QmReportPage &page, double dpi);

@@ -4,15 +4,17 @@
 #include "QmGuard.h"
 #include "QmMessages.h"
 #include "QmReportPaint.h"
+#include "QmUserFiles.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace {
@@ -25,7 +27,8 @@ QmReportPrompts &prompts()
 
 QString defaultSaveFileName(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filter);
+    // The export asks before a replace, in the program's words, once.
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filter, nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString defaultText(QWidget *parent, const QString &caption, const QString &label)
@@ -33,13 +36,24 @@ QString defaultText(QWidget *parent, const QString &caption, const QString &labe
     return QInputDialog::getText(parent, caption, label);
 }
 
-QString csvField(const QString &text)
+// A number as the report's display formats write one: a sign, digits with or
+// without thousands separators, decimals.
+bool isNumber(const QString &text)
 {
+    static const QRegularExpression number(QStringLiteral("^[+-]?(?=[.\\d])(\\d{1,3}(,\\d{3})+|\\d*)(\\.\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
+QString csvField(const QString &cell)
+{
+    QString text = cell;
+    static const QString formulaStart = QStringLiteral("=+-@");
+    if (!text.isEmpty() && formulaStart.contains(text.front()) && !isNumber(text))
+        text.prepend(u'\'');
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
         return text;
-    QString quoted = text;
-    quoted.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + quoted + u'"';
+    text.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + text + u'"';
 }
 
 } // namespace
@@ -148,9 +162,7 @@ void TFrmQmReportPreview::ExportTable(const QString &fileName)
 {
     if (!m_laidOut)
         layOut(printer());
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(ReportTableCsv(m_document)) < 0 || !f.commit())
-        throw EQmError(QStringLiteral("表格文件不能写入：") + fileName + QStringLiteral("，") + f.errorString());
+    WriteUserFile(fileName, ReportTableCsv(m_document));
 }
 
 bool TFrmQmReportPreview::FindNext(const QString &text)
@@ -168,18 +180,25 @@ bool TFrmQmReportPreview::FindNext(const QString &text)
     return true;
 }
 
+QString TFrmQmReportPreview::chooseExportFile(const QString &caption, const QString &suggested, const QString &filter)
+{
+    const QString name =
+        ReportPrompts().saveFileName(this, caption, QDir(UserFilesFolder()).filePath(suggested), filter);
+    return !name.isEmpty() && ConfirmUserFile(name) ? name : QString();
+}
+
 void TFrmQmReportPreview::exportPdfClicked()
 {
-    const QString name = ReportPrompts().saveFileName(this, QStringLiteral("导出PDF"), QStringLiteral("报表.pdf"),
-                                                      QStringLiteral("PDF 文件 (*.pdf)"));
+    const QString name =
+        chooseExportFile(QStringLiteral("导出PDF"), QStringLiteral("报表.pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
     if (!name.isEmpty())
         ExportPdf(name);
 }
 
 void TFrmQmReportPreview::exportTableClicked()
 {
-    const QString name = ReportPrompts().saveFileName(this, QStringLiteral("导出表格"), QStringLiteral("报表.csv"),
-                                                      QStringLiteral("CSV 表格 (*.csv)"));
+    const QString name =
+        chooseExportFile(QStringLiteral("导出表格"), QStringLiteral("报表.csv"), QStringLiteral("CSV 表格 (*.csv)"));
     if (!name.isEmpty())
         ExportTable(name);
 }

@@ -15,7 +15,9 @@ class QPrintPreviewWidget;
 // cancelled.
 struct QmReportPrompts
 {
-    // A file name to write (caption, suggested name, filter such as "PDF 文件 (*.pdf)").
+    // A file name to write (caption, the suggested file: a full path in the
+    // user's documents folder, filter such as "PDF 文件 (*.pdf)"). The real
+    // dialog leaves the question before a replace to the export.
     std::function<QString(QWidget *parent, const QString &caption, const QString &suggested, const QString &filter)>
         saveFileName;
     // A line of text (caption, label).
@@ -40,7 +42,9 @@ public:
     QAction *FindAction() const { return m_find; }
     QAction *ExportTableAction() const { return m_exportTable; }   // nullptr for banded reports
 
-    // The actions' work, also for tests: each raises EQmError on a failed write.
+    // The actions' work, also for tests: each raises EQmError on a failed
+    // write and on a file of the program folder (asking before a replace is
+    // the actions').
     void ExportPdf(const QString &fileName);
     void ExportTable(const QString &fileName);
     // Shows the next page after the current one holding text (from the first
@@ -50,6 +54,8 @@ public:
 private:
     void layOut(const QPrinter *target);
     void paintPages(QPrinter *printer);
+    // The file the user chose for an export, once it may be written; empty otherwise.
+    QString chooseExportFile(const QString &caption, const QString &suggested, const QString &filter);
     void exportPdfClicked();
     void exportTableClicked();
     void findClicked();
@@ -68,5 +74,7 @@ private:
 void ShowReportPreview(const QmReportTemplate &report, const QmReportData &data, bool tableExport,
                        QWidget *parent = nullptr);
 // The table of a laid-out document as CSV text (UTF-8 with its byte-order
-// mark, so spreadsheet programs read the Chinese right), fields quoted where needed.
+// mark, so spreadsheet programs read the Chinese right), fields quoted where
+// needed. A cell a spreadsheet would take for a formula (beginning with "=",
+// "+", "-" or "@" and not a number) gets a leading "'", so that it shows as text.
 QByteArray ReportTableCsv(const QmReportDocument &document);

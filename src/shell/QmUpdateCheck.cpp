@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QVersionNumber>
@@ -101,7 +102,11 @@ QString TQmUpdateCheck::remoteVersion(const QString &file)
         m_xml.SetXmlFile(file);
         m_xml.ReopenXmlFile();
         m_xml.SelectXmlNode(0);
-        const QString version = m_xml.NodeAttr(QStringLiteral("version"));
+        const QString version = m_xml.NodeAttr(QStringLiteral("version")).trimmed();
+        // The version is shown to the user: only a short version number is one.
+        static const QRegularExpression number(QStringLiteral("^\\d{1,5}(\\.\\d{1,5}){0,3}$"));
+        if (!number.match(version).hasMatch())
+            throw EConvertError(QStringLiteral("version"));
         // The description must carry its count, though nothing uses it.
         if (!TextToInt(m_xml.NodeAttr(QStringLiteral("count"))))
             throw EConvertError(QStringLiteral("count"));

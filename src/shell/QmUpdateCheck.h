@@ -47,6 +47,8 @@ Q_SIGNALS:
 private:
     void downloaded();
     QString save(const QByteArray &body) const;
+    // The description's version, a short version number ("1.4", at most four
+    // parts); anything else raises, as an unreadable description does.
     QString remoteVersion(const QString &file);
 
     QNetworkAccessManager *m_net = nullptr;

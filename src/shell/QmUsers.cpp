@@ -86,7 +86,7 @@ QString LastLoginEntry()
 
 bool CheckUserPassword(const QString &code, const QString &password)
 {
-    return VerifyPassword(password, storedPassword(code));
+    return VerifyPassword(password, storedPassword(code), code);
 }
 
 void LoginUser(const QString &code)

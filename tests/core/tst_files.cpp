@@ -7,6 +7,7 @@
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmErrors.h"
+#include "QmFailingDisk.h"
 #include "QmFiles.h"
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
@@ -71,6 +72,12 @@ QString savedBackupThenLater(const QString &appPath)
 QStringList liveMarkers()
 {
     return GetStringList("select FValue from QmSys where FType='marker' order by FValue");
+}
+
+// The safety copies a restore keeps beside the database, oldest first.
+QStringList safetyCopies()
+{
+    return QDir(AppPath).entryList({"Qmdb.dtd.bak-*"}, QDir::Files, QDir::Name);
 }
 
 QString errorLog()
@@ -251,6 +258,35 @@ private Q_SLOTS:
         QCOMPARE(MarkersIn(fx.appPath() + "20090401/20090401Qmdb.dtd"), QStringList{});
     }
 
+    // A backup whose copy fails at any write point leaves nothing in the
+    // day's folder: neither the partial copy nor its journal.
+    void failedBackupLeavesNoJournal()
+    {
+        QmFailingDisk disk;
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        fixDay(1);
+        const QString day = fx.appPath() + "20090401";
+        disk.onlyFiles(".part-");
+        BackupDatabase();
+        const int points = disk.points();
+        QVERIFY(points > 2);
+        for (int point = 1; point <= points; ++point) {
+            QDir(day).removeRecursively();
+            msgs.shown.clear();
+            disk.reset();
+            disk.failAt(point, QmFailingDisk::Error::Eio, true);
+            BackupDatabase();
+            const QStringList failedAt = disk.pointNames();
+            disk.reset();
+            QCOMPARE(msgs.shown.size(), 1);
+            QVERIFY2(msgs.shown[0].text.startsWith("操作不成功,存在原因："),
+                     qPrintable(failedAt.value(point - 1) + ": " + msgs.shown[0].text));
+            QVERIFY2(QDir(day).entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                     qPrintable(failedAt.value(point - 1) + ": " + QDir(day).entryList(QDir::Files).join(' ')));
+        }
+    }
+
     // Damage the whole-file check finds beside the copy leaves no copy.
     void backupOfADamagedDatabaseMakesNoCopy()
     {
@@ -283,6 +319,21 @@ private Q_SLOTS:
             << "copy" << QByteArray() << "alter table T3_Spk drop column Kcsl" << true;
         QTest::newRow("only tables named like ours") << "new" << QByteArray()
                                                      << "create table qmsys(a); create table qmuser(b)" << true;
+        // Ours, but with code of its own that would run inside the program.
+        QTest::newRow("a trigger on the users")
+            << "copy" << QByteArray()
+            << "create trigger keep_hash after update on QmUser begin update QmUser set FPassword='x'; end" << true;
+        QTest::newRow("a trigger on the sale lines")
+            << "copy" << QByteArray()
+            << "create trigger sale_lines after insert on T2_YpLsCkMx begin update T2_YpLsCkMx set Lsj=0; end" << true;
+        QTest::newRow("a view") << "copy" << QByteArray() << "create view sales_view as select * from T2_YpLsCk" << true;
+        QTest::newRow("an index of its own")
+            << "copy" << QByteArray() << "create index ix_own on T2_YpLsCk (Djrq, State)" << true;
+        QTest::newRow("a shipped index made again another way")
+            << "copy" << QByteArray()
+            << "drop index IX_T2_YpLsCk_Djrq; create unique index IX_T2_YpLsCk_Djrq on T2_YpLsCk (Djrq)" << true;
+        QTest::newRow("without a shipped index (an earlier version)")
+            << "copy" << QByteArray() << "drop index IX_T2_YpLsCk_Djrq" << false;
         QTest::newRow("our own copy") << "copy" << QByteArray() << "" << false;
     }
     void restoreRefusesWhatIsNotOurDatabase()
@@ -320,12 +371,17 @@ private Q_SLOTS:
             QCOMPARE(msgs.shown.size(), 1);
             QCOMPARE(msgs.shown[0].kind, QmMsgKind::Warning);
             QVERIFY(msgs.shown[0].text.contains(chosen));
+            // What it holds of its own is named.
+            for (const char *name : {"keep_hash", "sale_lines", "sales_view", "ix_own", "IX_T2_YpLsCk_Djrq"})
+                if (sql.contains(QLatin1String(name)))
+                    QVERIFY2(msgs.shown[0].text.contains(QLatin1String(name)), qPrintable(msgs.shown[0].text));
             QVERIFY(errorLog().contains("模块：恢复数据  错误原因： "));
         } else {
             QVERIFY(msgs.shown.isEmpty());
         }
         QCOMPARE(readAll(fx.dbPath()), before);
         QVERIFY(!QFile::exists(fx.dbPath() + ".bak"));
+        QCOMPARE(safetyCopies(), QStringList());
         QCOMPARE(liveMarkers(), QStringList{"current"});   // still readable
     }
 
@@ -338,13 +394,43 @@ private Q_SLOTS:
         QVERIFY(RestoreDatabase(copy));
         QCOMPARE(msgs.texts().last(), "成功恢复数据: " + copy);
         QCOMPARE(liveMarkers(), QStringList{"saved"});
-        QCOMPARE(MarkersIn(fx.dbPath() + ".bak"), (QStringList{"later", "saved"}));
+        const QString first = fx.appPath() + "Qmdb.dtd.bak-20090401-090500";
+        QCOMPARE(MarkersIn(first), (QStringList{"later", "saved"}));
         QCOMPARE(QDir(fx.appPath()).entryList({"Qmdb.dtd*"}, QDir::Files),
-                 (QStringList{"Qmdb.dtd", "Qmdb.dtd.bak"}));   // no temporary left
+                 (QStringList{"Qmdb.dtd", "Qmdb.dtd.bak-20090401-090500"}));   // no temporary left
 
-        RestoreDatabase(fx.dbPath() + ".bak");   // the kept copy brings the later state back
+        // The kept copy brings the later state back, and the second restore
+        // keeps a copy of its own in the same second: the first stays.
+        RestoreDatabase(first);
         QCOMPARE(liveMarkers(), (QStringList{"later", "saved"}));
-        QCOMPARE(MarkersIn(fx.dbPath() + ".bak"), QStringList{"saved"});
+        QCOMPARE(safetyCopies(), (QStringList{"Qmdb.dtd.bak-20090401-090500", "Qmdb.dtd.bak-20090401-090500-2"}));
+        QCOMPARE(MarkersIn(first), (QStringList{"later", "saved"}));
+        QCOMPARE(MarkersIn(fx.appPath() + "Qmdb.dtd.bak-20090401-090500-2"), QStringList{"saved"});
+    }
+
+    // Every restore keeps the database as it was under a name of its own;
+    // the newest five stay, and a copy of an earlier version is left alone.
+    void theNewestFiveSafetyCopiesAreKept()
+    {
+        QmTestFixture fx;
+        QmScriptedMessages msgs;
+        const QString chosen = savedCopyThenLater(fx.appPath());
+        QFile older(fx.dbPath() + ".bak");
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        older.write("an earlier version's kept copy");
+        older.close();
+        QStringList made;
+        for (int minute = 0; minute < 7; ++minute) {
+            SetQmClock([minute] { return QDateTime(QDate(2009, 4, 2), QTime(10, minute, 30)); });
+            putMarker(QStringLiteral("第%1次").arg(minute));
+            QVERIFY(RestoreDatabase(chosen));
+            made << QStringLiteral("Qmdb.dtd.bak-20090402-10%1").arg(minute, 2, 10, QChar(u'0')) + "30";
+        }
+        QCOMPARE(safetyCopies(), made.mid(2));
+        for (int minute = 2; minute < 7; ++minute)
+            QVERIFY(MarkersIn(fx.appPath() + made[minute]).contains(QStringLiteral("第%1次").arg(minute)));
+        QCOMPARE(readAll(fx.dbPath() + ".bak"), QByteArray("an earlier version's kept copy"));
+        SetQmClock({});
     }
 
     // Another running copy of the program keeps its connection: after the
@@ -401,8 +487,10 @@ private Q_SLOTS:
         QCOMPARE(QuickCheckOf(fx.dbPath()), QStringLiteral("ok"));
         QCOMPARE(MarkersIn(fx.dbPath()), QStringList{"chosen"});
         // The kept copy is the old content as it was before the crashed write.
-        QCOMPARE(MarkersIn(fx.dbPath() + ".bak").size(), 3000);
-        QVERIFY(!MarkersIn(fx.dbPath() + ".bak").join(' ').contains("未提交"));
+        QCOMPARE(safetyCopies().size(), 1);
+        const QString kept = fx.appPath() + safetyCopies().value(0);
+        QCOMPARE(MarkersIn(kept).size(), 3000);
+        QVERIFY(!MarkersIn(kept).join(' ').contains("未提交"));
     }
 
     // Whatever state the live file is in, a restore brings the backup back;
@@ -532,6 +620,10 @@ private Q_SLOTS:
             "Qmdb.dtd.part-" + deadPid + "@" + host,
             "Qmdb.dtd.bak.part-" + deadPid + "@" + host,
             "20090401/20090401Qmdb.dtd.part-" + deadPid + "@" + host,
+            // Their journals, left by a write that failed half way.
+            "20090401/20090401Qmdb.dtd.part-" + deadPid + "@" + host + "-journal",
+            "Qmdb.dtd.bak-20090401-090500.part-" + deadPid + "@" + host + "-journal",
+            "Qmdb.dtd.part-" + deadPid + "@" + host + "-wal",
             "Qmdb.dtd.bak.tmp",                 // earlier versions' names
             "20090401/20090401Qmdb.dtd.tmp",
         };
@@ -539,6 +631,8 @@ private Q_SLOTS:
             "Qmdb.dtd",
             "Qmdb.dtd.part-" + mine + "@" + host,              // being written now
             "Qmdb.dtd.part-" + deadPid + "@another-" + host,   // another machine's
+            "Qmdb.dtd.part-" + deadPid + "@another-" + host + "-journal",
+            "Qmdb.dtd.part-" + mine + "@" + host + "-journal",
             "Qmdb.dtd.bak",
             "Qmdb.dtd.damaged-20090401-090500",
             "20090401/20090401Qmdb.dtd",

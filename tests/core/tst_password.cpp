@@ -1,5 +1,7 @@
 // Stored passwords: salted PBKDF2-HMAC-SHA256 hashes that verify but never decode.
 #include "QmPassword.h"
+#include "QmTestFixture.h"
+#include "QmTestRows.h"
 
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
@@ -12,6 +14,13 @@ const QString KnownHash = "pbkdf2-sha256$4096$c2FsdA==$"
                           + QString::fromLatin1(QByteArray::fromHex("c5e478d59288c841aa530db6845c4c8d"
                                                                     "962893a001ce4e11a4963873aa98134a")
                                                     .toBase64());
+
+// "password" with salt "salt" at the program's iteration count, as Python's
+// hashlib.pbkdf2_hmac computes it.
+const QString KnownHashAtProgramCount = "pbkdf2-sha256$" + QString::number(PasswordIterations) + "$c2FsdA==$"
+                                        + QString::fromLatin1(QByteArray::fromHex("ca64cfe28ca5559c62fba4afcb19f268"
+                                                                                  "89a67d5b135e571bffb087647e01becd")
+                                                                  .toBase64());
 
 // The hash as Qt's own PBKDF2 makes it, the way stored passwords were made before.
 QByteArray qtHash(const QString &plain, const QByteArray &salt, int iterations)
@@ -58,8 +67,42 @@ private Q_SLOTS:
 
     void standardAlgorithm()
     {
-        QVERIFY(VerifyPassword("password", KnownHash));
-        QVERIFY(!VerifyPassword("Password", KnownHash));
+        QCOMPARE(PasswordIterations, 200000);
+        QVERIFY(VerifyPassword("password", KnownHashAtProgramCount));
+        QVERIFY(!VerifyPassword("Password", KnownHashAtProgramCount));
+    }
+
+    // A stored hash with fewer iterations than the program writes is refused
+    // like a wrong password (a planted hash is cheap to make and to guess),
+    // and the error log says why.
+    void weakerHashesAreRefused_data()
+    {
+        QTest::addColumn<int>("iterations");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("one") << 1 << false;
+        QTest::newRow("the published test vector's") << 4096 << false;
+        QTest::newRow("one fewer than the program's") << PasswordIterations - 1 << false;
+        QTest::newRow("the program's") << PasswordIterations << true;
+        QTest::newRow("more than the program's") << PasswordIterations + 1 << true;
+    }
+    void weakerHashesAreRefused()
+    {
+        QFETCH(int, iterations);
+        QFETCH(bool, accepted);
+        QmTestFixture fx(false);
+        const QByteArray salt = "0123456789abcdef";
+        const QString stored = "pbkdf2-sha256$" + QString::number(iterations) + '$'
+            + QString::fromLatin1(salt.toBase64()) + '$'
+            + QString::fromLatin1(qtHash("888", salt, iterations).toBase64());
+        QCOMPARE(VerifyPassword("888", stored, "1001"), accepted);
+        const QString log = errorLogLines().join('\n');
+        if (accepted) {
+            QCOMPARE(log, QString());
+        } else {
+            QVERIFY2(log.contains("1001") && log.contains(QString::number(iterations))
+                         && log.contains(QString::number(PasswordIterations)),
+                     qPrintable(log));
+        }
     }
 
     // The users' stored hashes stay valid across the change of library: a hash
@@ -69,8 +112,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("plain");
         QTest::addColumn<int>("iterations");
         QTest::newRow("Chinese, the stored iteration count") << "王小明$2009" << PasswordIterations;
-        QTest::newRow("empty, one iteration") << "" << 1;
-        QTest::newRow("longer than a hash block") << QString(70, u'密') << 1000;
+        QTest::newRow("empty") << "" << PasswordIterations;
+        QTest::newRow("longer than a hash block") << QString(70, u'密') << PasswordIterations;
     }
     void sameHashAsQt()
     {

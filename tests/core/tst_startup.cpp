@@ -103,6 +103,12 @@ private Q_SLOTS:
         // Sold silently below zero before: a quantity compared as text.
         QTest::newRow("stock quantity declared as text") << int(QmDamage::WrongType) << "T3_Spk.Kcsl TEXT"
                                                          << int(QmDbFault::WrongSchema);
+        // Code that would run inside the program: a trigger rewrites rows behind its back.
+        QTest::newRow("a planted trigger") << int(QmDamage::PlantedTrigger) << "触发器 QmUser_keep"
+                                           << int(QmDbFault::ForeignCode);
+        QTest::newRow("a planted view") << int(QmDamage::PlantedView) << "视图 V_Sales" << int(QmDbFault::ForeignCode);
+        QTest::newRow("a planted index") << int(QmDamage::PlantedIndex) << "索引 IX_QmUser_FPassword"
+                                         << int(QmDbFault::ForeignCode);
         QTest::newRow("read-only file") << -1 << "只读" << -1;
     }
     void unusableDatabaseIsReportedAtStartUp()

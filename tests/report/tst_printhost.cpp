@@ -403,7 +403,7 @@ private slots:
         QStringList asked;
         SetReportPrompts({[&](QWidget *, const QString &caption, const QString &suggested, const QString &) {
                               asked << caption;
-                              return dir.filePath(suggested);
+                              return dir.filePath(QFileInfo(suggested).fileName());
                           },
                           [&](QWidget *, const QString &caption, const QString &) {
                               asked << caption;
@@ -455,6 +455,37 @@ private slots:
         QVERIFY(rows.front().startsWith(QStringLiteral("商品ID,品名,规格,单位,库存数,成本单价")));
         QCOMPARE(rows.size(), 1 + 158 + 1);   // header, the stock rows, the sums
         QVERIFY(rows.back().startsWith(QStringLiteral("合计,")));
+    }
+
+    // A cell that a spreadsheet would take for a formula is written so that
+    // it shows as text; numbers, negative ones too, stay numbers.
+    void tableCellsThatWouldRunStayText_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("formula") << "=1+2" << "'=1+2";
+        QTest::newRow("formula with a link")
+            << "=HYPERLINK(\"http://x.example\",\"点击\")" << "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"点击\"\")\"";
+        QTest::newRow("plus") << "+86 138 0000 0000" << "'+86 138 0000 0000";
+        QTest::newRow("minus") << "-2+3" << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1:A9)" << "'@SUM(A1:A9)";
+        QTest::newRow("a lone minus") << "-" << "'-";
+        QTest::newRow("negative number") << "-12.5" << "-12.5";
+        QTest::newRow("negative fraction") << "-.5" << "-.5";
+        QTest::newRow("signed number") << "+3" << "+3";
+        QTest::newRow("negative with thousands") << "-1,234.50" << "\"-1,234.50\"";
+        QTest::newRow("plain text") << "头孢克肟分散片" << "头孢克肟分散片";
+        QTest::newRow("formula sign inside") << "a=b" << "a=b";
+        QTest::newRow("empty") << "" << "";
+    }
+    void tableCellsThatWouldRunStayText()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, field);
+        QmReportDocument doc;
+        doc.tableHeader = {QStringLiteral("品名"), QStringLiteral("备注")};
+        doc.tableRows = {{cell, QStringLiteral("x")}};
+        QCOMPARE(QString::fromUtf8(ReportTableCsv(doc).mid(3)), QStringLiteral("品名,备注\r\n") + field + QStringLiteral(",x\r\n"));
     }
 
     void bandedPreviewHasNoTableExport()

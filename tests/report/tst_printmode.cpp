@@ -16,9 +16,15 @@
 #include "QmSql.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
+#include "QmTyping.h"
+#include "QmUserFiles.h"
 #include "TemplateFiles.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QToolBar>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,6 +127,85 @@ void fillNextEditor(EditorRun *run, const QString &typeName, const QString &file
         run->stayedOpen = ed->isVisible();
     });
 }
+
+// Every file and link of the program folder with its bytes or target: what
+// an export must leave as it was. Of the database only its header counts:
+// the windows write settings and log rows into it meanwhile.
+QString programFolderState()
+{
+    QString s;
+    QDirIterator it(AppPath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList lines;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QByteArray bytes = bytesOf(path);
+        lines << path + u'=' + (info.isSymLink()                   ? "->" + info.symLinkTarget()
+                                : info.fileName() == u"Qmdb.dtd" ? QString::fromLatin1(bytes.left(16))
+                                                                  : QString::number(qHash(bytes)));
+    }
+    lines.sort();
+    return lines.join(u'\n');
+}
+
+// A template row of an earlier version whose file name is any name, with its
+// file in Qmxml.
+void legacyTemplate(const QString &fileName)
+{
+    if (!QFileInfo::exists(xmlFile(fileName)))
+        writeFile(xmlFile(fileName), "<QmReport/>");
+    QmExec("insert into QmPrintMode (PrintID, PrintName, FileName, Memo) values ('901', '旧样式', ?, '')", {fileName});
+}
+
+// The folder a save or export dialog should open in.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// The button of the preview's tool bar that triggers action.
+QWidget *toolButton(TFrmQmReportPreview *preview, QAction *action)
+{
+    QToolBar *bar = preview->findChild<QToolBar *>();
+    return bar ? bar->widgetForAction(action) : nullptr;
+}
+
+// Hands the purchase receipt's data to the host, opens the preview with the
+// list's 预 览 and clicks the tool-bar button of action there.
+void clickInPreview(ListWindow &w, const char *action)
+{
+    w.host.SetGridReportData(0, "采购入库单主表", nullptr, "Select * from T2_Cgrkd where 1=0");
+    w.host.SetGridReportData(1, "采购入库单从表", nullptr, "Select * from T2_CgrkdMx where 1=0");
+    bool clicked = false;
+    OnNextModal([&](QDialog *d) {
+        auto *preview = qobject_cast<TFrmQmReportPreview *>(d);
+        QVERIFY(preview);
+        QAction *a = preview->findChild<QAction *>(action);
+        QWidget *button = a ? toolButton(preview, a) : nullptr;
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        clicked = true;
+    });
+    QTest::mouseClick(w.form->B0, Qt::LeftButton);
+    QVERIFY(clicked);
+}
+
+// A prompt seam answering every file name with path.
+struct AnswerSaveAs
+{
+    QStringList asked;   // the suggested paths
+    explicit AnswerSaveAs(const QString &path)
+    {
+        SetReportPrompts({[this, path](QWidget *, const QString &, const QString &suggested, const QString &) {
+                              asked << suggested;
+                              return path;
+                          },
+                          {}});
+    }
+    ~AnswerSaveAs() { SetReportPrompts({}); }
+};
 
 } // namespace
 
@@ -341,6 +426,261 @@ private Q_SLOTS:
         TFrmQmPrintMode::SetFolderChooser(previous);
         QCOMPARE(w.messages.texts(), texts);
         QCOMPARE(QFileInfo::exists(folder.filePath("Rpt901.rmf")), texts == QStringList{"导出成功!"});
+    }
+
+    // A template is an .rmf file: a name with another extension, such as the
+    // database's or the settings' file name, is refused in the editor.
+    void templateFileNamesEndInRmf_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");   // empty: refused
+        QTest::newRow("the database") << "Qmdb.dtd" << "";
+        QTest::newRow("the settings") << "Config.xml" << "";
+        QTest::newRow("a text file") << "入库单.txt" << "";
+        QTest::newRow("no extension") << "入库单" << "入库单.rmf";
+        QTest::newRow("upper-case extension") << "入库单.RMF" << "入库单.RMF";
+    }
+    void templateFileNamesEndInRmf()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        ListWindow w("901");
+        const QString before = programFolderState();
+        bool stayed = false;
+        OnNextModal([&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmQmPrintModeEd *>(d);
+            QVERIFY(ed);
+            QVERIFY(ActivateWindow(ed));
+            TypeByKeys(Focused(), "新样式");
+            QVERIFY(TabTo(ed->EdFileName));
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            TypeByKeys(Focused(), typed);
+            QTest::mouseClick(ed->BtnOK, Qt::LeftButton);
+            stayed = ed->isVisible();
+            if (stayed)
+                QTest::mouseClick(ed->BtnExit, Qt::LeftButton);
+        });
+        QTest::mouseClick(w.form->B5, Qt::LeftButton);
+        QCOMPARE(stayed, stored.isEmpty());
+        if (stored.isEmpty()) {
+            QCOMPARE(w.messages.texts(QmMsgKind::Warning), QStringList{"报表文件名称必须以 .rmf 结尾,不可保存！"});
+            QCOMPARE(rowCount("901"), 1);
+            QCOMPARE(programFolderState(), before);
+        } else {
+            QVERIFY(w.messages.shown.isEmpty());
+            QCOMPARE(row("select FileName from QmPrintMode where PrintName='新样式'").value(0).toString(), stored);
+            QVERIFY(QFileInfo::exists(xmlFile(stored)));
+        }
+    }
+
+    // 导 出 into a folder where the template's file name is a file of the
+    // program itself: refused with a warning naming it, and the program
+    // folder stays as it was, however the folder was reached.
+    void exportNeverWritesOverAProgramFile_data()
+    {
+        QTest::addColumn<QString>("fileName");   // of a template row of an earlier version
+        QTest::addColumn<QString>("folder");     // in the program folder, or "@link" an outside link to it
+        QTest::newRow("the database") << "Qmdb.dtd" << "";
+        QTest::newRow("its journal") << "Qmdb.dtd-journal" << "";
+        QTest::newRow("the database, other case") << "QMDB.DTD" << "";
+        QTest::newRow("Config.xml") << "Config.xml" << "";
+        QTest::newRow("Defxml") << "Defxml" << "";
+        QTest::newRow("the pictures") << "QmPic.rcc" << "";
+        QTest::newRow("the input codes") << "QmCharacterCode.rcc" << "";
+        QTest::newRow("the program") << "Hengyu" << "";
+        QTest::newRow("the error log") << "QmError.log" << "Log";
+        QTest::newRow("a day backup") << "20240601Qmdb.dtd" << "20240601";
+        QTest::newRow("Qmxml by a link") << "Rpt901.rmf" << "@Qmxml";
+        QTest::newRow("the database by a link to the folder") << "Qmdb.dtd" << "@";
+        QTest::newRow("the database by way of ..") << "Qmdb.dtd" << "Qmxml/..";
+        QTest::newRow("a link to the database") << "链接.rmf" << "@outside";
+    }
+    void exportNeverWritesOverAProgramFile()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, folder);
+        ListWindow w("901");
+        QTemporaryDir outside;
+        QString chosen = QDir(AppPath + folder).absolutePath();
+        if (folder == "@Qmxml") {
+            QVERIFY(QFile::link(XmlPath, outside.filePath("样式")));
+            chosen = outside.filePath("样式");
+        } else if (folder == "@") {
+            QVERIFY(QFile::link(QDir(AppPath).absolutePath(), outside.filePath("程序")));
+            chosen = outside.filePath("程序");
+        } else if (folder == "@outside") {
+            QVERIFY(QFile::link(AppPath + "Qmdb.dtd", outside.filePath(fileName)));
+            chosen = outside.path();
+        } else {
+            chosen = AppPath + folder;   // as the dialog gives it, ".." and all
+            QVERIFY(QDir().mkpath(chosen));
+        }
+        if (fileName == "QmError.log")
+            writeFile(AppPath + "Log/QmError.log", "2024.06.01 08:30   模块：数据备份\r\n");
+        if (fileName == "20240601Qmdb.dtd")
+            QVERIFY(QFile::copy(AppPath + "Qmdb.dtd", AppPath + "20240601/20240601Qmdb.dtd"));
+        if (fileName != "Rpt901.rmf")
+            legacyTemplate(fileName);
+        w.form->QryTmp->Requery();
+        w.goTo(fileName == "Rpt901.rmf" ? "采购入库单" : "旧样式");
+        const QString before = programFolderState();
+        const auto previous = TFrmQmPrintMode::SetFolderChooser([&](QWidget *) { return chosen; });
+        QTest::mouseClick(w.form->B4, Qt::LeftButton);
+        TFrmQmPrintMode::SetFolderChooser(previous);
+        QCOMPARE(w.messages.texts(), QStringList{ProgramFileMessage(QDir(chosen).filePath(fileName))});
+        QCOMPARE(w.messages.shown.first().kind, QmMsgKind::Warning);
+        QCOMPARE(programFolderState(), before);
+    }
+
+    // Another file of that name is replaced only when the user says so.
+    void exportAsksBeforeReplacing_data()
+    {
+        QTest::addColumn<int>("answer");   // 0: the box's default
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("default keeps the file") << 0 << false;
+        QTest::newRow("OK replaces it") << int(IdOk) << true;
+    }
+    void exportAsksBeforeReplacing()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        ListWindow w("901");
+        QTemporaryDir folder;
+        const QString target = QDir(folder.path()).filePath("Rpt901.rmf");
+        writeFile(target, "药店自己的样式");
+        if (answer)
+            w.messages.answer(answer);
+        const auto previous = TFrmQmPrintMode::SetFolderChooser([&](QWidget *) { return folder.path(); });
+        QTest::mouseClick(w.form->B4, Qt::LeftButton);
+        TFrmQmPrintMode::SetFolderChooser(previous);
+        QStringList texts{"文件 " + target + " 已经存在，要替换它吗？"};
+        if (replaced)
+            texts << "导出成功!";
+        QCOMPARE(w.messages.texts(), texts);
+        QCOMPARE(w.messages.shown.first().defaultButton, int(IdCancel));
+        QCOMPARE(bytesOf(target), replaced ? bytesOf(xmlFile("Rpt901.rmf")) : QByteArray("药店自己的样式"));
+    }
+
+    // The dialogs of 导 出 and 导 入 open in the user's documents folder, not
+    // wherever the program was started from.
+    void fileDialogsOpenInTheDocumentsFolder_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("export") << "B4";
+        QTest::newRow("import") << "B3";
+    }
+    void fileDialogsOpenInTheDocumentsFolder()
+    {
+        QFETCH(QString, button);
+        ListWindow w("901");
+        QString opened = "<no dialog>";
+        OnNextModal([&](QDialog *d) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(d))
+                opened = dialog->directory().absolutePath();
+            d->reject();
+        });
+        QTest::mouseClick(w.form->findChild<QPushButton *>(button), Qt::LeftButton);
+        QCOMPARE(opened, QDir(documentsFolder()).absolutePath());
+        QVERIFY(w.messages.shown.isEmpty());
+    }
+
+    // The preview's 导出PDF and 导出表格 never write a file of the program.
+    void previewExportsNeverWriteOverAProgramFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("rel");   // in the program folder, "@" a link outside to the database
+        QTest::newRow("PDF over the database") << "ActExportPdf" << "Qmdb.dtd";
+        QTest::newRow("table over the database") << "ActExportTable" << "Qmdb.dtd";
+        QTest::newRow("table over Config.xml") << "ActExportTable" << "Config.xml";
+        QTest::newRow("PDF into Qmxml") << "ActExportPdf" << "Qmxml/采购入库单.pdf";
+        QTest::newRow("table into the log folder") << "ActExportTable" << "Log/采购入库单.csv";
+        QTest::newRow("table through a link") << "ActExportTable" << "@";
+    }
+    void previewExportsNeverWriteOverAProgramFile()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, rel);
+        ListWindow w("901");
+        QTemporaryDir outside;
+        QDir().mkpath(AppPath + "Log");
+        QString target = AppPath + rel;
+        if (rel == "@") {
+            target = outside.filePath("采购入库单.csv");
+            QVERIFY(QFile::link(AppPath + "Qmdb.dtd", target));
+        }
+        const QString before = programFolderState();
+        AnswerSaveAs answer(target);
+        clickInPreview(w, qPrintable(action));
+        QCOMPARE(answer.asked.size(), 1);
+        QCOMPARE(w.messages.texts(), QStringList{ProgramFileMessage(target)});
+        QCOMPARE(programFolderState(), before);
+        QVERIFY(w.fx.errors.isEmpty());
+    }
+
+    void previewExportsAskBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("PDF, default keeps the file") << "ActExportPdf" << 0 << false;
+        QTest::newRow("PDF, OK replaces it") << "ActExportPdf" << int(IdOk) << true;
+        QTest::newRow("table, default keeps the file") << "ActExportTable" << 0 << false;
+        QTest::newRow("table, OK replaces it") << "ActExportTable" << int(IdOk) << true;
+    }
+    void previewExportsAskBeforeReplacing()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(bool, replaced);
+        ListWindow w("901");
+        QTemporaryDir outside;
+        const QString target = outside.filePath("上月报表");
+        writeFile(target, "上月的报表");
+        if (answer)
+            w.messages.answer(answer);
+        AnswerSaveAs answerSaveAs(target);
+        clickInPreview(w, qPrintable(action));
+        QCOMPARE(w.messages.texts(QmMsgKind::Question), QStringList{"文件 " + target + " 已经存在，要替换它吗？"});
+        QCOMPARE(w.messages.shown.first().defaultButton, int(IdCancel));
+        const QByteArray now = bytesOf(target);
+        if (replaced)
+            QVERIFY(now.startsWith(action == "ActExportPdf" ? QByteArray("%PDF") : QByteArray("\xEF\xBB\xBF")));
+        else
+            QCOMPARE(now, QByteArray("上月的报表"));
+    }
+
+    // The save dialog opens in the documents folder with the suggested name.
+    void previewSaveDialogOpensInTheDocumentsFolder_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("suggested");
+        QTest::newRow("PDF") << "ActExportPdf" << "报表.pdf";
+        QTest::newRow("table") << "ActExportTable" << "报表.csv";
+    }
+    void previewSaveDialogOpensInTheDocumentsFolder()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, suggested);
+        ListWindow w("901");
+        QString opened = "<no dialog>";
+        QStringList selected;
+        // The file dialog comes up over the preview, once the button is clicked.
+        OnNextModal([&](QDialog *d) {
+            auto *preview = qobject_cast<TFrmQmReportPreview *>(d);
+            QVERIFY(preview);
+            OnNextModal(preview, [&](QDialog *fd) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(fd)) {
+                    opened = dialog->directory().absolutePath();
+                    selected = dialog->selectedFiles();
+                }
+                fd->reject();
+            });
+            QTest::mouseClick(toolButton(preview, preview->findChild<QAction *>(action)), Qt::LeftButton);
+        });
+        QTest::mouseClick(w.form->B0, Qt::LeftButton);
+        QCOMPARE(opened, QDir(documentsFolder()).absolutePath());
+        QCOMPARE(selected, QStringList{QDir(documentsFolder()).absoluteFilePath(suggested)});
+        QVERIFY(w.messages.shown.isEmpty());
     }
 
     void doubleClickUsesTheRow()

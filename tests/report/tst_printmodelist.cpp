@@ -144,7 +144,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::newRow("bare") << "入库单" << "入库单.rmf";
         QTest::newRow("with .rmf") << "入库单.rmf" << "入库单.rmf";
-        QTest::newRow("other extension kept") << "入库单.xml" << "入库单.xml";
+        QTest::newRow("with .RMF") << "入库单.RMF" << "入库单.RMF";
     }
     void aNameWithoutExtensionGetsRmf()
     {
@@ -157,6 +157,48 @@ private Q_SLOTS:
         // The file printing opens for the stored name is the one just made.
         QCOMPARE(TFrmQmPrint::ResolveTemplatePath(XmlPath + "/" + stored),
                  QFileInfo(xmlFile(stored)).canonicalFilePath());
+    }
+
+    // A template is an .rmf file: adding, importing or renaming to another
+    // extension is refused and changes nothing; a row of an earlier version
+    // keeps the name it has when only its remark changes.
+    void otherExtensionsAreRefused_data()
+    {
+        QTest::addColumn<int>("operation");   // 0 add, 1 import, 2 modify
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QmPrintModeOutcome>("outcome");
+        for (const char *name : {"Qmdb.dtd", "Config.xml", "入库单.xml", "入库单.rmf.dtd"}) {
+            QTest::addRow("add %s", name) << 0 << QString::fromUtf8(name) << QmPrintModeOutcome::NotRmf;
+            QTest::addRow("import %s", name) << 1 << QString::fromUtf8(name) << QmPrintModeOutcome::NotRmf;
+            QTest::addRow("modify %s", name) << 2 << QString::fromUtf8(name) << QmPrintModeOutcome::NotRmf;
+        }
+        QTest::newRow("modify keeping an earlier version's name") << 2 << "旧样式.xml" << QmPrintModeOutcome::Done;
+    }
+    void otherExtensionsAreRefused()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, name);
+        QFETCH(QmPrintModeOutcome, outcome);
+        ListEnv env(QStringLiteral("901"), true, [] {
+            writeFile(xmlFile(QStringLiteral("旧样式.xml")), QByteArray("<QmReport/>"));
+            addRow(QStringLiteral("901"), QStringLiteral("旧样式"), QStringLiteral("旧样式.xml"));
+        });
+        env.goTo("旧样式");
+        QTemporaryDir outside;
+        writeFile(outside.filePath("src.rmf"), QByteArray("imported"));
+        const QString before = state();
+        QmPrintModeOutcome got;
+        if (operation == 2)
+            got = env.list.Modify(fields("901", "旧样式", name, "改了备注"));
+        else
+            got = env.list.Add(fields("901", "新样式", name), operation == 1 ? outside.filePath("src.rmf") : QString());
+        QCOMPARE(got, outcome);
+        if (outcome == QmPrintModeOutcome::NotRmf) {
+            QCOMPARE(state(), before);
+            QCOMPARE(PrintModeMessage(outcome), QString("报表文件名称必须以 .rmf 结尾,不可保存！"));
+        } else {
+            QCOMPARE(field("select Memo from QmPrintMode where PrintName='旧样式'"), QString("改了备注"));
+        }
     }
 
     // Names that would put a file outside Qmxml, or none at all, are refused

@@ -134,6 +134,7 @@ private Q_SLOTS:
         QTest::newRow("another program's database") << int(QmDamage::Foreign) << "不是本系统的数据库";
         QTest::newRow("not a database") << int(QmDamage::NotADatabase) << "不是数据库";
         QTest::newRow("stock quantity declared as text") << int(QmDamage::WrongType) << "T3_Spk.Kcsl TEXT";
+        QTest::newRow("a planted trigger") << int(QmDamage::PlantedTrigger) << "触发器 QmUser_keep";
     }
     // Quitting changes nothing, and the offer is the only thing shown.
     void anUnusableFileGetsTheOfferBeforeTheLogin()
@@ -330,6 +331,44 @@ private Q_SLOTS:
         QCOMPARE(GetStringList("select FValue from QmSys where FType='marker'"), QStringList{"newest"});
         QVERIFY(!QFile::exists(fx.appPath() + "20240601/20240601Qmdb.dtd"));
         SetQmClock({});
+    }
+
+    // 数据恢复 of a copy that holds a trigger, a view or an index of its own:
+    // refused with a message naming it, and the database stays as it was.
+    void restoreOfACopyWithCodeOfItsOwnIsRefused_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("trigger") << int(QmDamage::PlantedTrigger) << "触发器 QmUser_keep";
+        QTest::newRow("view") << int(QmDamage::PlantedView) << "视图 V_Sales";
+        QTest::newRow("index") << int(QmDamage::PlantedIndex) << "索引 IX_QmUser_FPassword";
+    }
+    void restoreOfACopyWithCodeOfItsOwnIsRefused()
+    {
+        QFETCH(int, damage);
+        QFETCH(QString, named);
+        QmShellFixture fx;
+        QmScriptedMessages messages;
+        CloseConnection();
+        makeCopy(fx.appPath(), "U盘/Qmdb.dtd", "copied");
+        DamageDatabase(fx.appPath() + "U盘/Qmdb.dtd", QmDamage(damage));
+        RunSqlOn(fx.dbPath(), "insert into QmSys (FCode, FType, FValue) values ('live', 'marker', 'live')");
+        const QByteArray before = FileBytes(fx.dbPath());
+        const auto previous = SetRestoreFileChooser([&](QWidget *, const QString &, const QString &) -> QString {
+            return fx.appPath() + "U盘/Qmdb.dtd";
+        });
+        messages.answer(IdOk);
+        withDialog(ShowDbYh, [&](QDialog *d) { click(d, "BtnRestore"); });
+        SetRestoreFileChooser(previous);
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.texts()[0], QString("真的要恢复数据库，确定吗?"));
+        QCOMPARE(messages.shown[1].kind, QmMsgKind::Warning);
+        QVERIFY2(messages.texts()[1].contains(named) && messages.texts()[1].contains(fx.appPath() + "U盘/Qmdb.dtd"),
+                 qPrintable(messages.texts()[1]));
+        CloseConnection();
+        QCOMPARE(FileBytes(fx.dbPath()), before);
+        QCOMPARE(MarkersIn(fx.dbPath()), QStringList{"live"});
+        QVERIFY(QDir(fx.appPath()).entryList({"Qmdb.dtd.*"}).isEmpty());   // no safety copy, nothing aside
     }
 
     // 数据恢复 with the file gone while the program runs.

@@ -165,6 +165,17 @@ private Q_SLOTS:
                                                << 2 << 2 << QStringList{} << true << "Update.xml";
         QTest::newRow("count not a number") << answer << description("version=\"1.4\" count=\"x\"") << true
                                             << "Update.xml" << 1 << 1 << QStringList{} << true << "Update.xml";
+        // A version that is not a short version number makes a bad description.
+        QTest::newRow("version followed by 100 KB")
+            << answer << description("version=\"9." + QByteArray(100 * 1024, 'x') + "\" count=\"1\"") << true
+            << "Update.xml" << 1 << 1 << QStringList{} << true << "Update.xml";
+        QTest::newRow("version with words") << answer << description("version=\"1.4 重要更新\" count=\"1\"") << true
+                                            << "Update.xml" << 1 << 1 << QStringList{} << true << "Update.xml";
+        QTest::newRow("version not a number") << answer << description("version=\"abc\" count=\"1\"") << true
+                                              << "Update.xml" << 1 << 1 << QStringList{} << true << "Update.xml";
+        QTest::newRow("four-part version") << answer << description("version=\"1.3.0.12\" count=\"1\"") << true
+                                           << "Update.xml" << 1 << 1 << QStringList{"发现新版本: 1.3.0.12   "}
+                                           << false << "Update.xml";
         QTest::newRow("not xml") << answer << QByteArray("<html>") << true << "Update.xml" << 1 << 1
                                  << QStringList{} << true << "Update.xml";
         QTest::newRow("over a mebibyte") << answer

@@ -18,7 +18,15 @@ enum class QmDamage {
     WrongType,      // ours, but the stock quantity declared TEXT
     DamagedPage,    // ours, with the page of a table nothing reads at start-up zeroed:
                     // only the whole-file check finds it
+    PlantedTrigger, // ours, with a trigger that puts a planted password hash back
+    PlantedView,    // ours, with a view
+    PlantedIndex,   // ours, with an index the program does not ship
 };
+
+// What the planted objects are called, as a refusal names them.
+inline const char *PlantedTriggerName = "QmUser_keep";
+inline const char *PlantedViewName = "V_Sales";
+inline const char *PlantedIndexName = "IX_QmUser_FPassword";
 
 inline void RunSqlOn(const QString &file, const char *sql)
 {
@@ -72,6 +80,16 @@ inline void DamageDatabase(const QString &file, QmDamage how)
         RunSqlOn(file, "DROP TABLE T3_Spk; CREATE TABLE T3_Spk (SPID INTEGER, PH TEXT COLLATE NOCASE, Cbj REAL NOT NULL "
                        "DEFAULT 0, Lsj REAL DEFAULT 0, Kcsl TEXT, Rksl DOUBLE DEFAULT 0, Cksl DOUBLE DEFAULT 0, "
                        "Qtsl DOUBLE DEFAULT 0, Sysl DOUBLE DEFAULT 0, Jzsl DOUBLE DEFAULT 0, XqText TEXT)");
+        break;
+    case QmDamage::PlantedTrigger:
+        RunSqlOn(file, "CREATE TRIGGER QmUser_keep AFTER UPDATE OF FPassword ON QmUser BEGIN "
+                       "UPDATE QmUser SET FPassword = 'pbkdf2-sha256$1$c2FsdA==$planted' WHERE FUserCode = '1001'; END");
+        break;
+    case QmDamage::PlantedView:
+        RunSqlOn(file, "CREATE VIEW V_Sales AS SELECT * FROM T2_YpLsCkMx");
+        break;
+    case QmDamage::PlantedIndex:
+        RunSqlOn(file, "CREATE UNIQUE INDEX IX_QmUser_FPassword ON QmUser (FPassword)");
         break;
     case QmDamage::DamagedPage: {
         const int page = RootPageOf(file, "T2_YpPdMx");
