@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QChart>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -370,6 +371,22 @@ void WriteReportPdf(const QmReportDocument &document, const QString &fileName)
     } catch (const EQmError &e) {
         throw EQmError(QStringLiteral("PDF 文件不能写入：") + fileName);
     }
+}
+
+QByteArray ReportPdf(const QmReportDocument &document, const QPageLayout &layout, const QString &title)
+{
+    QByteArray pdf;
+    {
+        QBuffer out(&pdf);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setResolution(1200);   // as QPrinter's high resolution
+        writer.setCreator(QStringLiteral("恒屿药品管理系统"));
+        writer.setTitle(title);
+        writer.setPageLayout(layout);
+        PaintReportDocument(writer, document);
+    }
+    return pdf;
 }
 
 QImage RenderReportPage(const QmReportPage &page, double dpi)

@@ -36,5 +36,8 @@ QPageLayout ReportPageLayout(const QmReportPageSetup &page);
 void PaintReportDocument(QPagedPaintDevice &device, const QmReportDocument &document);
 // Writes the document as a PDF file; raises EQmError when it cannot.
 void WriteReportPdf(const QmReportDocument &document, const QString &fileName);
+// The document as a PDF in memory, its first page on layout's sheet, titled
+// title: what a print job hands the printing system.
+QByteArray ReportPdf(const QmReportDocument &document, const QPageLayout &layout, const QString &title);
 // One page as an image at dpi, white behind.
 QImage RenderReportPage(const QmReportPage &page, double dpi);

@@ -25,6 +25,7 @@
 #include "QmReportPreview.h"
 #include "QmSaveXs.h"
 #include "QmScriptedMessages.h"
+#include "QmScriptedPrinting.h"
 #include "QmShot.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
@@ -1303,8 +1304,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QmScriptedMessages messages;
-        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
-        const auto restore = qScopeGuard([] { TFrmQmPrint::SetPrinterLookup({}); });
+        QmScriptedPrinting printing;
+        printing.list = {};
         OpenSale w;
         QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
         PaymentAnswer answer(SaveAndPrint);
