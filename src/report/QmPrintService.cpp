@@ -34,7 +34,7 @@ QString destination(QmPrintService &service, const QString &printer)
         return list.defaultName;
     if (list.names.isEmpty())
         throw EQmError(QStringLiteral("没有可用的打印机"));
-    throw EQmError(QStringLiteral("没有默认打印机，也没有改用其它打印机；请在系统的打印机设置中设定默认打印机"));
+    throw EQmError(QStringLiteral("没有默认打印机（不会改用其它打印机），请设定默认打印机"));
 }
 
 QString refusedText(const QString &printer, const QmPrintSubmission &s)
@@ -87,21 +87,20 @@ void PrintReportJob(const QmReportDocument &document, const QmPrintJob &job, con
         throw EQmError(refusedText(target, submission));
 
     const QmPrintJobStatus status = service.status(target, submission.jobId);
+    const auto waits = [&](const QString &until) {
+        ShowWarning(withDetail(QStringLiteral("打印任务已交给") + printerName(target) + until, status.detail));
+    };
     switch (status.job) {
     case QmPrintJobState::Canceled:
     case QmPrintJobState::Aborted:
         throw EQmError(withDetail(QStringLiteral("打印任务被打印服务取消"), status.detail));
     case QmPrintJobState::Held:
-        ShowWarning(withDetail(QStringLiteral("打印任务已交给") + printerName(target)
-                                   + QStringLiteral("，但被挂起，在打印机设置中放行后才会打印"),
-                               status.detail));
+        waits(QStringLiteral("，但被挂起，在打印机设置中放行后才会打印"));
         break;
     case QmPrintJobState::Stopped:
     case QmPrintJobState::Pending:
         if (status.job == QmPrintJobState::Stopped || status.printerStopped)
-            ShowWarning(withDetail(QStringLiteral("打印任务已交给") + printerName(target)
-                                       + QStringLiteral("，但这台打印机已暂停，恢复后才会打印"),
-                                   status.detail));
+            waits(QStringLiteral("，但这台打印机已暂停，恢复后才会打印"));
         break;
     case QmPrintJobState::Processing:
     case QmPrintJobState::Completed:

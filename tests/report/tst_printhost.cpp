@@ -467,7 +467,7 @@ private slots:
         QTest::newRow("no printer") << printersAre({}, {}) << QStringLiteral("没有可用的打印机") << "" << 0;
         QTest::newRow("no default printer, others")
             << printersAre({QStringLiteral("Office"), QStringLiteral("Lab")}, {})
-            << QStringLiteral("没有默认打印机，也没有改用其它打印机；请在系统的打印机设置中设定默认打印机") << "" << 0;
+            << QStringLiteral("没有默认打印机（不会改用其它打印机），请设定默认打印机") << "" << 0;
         QTest::newRow("printing system out of reach") << printersAre({}, {}, QStringLiteral("Connection refused"))
                                                       << QStringLiteral("连不上打印服务（CUPS）（Connection refused）") << "" << 0;
         QTest::newRow("queue rejects jobs")

@@ -1313,7 +1313,7 @@ private Q_SLOTS:
                                     << true;
         QTest::newRow("no default printer") << QStringList{"", "Office"} << 0 << false
                                             << notPrinted
-                                                   + QStringLiteral("没有默认打印机，也没有改用其它打印机；请在系统的打印机设置中设定默认打印机")
+                                                   + QStringLiteral("没有默认打印机（不会改用其它打印机），请设定默认打印机")
                                             << true;
         QTest::newRow("queue rejects jobs") << QStringList{"Receipt", "Office"} << int(QmPrintRefusal::NotAccepting)
                                             << false << notPrinted + QStringLiteral("打印机“Receipt”拒绝接收打印任务") << true;

@@ -1,7 +1,7 @@
 #pragma once
 // A printing system of the test's own: cupsd started with its own folders
-// and a socket in a temporary folder (no port, the machine's own cupsd is
-// left alone), and queues that print into PDF files there through the
+// and a socket in a temporary folder (no port, no file outside it: the
+// machine's own cupsd and its files are left alone), and queues that print into PDF files there through the
 // generic PDF driver, so what a queue printed is read back.
 //
 // The test process and the CUPS commands it runs reach this server through
@@ -42,7 +42,8 @@ public:
         write(QStringLiteral("conf/cups-files.conf"),
               QStringLiteral("ServerRoot %1/conf\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
                              "TempDir %1/tmp\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
-                             "PageLog %1/log/page_log\nFileDevice Yes\n")
+                             "PageLog %1/log/page_log\nPrintcap %1/state/printcap\nServerKeychain %1/ssl\n"
+                             "CreateSelfSignedCerts No\nFileDevice Yes\n")
                   .arg(root));
         write(QStringLiteral("conf/cupsd.conf"),
               QStringLiteral("Listen %1/cups.sock\nLogLevel info\nBrowsing No\nWebInterface No\n"
