@@ -88,6 +88,14 @@ struct QueueName
     const char *instanceOrNull() const { return instance.isEmpty() ? nullptr : instance.constData(); }
 };
 
+QString nameOf(const cups_dest_t &dest)
+{
+    QString name = QString::fromUtf8(dest.name);
+    if (dest.instance)
+        name += u'/' + QString::fromUtf8(dest.instance);
+    return name;
+}
+
 QmPrintSubmission refused(ipp_status_t status, const QString &detail)
 {
     QmPrintSubmission s;
@@ -126,18 +134,21 @@ public:
         if (!http)
             return list;
         // The default is the user's (lpoptions, PRINTER) or else the server's.
+        if (const Dest dest{cupsGetNamedDest(http.get(), nullptr, nullptr)}) {
+            list.defaultName = nameOf(*dest);
+            list.names << list.defaultName;
+            return list;
+        }
+        if (unreachable(cupsLastError())) {
+            list.unreachable = lastError();
+            return list;
+        }
+        // No default: only then the whole list (which also looks for printers
+        // on the network), to tell "none at all" from "none is the default".
         cups_dest_t *dests = nullptr;
         const int count = cupsGetDests2(http.get(), &dests);
-        if (count == 0 && unreachable(cupsLastError()))
-            list.unreachable = lastError();
-        for (int i = 0; i < count; ++i) {
-            QString name = QString::fromUtf8(dests[i].name);
-            if (dests[i].instance)
-                name += u'/' + QString::fromUtf8(dests[i].instance);
-            list.names << name;
-            if (dests[i].is_default)
-                list.defaultName = name;
-        }
+        for (int i = 0; i < count; ++i)
+            list.names << nameOf(dests[i]);
         cupsFreeDests(count, dests);
         return list;
     }

@@ -18,7 +18,8 @@
 #include <QString>
 #include <QStringList>
 
-// The printers the service knows.
+// The printers the service knows: at least the default one, all of them
+// when none is the default.
 struct QmPrinterList
 {
     QString unreachable;   // why the service could not be asked; empty when it answered
