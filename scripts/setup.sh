@@ -9,6 +9,8 @@ packages=(
   fonts-noto-cjk fonts-wqy-microhei
   xvfb xauth
   poppler-utils
+  # printing goes through libcups; the printing test runs a CUPS scheduler of its own with the generic PDF driver
+  libcups2-dev cups-daemon cups-client cups-filters
 )
 missing=()
 for p in "${packages[@]}"; do

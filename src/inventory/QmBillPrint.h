@@ -11,7 +11,8 @@
 void PrintBill(const QmBillKind &kind, const QString &billNo, const QString &file, bool preview,
                const QString &linesSql = {});
 // The output of a bill just saved: PrintBill, and where printing or the
-// preview fails (no printer, a damaged template), one error-log line under
+// preview fails (no default printer, a job the printing system refuses, a
+// damaged template), one error-log line under
 // module and the warning that the bill is saved but was not printed (or
 // previewed), with the reason; the failure goes no further, so nothing hides
 // that the save succeeded.

@@ -7,6 +7,7 @@
 #include "QmGuard.h"
 #include "QmMessages.h"
 #include "QmLog.h"
+#include "QmPrintService.h"
 #include "QmReportPaint.h"
 #include "QmReportPreview.h"
 #include "QmRowStore.h"
@@ -16,8 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QScopeGuard>
 
 TFrmQmPrint *FrmQmPrint = nullptr;
@@ -62,28 +61,16 @@ private:
     QStringList m_values;
 };
 
-TFrmQmPrint::PrinterLookup &printerLookup()
-{
-    static TFrmQmPrint::PrinterLookup lookup;
-    return lookup;
-}
-
 QmReportDesigner &designer()
 {
     static QmReportDesigner d;
     return d;
 }
 
-std::unique_ptr<QPrinter> defaultPrinter()
+// A job and a preview are titled after the template, as the queue lists them.
+QString reportTitle(const QString &path)
 {
-    QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-        if (all.isEmpty())
-            return nullptr;
-        info = all.first();
-    }
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    return QFileInfo(path).completeBaseName();
 }
 
 // Opens a kind-0/1 SELECT. A failure is logged as the list opener logs it and
@@ -270,23 +257,17 @@ void TFrmQmPrint::preview(TQmReport *report, const QString &file)
 {
     const QString path = ResolveTemplatePath(file);
     const QmReportTemplate t = loadTemplate(report, path);
-    ShowReportPreview(t, dataOf(report), report->Kind() == QmReportKind::Grid, QApplication::activeWindow());
+    ShowReportPreview(t, dataOf(report), report->Kind() == QmReportKind::Grid, reportTitle(path),
+                      QApplication::activeWindow());
 }
 
 void TFrmQmPrint::print(TQmReport *report, const QString &file)
 {
     const QString path = ResolveTemplatePath(file);
     const QmReportTemplate t = loadTemplate(report, path);
-    const PrinterLookup &lookup = printerLookup();
-    std::unique_ptr<QPrinter> printer = lookup ? lookup() : defaultPrinter();
-    if (!printer)
-        throw EQmError(QStringLiteral("没有可用的打印机"));
-    printer->setFullPage(true);
-    printer->setPageLayout(ReportPageLayout(t.page));
-    printer->setDocName(QFileInfo(path).completeBaseName());
     QmReportEnv env = QmReportEnv::current();
     env.pageSize = t.page.pageSize();
-    PaintReportDocument(*printer, LayoutReport(t, dataOf(report), env));
+    PrintReportJob(LayoutReport(t, dataOf(report), env), {reportTitle(path), ReportPageLayout(t.page), {}});
 }
 
 void TFrmQmPrint::design(TQmReport *report, const QString &file)
@@ -330,11 +311,6 @@ void TFrmQmPrint::PrintReport(const QString &file)
 void TFrmQmPrint::DesignReport(const QString &file)
 {
     design(RMReptmpNoGrid, file);
-}
-
-void TFrmQmPrint::SetPrinterLookup(PrinterLookup lookup)
-{
-    printerLookup() = std::move(lookup);
 }
 
 QString GetPrintFile(const QString &printId)

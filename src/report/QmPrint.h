@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 
-class QPrinter;
 class TQmDataSet;
 class TQmQuery;
 
@@ -104,6 +103,10 @@ public:
     void SetReportData(int kind, const QString &alias, TQmDataSet *dataSet, const QString &sql,
                        const QVariantList &args = {});
 
+    // Print… prints on the system's default printer, without a dialog, as one
+    // job titled after the template (PrintReportJob): no default printer, or
+    // a job the printing system refuses, raises EQmError with the reason; a
+    // job it keeps waiting is told.
     // The grid report (bills and lists).
     void PreviewGridReport(const QString &file);
     void PrintGridReport(const QString &file);
@@ -116,12 +119,6 @@ public:
     // What the grid and the banded report see now.
     QmReportData GridReportData() const;
     QmReportData ReportData() const;
-
-    // The printer PrintGridReport and PrintReport use: the system's default
-    // printer, nullptr when there is none. Tests hand in a PDF printer; an
-    // empty function restores the default.
-    using PrinterLookup = std::function<std::unique_ptr<QPrinter>()>;
-    static void SetPrinterLookup(PrinterLookup lookup);
 
     // The full path of a template: ".rmf" appended to a name without
     // extension; raises EQmError unless it lies inside XmlPath.

@@ -560,7 +560,8 @@ void TFrmQmReportDesigner::Save()
 
 void TFrmQmReportDesigner::Preview()
 {
-    ShowReportPreview(m_doc->Report(), m_doc->Data(), m_kind == QmReportKind::Grid, this);
+    ShowReportPreview(m_doc->Report(), m_doc->Data(), m_kind == QmReportKind::Grid, QFileInfo(m_file).completeBaseName(),
+                      this);
 }
 
 void TFrmQmReportDesigner::PageSetup()

@@ -381,6 +381,22 @@ void WriteReportPdf(const QmReportDocument &document, const QString &fileName)
     WriteUserFile(fileName, pdf);
 }
 
+QByteArray ReportPdf(const QmReportDocument &document, const QPageLayout &layout, const QString &title)
+{
+    QByteArray pdf;
+    {
+        QBuffer out(&pdf);
+        out.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&out);
+        writer.setResolution(1200);   // as QPrinter's high resolution
+        writer.setCreator(QStringLiteral("恒屿药品管理系统"));
+        writer.setTitle(title);
+        writer.setPageLayout(layout);
+        PaintReportDocument(writer, document);
+    }
+    return pdf;
+}
+
 QImage RenderReportPage(const QmReportPage &page, double dpi)
 {
     const double dotsPerMm = dpi / 25.4;

@@ -37,5 +37,8 @@ void PaintReportDocument(QPagedPaintDevice &device, const QmReportDocument &docu
 // Writes the document as a PDF file at the user's choice (never over a file
 // of the program folder), whole or not at all; raises EQmError when it cannot.
 void WriteReportPdf(const QmReportDocument &document, const QString &fileName);
+// The document as a PDF in memory, its first page on layout's sheet, titled
+// title: what a print job hands the printing system.
+QByteArray ReportPdf(const QmReportDocument &document, const QPageLayout &layout, const QString &title);
 // One page as an image at dpi, white behind.
 QImage RenderReportPage(const QmReportPage &page, double dpi);

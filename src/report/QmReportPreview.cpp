@@ -2,7 +2,9 @@
 
 #include "QmErrors.h"
 #include "QmGuard.h"
+#include "QmLog.h"
 #include "QmMessages.h"
+#include "QmPrintService.h"
 #include "QmReportPaint.h"
 #include "QmUserFiles.h"
 
@@ -12,10 +14,13 @@
 #include <QInputDialog>
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +39,44 @@ QString defaultSaveFileName(QWidget *parent, const QString &caption, const QStri
 QString defaultText(QWidget *parent, const QString &caption, const QString &label)
 {
     return QInputDialog::getText(parent, caption, label);
+}
+
+bool defaultPrinterChoice(QWidget *parent, QPrinter *printer)
+{
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// The job options the print dialog chose, named as Qt's CUPS engine sends them.
+QmPrintOptions dialogOptions(QPrinter &printer)
+{
+    QmPrintOptions options;
+    if (printer.copyCount() > 1) {
+        options.append({QStringLiteral("copies"), QString::number(printer.copyCount())});
+        if (printer.collateCopies())
+            options.append({QStringLiteral("Collate"), QStringLiteral("True")});
+    }
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        options.append({QStringLiteral("sides"), QStringLiteral("one-sided")});
+        break;
+    case QPrinter::DuplexLongSide:
+        options.append({QStringLiteral("sides"), QStringLiteral("two-sided-long-edge")});
+        break;
+    case QPrinter::DuplexShortSide:
+        options.append({QStringLiteral("sides"), QStringLiteral("two-sided-short-edge")});
+        break;
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    // The dialog's further CUPS options (banners, pages per sheet, page set …)
+    // stay on the printer's engine, under the key Qt's CUPS support keeps
+    // them at, as name, value, name, value …
+    constexpr auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    const QStringList cups = printer.printEngine()->property(CupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < cups.size(); i += 2)
+        options.append({cups[i], cups[i + 1]});
+    return options;
 }
 
 // A number as the report's display formats write one: a sign, digits with or
@@ -70,6 +113,8 @@ const QmReportPrompts &ReportPrompts()
         p.saveFileName = defaultSaveFileName;
     if (!p.text)
         p.text = defaultText;
+    if (!p.printer)
+        p.printer = defaultPrinterChoice;
     return p;
 }
 
@@ -89,15 +134,27 @@ QByteArray ReportTableCsv(const QmReportDocument &document)
 }
 
 TFrmQmReportPreview::TFrmQmReportPreview(QmReportTemplate report, QmReportData data, bool tableExport,
-                                         QWidget *parent)
-    : QPrintPreviewDialog(parent), m_report(std::move(report)), m_data(std::move(data))
+                                         const QString &title, QWidget *parent)
+    : QPrintPreviewDialog(parent), m_report(std::move(report)), m_data(std::move(data)), m_title(title)
 {
     setWindowTitle(QStringLiteral("打印预览"));
     setObjectName(QStringLiteral("FrmQmReportPreview"));
     QPrinter *p = printer();
     p->setFullPage(true);
     p->setPageLayout(ReportPageLayout(m_report.page));
-    p->setDocName(QStringLiteral("报表"));
+    p->setDocName(m_title);
+
+    // Qt's print button hands the pages to its CUPS engine, which never tells
+    // whether the printing system took the job: ours submits it and tells.
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    for (QAction *a : findChildren<QAction *>())
+        if (a->text() == printText)
+            m_print = a;
+    if (m_print) {
+        m_print->setObjectName(QStringLiteral("ActPrint"));
+        disconnect(m_print, &QAction::triggered, this, nullptr);
+        QmConnect(m_print, &QAction::triggered, this, &TFrmQmReportPreview::printClicked);
+    }
 
     m_view = findChild<QPrintPreviewWidget *>();
     QToolBar *bar = findChild<QToolBar *>();
@@ -187,6 +244,42 @@ QString TFrmQmReportPreview::chooseExportFile(const QString &caption, const QStr
     return !name.isEmpty() && ConfirmUserFile(name) ? name : QString();
 }
 
+void TFrmQmReportPreview::Print(QPrinter &target)
+{
+    layOut(&target);
+    QmReportDocument chosen = m_document;
+    const int count = int(m_document.pages.size());
+    if (target.printRange() == QPrinter::PageRange && target.fromPage() > 0 && target.fromPage() <= count) {
+        const int last = std::clamp(target.toPage(), target.fromPage(), count);
+        chosen.pages.assign(m_document.pages.begin() + (target.fromPage() - 1), m_document.pages.begin() + last);
+    }
+    if (target.outputFormat() == QPrinter::PdfFormat && !target.outputFileName().isEmpty()) {   // "print to file"
+        PaintReportDocument(target, chosen);
+        return;
+    }
+    // Without a printer of Qt's own (no printer at all) the service is asked
+    // for its default, and tells there is none.
+    const QString printer = target.outputFormat() == QPrinter::NativeFormat ? target.printerName() : QString();
+    PrintReportJob(chosen, {m_title, target.pageLayout(), dialogOptions(target)}, printer);
+}
+
+void TFrmQmReportPreview::printClicked()
+{
+    QPrinter *target = printer();
+    if (!ReportPrompts().printer(this, target))
+        return;
+    try {
+        Print(*target);
+    } catch (const EQmBase &e) {
+        // Told and logged as a bill's print is; the preview stays for another
+        // try, on this printer or another.
+        LogError(windowTitle(), ErrSepPlain, e.message());
+        ShowWarning(QStringLiteral("没有打印，原因：\n") + e.message());
+        return;
+    }
+    accept();
+}
+
 void TFrmQmReportPreview::exportPdfClicked()
 {
     const QString name =
@@ -212,9 +305,10 @@ void TFrmQmReportPreview::findClicked()
         ShowInfo(QStringLiteral("没有找到：") + text);
 }
 
-void ShowReportPreview(const QmReportTemplate &report, const QmReportData &data, bool tableExport, QWidget *parent)
+void ShowReportPreview(const QmReportTemplate &report, const QmReportData &data, bool tableExport,
+                       const QString &title, QWidget *parent)
 {
-    TFrmQmReportPreview preview(report, data, tableExport, parent);
+    TFrmQmReportPreview preview(report, data, tableExport, title, parent);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

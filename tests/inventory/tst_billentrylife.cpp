@@ -17,6 +17,7 @@
 #include "QmPrint.h"
 #include "QmReportPreview.h"
 #include "QmSave.h"
+#include "QmScriptedPrinting.h"
 #include "QmShot.h"
 #include "QmTestRows.h"
 #include "QmTyping.h"
@@ -390,8 +391,8 @@ private Q_SLOTS:
         QFETCH(QmBillKindId, kind);
         Fixture fx;
         TFrmQmPrint print;
-        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
-        const auto restore = qScopeGuard([] { TFrmQmPrint::SetPrinterLookup({}); });
+        QmScriptedPrinting printing;
+        printing.list = {};
         QmScriptedMessages messages;
         OpenEntry w(kind);
         fillBill(w.w, kind);

@@ -12,6 +12,7 @@
 #include "QmReportPreview.h"
 #include "QmReportSamples.h"
 #include "QmScriptedMessages.h"
+#include "QmScriptedPrinting.h"
 #include "QmSettings.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
@@ -26,6 +27,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -73,6 +75,57 @@ void addStockRows(int n)
     t.commit();
 }
 
+int pdfPages(const QString &file)
+{
+    QProcess info;
+    info.start(QStandardPaths::findExecutable(QStringLiteral("pdfinfo")), {file});
+    info.waitForFinished(30000);
+    for (const QString &line : QString::fromUtf8(info.readAllStandardOutput()).split(u'\n'))
+        if (line.startsWith(u"Pages:"))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+// Hands over the sample of a report id as its window does.
+void handOverSample(const QString &id, TQmQuery &list)
+{
+    FillReportSamples();
+    const QmReportHandover &h = *std::find_if(ReportHandovers().begin(), ReportHandovers().end(),
+                                              [&](const QmReportHandover &x) { return x.id == id; });
+    HandOver(h, h.sampleCondition, list);
+}
+
+// What the printing system answers a job with.
+struct PrintAnswer
+{
+    QmPrinterList list{{}, {QStringLiteral("Office"), QStringLiteral("Receipt")}, QStringLiteral("Receipt")};
+    QmPrintRefusal refusal = QmPrintRefusal::None;
+    QString detail;
+    QmPrintJobStatus status{QmPrintJobState::Completed, false, {}};
+};
+
+PrintAnswer printersAre(const QStringList &names, const QString &defaultName, const QString &unreachable = {})
+{
+    PrintAnswer a;
+    a.list = {unreachable, names, defaultName};
+    return a;
+}
+
+PrintAnswer refusedAs(QmPrintRefusal refusal, const QString &detail)
+{
+    PrintAnswer a;
+    a.refusal = refusal;
+    a.detail = detail;
+    return a;
+}
+
+PrintAnswer takenAs(QmPrintJobState state, bool printerStopped = false, const QString &detail = {})
+{
+    PrintAnswer a;
+    a.status = {state, printerStopped, detail};
+    return a;
+}
+
 // Runs action once the modal preview is up, then closes it.
 void whenPreviewShows(std::function<void(TFrmQmReportPreview *)> action)
 {
@@ -92,10 +145,19 @@ void whenPreviewShows(std::function<void(TFrmQmReportPreview *)> action)
 
 } // namespace
 
+Q_DECLARE_METATYPE(PrintAnswer)
+
 class TstPrintHost : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // No test of the print host reaches a printing system of this
+        // machine: those that print install their own, and the one that
+        // asks CUPS finds none there.
+        qputenv("CUPS_SERVER", QByteArrayLiteral("/nonexistent/qm-test/cups.sock"));
+    }
     void init()
     {
         m_fx = std::make_unique<QmTestFixture>();
@@ -104,7 +166,6 @@ private slots:
     }
     void cleanup()
     {
-        TFrmQmPrint::SetPrinterLookup({});
         SetReportDesigner({});
         SetReportPrompts({});
         m_messages.reset();
@@ -334,7 +395,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        TFrmQmPrint::SetPrinterLookup([] { return std::make_unique<QPrinter>(); });
+        QmScriptedPrinting printing;
         for (const auto &op : {&TFrmQmPrint::PreviewGridReport, &TFrmQmPrint::PrintGridReport, &TFrmQmPrint::PreviewReport}) {
             try {
                 (m_host.get()->*op)(path);
@@ -350,20 +411,25 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("media");   // the sheet the job asks the printer for
         QTest::newRow("901 A4") << "901" << "595 x 842 pts (A4)"
                                 << QStringList{QStringLiteral("恒屿大药房（中山路店）"), QStringLiteral("阿莫西林胶囊"),
-                                               QStringLiteral("厦门鹭燕医药股份有限公司"), QStringLiteral("第1页 共1页")};
+                                               QStringLiteral("厦门鹭燕医药股份有限公司"), QStringLiteral("第1页 共1页")}
+                                << "A4";
         QTest::newRow("801 A5") << "801" << "420 x 595 pts (A5)"
                                 << QStringList{QStringLiteral("零售出库单"), QStringLiteral("藿香正气水"),
-                                               QStringLiteral("微信支付")};
+                                               QStringLiteral("微信支付")}
+                                << "A5";
         QTest::newRow("101 A4 landscape") << "101" << "842 x 595 pts (A4)"
-                                          << QStringList{QStringLiteral("头孢克肟分散片"), QStringLiteral("H20030512")};
+                                          << QStringList{QStringLiteral("头孢克肟分散片"), QStringLiteral("H20030512")}
+                                          << "A4";
     }
     void printsOnTheTemplatesPaper()
     {
         QFETCH(QString, id);
         QFETCH(QString, size);
         QFETCH(QStringList, shown);
+        QFETCH(QString, media);
         FillReportSamples();
         const QmReportHandover &h = *std::find_if(ReportHandovers().begin(), ReportHandovers().end(),
                                                   [&](const QmReportHandover &x) { return x.id == id; });
@@ -378,11 +444,97 @@ private slots:
         for (const QString &s : shown)
             QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + text));
         QCOMPARE(pageSize, size);
+        // One job on the default printer, titled after the report's template.
+        QCOMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs.first().printer, QStringLiteral("Receipt"));
+        QCOMPARE(printer.jobs.first().title, QFileInfo(GetPrintFile(id)).completeBaseName());
+        QCOMPARE(printer.jobs.first().option(QStringLiteral("media")), media);
+    }
+
+    // What a print tells, by what the printing system answers: it goes to
+    // the default printer or nowhere, and whatever keeps it from printing is
+    // raised with its reason; a job that waits is told.
+    void printingSystemAnswers_data()
+    {
+        QTest::addColumn<PrintAnswer>("answer");
+        QTest::addColumn<QString>("error");     // raised; empty: none
+        QTest::addColumn<QString>("warning");   // told; empty: none
+        QTest::addColumn<int>("handedOver");    // jobs handed to the printing system
+        const QString waits = QStringLiteral("打印任务已交给打印机“Receipt”，但这台打印机已暂停，恢复后才会打印");
+        QTest::newRow("taken and printing") << takenAs(QmPrintJobState::Processing) << "" << "" << 1;
+        QTest::newRow("taken by a running queue") << takenAs(QmPrintJobState::Pending) << "" << "" << 1;
+        QTest::newRow("printed at once") << PrintAnswer() << "" << "" << 1;
+        QTest::newRow("no printer") << printersAre({}, {}) << QStringLiteral("没有可用的打印机") << "" << 0;
+        QTest::newRow("no default printer, others")
+            << printersAre({QStringLiteral("Office"), QStringLiteral("Lab")}, {})
+            << QStringLiteral("没有默认打印机（不会改用其它打印机），请设定默认打印机") << "" << 0;
+        QTest::newRow("printing system out of reach") << printersAre({}, {}, QStringLiteral("Connection refused"))
+                                                      << QStringLiteral("连不上打印服务（CUPS）（Connection refused）") << "" << 0;
+        QTest::newRow("queue rejects jobs")
+            << refusedAs(QmPrintRefusal::NotAccepting, QStringLiteral("Destination \"Receipt\" is not accepting jobs."))
+            << QStringLiteral("打印机“Receipt”拒绝接收打印任务") << "" << 1;
+        QTest::newRow("queue deleted meanwhile") << refusedAs(QmPrintRefusal::NoSuchPrinter, QStringLiteral("Not found"))
+                                                 << QStringLiteral("打印机“Receipt”不存在") << "" << 1;
+        QTest::newRow("not allowed") << refusedAs(QmPrintRefusal::Forbidden, QStringLiteral("Forbidden"))
+                                     << QStringLiteral("没有使用打印机“Receipt”的权限（Forbidden）") << "" << 1;
+        QTest::newRow("printing system gone meanwhile")
+            << refusedAs(QmPrintRefusal::Unreachable, QStringLiteral("Broken pipe"))
+            << QStringLiteral("连不上打印服务（CUPS）（Broken pipe）") << "" << 1;
+        QTest::newRow("refused otherwise") << refusedAs(QmPrintRefusal::Other, QStringLiteral("Bad Request"))
+                                           << QStringLiteral("打印机“Receipt”没有接受打印任务（Bad Request）") << "" << 1;
+        QTest::newRow("stopped queue") << takenAs(QmPrintJobState::Pending, true) << "" << waits << 1;
+        QTest::newRow("job stopped by the printer")
+            << takenAs(QmPrintJobState::Stopped, false, QStringLiteral("Filter failed")) << ""
+            << waits + QStringLiteral("（Filter failed）") << 1;
+        QTest::newRow("job held") << takenAs(QmPrintJobState::Held) << ""
+                                  << QStringLiteral("打印任务已交给打印机“Receipt”，但被挂起，在打印机设置中放行后才会打印") << 1;
+        QTest::newRow("cancelled at once") << takenAs(QmPrintJobState::Aborted, false, QStringLiteral("Job aborted"))
+                                           << QStringLiteral("打印任务被打印服务取消（Job aborted）") << "" << 1;
+    }
+    void printingSystemAnswers()
+    {
+        QFETCH(PrintAnswer, answer);
+        QFETCH(QString, error);
+        QFETCH(QString, warning);
+        QFETCH(int, handedOver);
+        TQmQuery list;
+        handOverSample(QStringLiteral("801"), list);
+        QmScriptedPrinting printing;
+        printing.list = answer.list;
+        printing.refusal = answer.refusal;
+        printing.refusalDetail = answer.detail;
+        printing.jobStatus = answer.status;
+        QString raised;
+        try {
+            m_host->PrintGridReport(XmlPath + u'/' + GetPrintFile(QStringLiteral("801")));
+        } catch (const EQmError &e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, error);
+        QCOMPARE(m_messages->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(printing.submitted, handedOver);
+        for (const QmScriptedPrinting::Job &job : printing.jobs)
+            QCOMPARE(job.printer, QStringLiteral("Receipt"));
+    }
+
+    // With no printing system on the machine a print says so at once.
+    void cupsOutOfReach()
+    {
+        QVERIFY(!CupsPrintService().printers().unreachable.isEmpty());
+        TQmQuery list;
+        handOverSample(QStringLiteral("801"), list);
+        try {
+            m_host->PrintGridReport(XmlPath + u'/' + GetPrintFile(QStringLiteral("801")));
+            QFAIL("printed");
+        } catch (const EQmError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("连不上打印服务（CUPS）")), qPrintable(e.message()));
+        }
     }
 
     void noPrinter()
     {
-        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
+        QmScriptedPrinting printing;
+        printing.list = {};
         try {
             m_host->PrintReport(XmlPath + QStringLiteral("/Rpt8022.rmf"));
             QFAIL("printed");
@@ -408,7 +560,8 @@ private slots:
                           [&](QWidget *, const QString &caption, const QString &) {
                               asked << caption;
                               return QStringLiteral("头孢克肟");
-                          }});
+                          },
+                          {}});
         int pages = 0, laidOut = 0, current = 0;
         QString title;
         bool maximised = false, tableAction = false;
@@ -486,6 +639,82 @@ private slots:
         doc.tableHeader = {QStringLiteral("品名"), QStringLiteral("备注")};
         doc.tableRows = {{cell, QStringLiteral("x")}};
         QCOMPARE(QString::fromUtf8(ReportTableCsv(doc).mid(3)), QStringLiteral("品名,备注\r\n") + field + QStringLiteral(",x\r\n"));
+    }
+
+    // The preview's print button: the printer and settings the print dialog
+    // chose, one job titled after the report; a job the printing system
+    // refuses is told and logged, and the preview stays for another try.
+    void previewPrintButton_data()
+    {
+        QTest::addColumn<bool>("chosen");     // the print dialog answered 打印
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<QString>("range");   // "from-to" chosen in the dialog; empty: all pages
+        QTest::addColumn<int>("pages");       // printed; 0: all, -1: nothing
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("all pages") << true << int(QmPrintRefusal::None) << "" << 0 << "";
+        QTest::newRow("pages 2 to 3, two copies") << true << int(QmPrintRefusal::None) << "2-3" << 2 << "";
+        QTest::newRow("queue rejects jobs") << true << int(QmPrintRefusal::NotAccepting) << "" << -1
+                                            << QStringLiteral("没有打印，原因：\n打印机“Receipt”拒绝接收打印任务");
+        QTest::newRow("dialog cancelled") << false << int(QmPrintRefusal::None) << "" << -1 << "";
+    }
+    void previewPrintButton()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(int, refusal);
+        QFETCH(QString, range);
+        QFETCH(int, pages);
+        QFETCH(QString, warning);
+        addStockRows(60);
+        TQmQuery list;
+        handOverSample(QStringLiteral("201"), list);
+        QTemporaryDir dir;
+        QmScriptedPrinting printing;
+        printing.pdfFile = dir.filePath(QStringLiteral("job.pdf"));
+        printing.refusal = QmPrintRefusal(refusal);
+        int asked = 0;
+        QmReportPrompts prompts;
+        prompts.printer = [&](QWidget *, QPrinter *p) {
+            ++asked;
+            if (!range.isEmpty()) {
+                p->setPrintRange(QPrinter::PageRange);
+                p->setFromTo(range.section(u'-', 0, 0).toInt(), range.section(u'-', 1).toInt());
+                p->setCopyCount(2);
+            }
+            return chosen;
+        };
+        SetReportPrompts(prompts);
+        const int logBefore = errorLogLines().size();
+        QString docName;
+        bool openAfter = false;
+        int laidOut = 0;
+        whenPreviewShows([&](TFrmQmReportPreview *p) {
+            auto *print = p->findChild<QAction *>(QStringLiteral("ActPrint"));
+            QVERIFY(print);
+            docName = p->printer()->docName();
+            laidOut = int(p->Document().pages.size());
+            QTest::mouseClick(p->findChild<QToolBar *>()->widgetForAction(print), Qt::LeftButton);
+            openAfter = p->isVisible();
+        });
+        m_host->PreviewGridReport(XmlPath + u'/' + GetPrintFile(QStringLiteral("201")));
+        QCOMPARE(asked, 1);
+        QCOMPARE(docName, QStringLiteral("Rpt201"));
+        QVERIFY2(laidOut >= 3, qPrintable(QString::number(laidOut)));
+        QCOMPARE(m_messages->texts(), warning.isEmpty() ? QStringList() : QStringList{warning});
+        QCOMPARE(printing.jobs.size(), pages < 0 ? 0 : 1);
+        QCOMPARE(openAfter, pages < 0);
+        if (pages >= 0) {
+            const QmScriptedPrinting::Job &job = printing.jobs.first();
+            QCOMPARE(job.printer, QStringLiteral("Receipt"));
+            QCOMPARE(job.title, QStringLiteral("Rpt201"));
+            QCOMPARE(pdfPages(printing.pdfFile), pages ? pages : laidOut);
+            QCOMPARE(job.option(QStringLiteral("copies")), range.isEmpty() ? QString() : QStringLiteral("2"));
+            QCOMPARE(job.option(QStringLiteral("media")), QStringLiteral("A4"));
+        }
+        const QStringList log = errorLogLines();
+        QCOMPARE(log.size(), logBefore + (warning.isEmpty() ? 0 : 1));
+        if (!warning.isEmpty())
+            QVERIFY2(log.last().contains(QStringLiteral("打印预览")) && log.last().contains(warning.section(u'\n', 1)),
+                     qPrintable(log.last()));
     }
 
     void bandedPreviewHasNoTableExport()

@@ -179,7 +179,6 @@ private Q_SLOTS:
     void init()
     {
         fixToday();
-        TFrmQmPrint::SetPrinterLookup({});
     }
     void cleanup() { SetQmClock({}); }
 

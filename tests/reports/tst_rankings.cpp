@@ -160,7 +160,6 @@ private Q_SLOTS:
     void init()
     {
         tj::fixToday();
-        TFrmQmPrint::SetPrinterLookup({});
     }
     void cleanup() { SetQmClock({}); }
 

@@ -25,6 +25,7 @@
 #include "QmPrintMode.h"
 #include "QmReportPreview.h"
 #include "QmScriptedMessages.h"
+#include "QmScriptedPrinting.h"
 #include "QmShot.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
@@ -38,7 +39,6 @@
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QPieSeries>
-#include <QPrinter>
 #include <QRadioButton>
 #include <QStackedBarSeries>
 #include <QTextBrowser>
@@ -162,7 +162,6 @@ private Q_SLOTS:
     void init()
     {
         tj::fixToday();
-        TFrmQmPrint::SetPrinterLookup({});
     }
     void cleanup() { SetQmClock({}); }
 
@@ -379,7 +378,8 @@ private Q_SLOTS:
         QmTestFixture fx;
         tj::fill();
         TFrmQmPrint host;
-        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
+        QmScriptedPrinting printing;
+        printing.list = {};
         OpenTj w(QmTjKindId::CgrktjXsy);
         w->qryBill->SetRecNo(2);
         w->Frame->ActPrint->trigger();
@@ -390,7 +390,6 @@ private Q_SLOTS:
         tj::purchaseLine("CG2024061902", 2, 6, 19.2, 33);
         clickImage1(w.w);
         QCOMPARE(w->Sgbill->DataLink()->RecordCount(), 4);
-        TFrmQmPrint::SetPrinterLookup({});
     }
 
     // Design hands the list over and opens the report id's templates as a

@@ -25,6 +25,7 @@
 #include "QmReportPreview.h"
 #include "QmSaveXs.h"
 #include "QmScriptedMessages.h"
+#include "QmScriptedPrinting.h"
 #include "QmShot.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
@@ -1296,24 +1297,62 @@ private Q_SLOTS:
         QCOMPARE(w->EdbillNo->text(), billNo(2));
     }
 
-    // 保存并打印 with no printer: the sale is saved and the till goes on with
-    // the next one; the one warning says the sale is saved and why it was not
-    // printed.
+    // 保存并打印 where the receipt does not come out: the sale is saved and the
+    // till goes on with the next one; the one warning says the sale is saved
+    // and why it was not printed (the error log has it too), or that the
+    // receipt waits in a stopped queue. Nothing goes to another printer.
+    void saveAndPrintWithoutPrinter_data()
+    {
+        QTest::addColumn<QStringList>("printers");   // the default first; "" when there is none
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<bool>("logged");
+        const QString notPrinted = QStringLiteral("单据已保存，但没有打印，原因：\n");
+        QTest::newRow("no printer") << QStringList{""} << 0 << false << notPrinted + QStringLiteral("没有可用的打印机")
+                                    << true;
+        QTest::newRow("no default printer") << QStringList{"", "Office"} << 0 << false
+                                            << notPrinted
+                                                   + QStringLiteral("没有默认打印机（不会改用其它打印机），请设定默认打印机")
+                                            << true;
+        QTest::newRow("queue rejects jobs") << QStringList{"Receipt", "Office"} << int(QmPrintRefusal::NotAccepting)
+                                            << false << notPrinted + QStringLiteral("打印机“Receipt”拒绝接收打印任务") << true;
+        QTest::newRow("stopped queue") << QStringList{"Receipt", "Office"} << 0 << true
+                                       << QStringLiteral("打印任务已交给打印机“Receipt”，但这台打印机已暂停，恢复后才会打印")
+                                       << false;
+    }
     void saveAndPrintWithoutPrinter()
     {
+        QFETCH(QStringList, printers);
+        QFETCH(int, refusal);
+        QFETCH(bool, stopped);
+        QFETCH(QString, warning);
+        QFETCH(bool, logged);
         Fixture f;
         QmScriptedMessages messages;
-        TFrmQmPrint::SetPrinterLookup([] { return std::unique_ptr<QPrinter>(); });
-        const auto restore = qScopeGuard([] { TFrmQmPrint::SetPrinterLookup({}); });
+        QmScriptedPrinting printing;
+        printing.list = {{}, printers.mid(1), printers.first()};
+        if (!printers.first().isEmpty())
+            printing.list.names.prepend(printers.first());
+        printing.refusal = QmPrintRefusal(refusal);
+        printing.jobStatus = {QmPrintJobState::Pending, stopped, {}};
         OpenSale w;
         QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
+        const int logBefore = errorLogLines().size();
         PaymentAnswer answer(SaveAndPrint);
         w->Actsave->trigger();
         QVERIFY(answer.shown);
         QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk WHERE DjID=?", {billNo()}), 1);
         QCOMPARE(w->EdbillNo->text(), billNo(2));
-        QCOMPARE(messages.texts(), QStringList{QStringLiteral("单据已保存，但没有打印，原因：\n没有可用的打印机")});
+        QCOMPARE(messages.texts(), QStringList{warning});
         QCOMPARE(messages.shown.first().kind, QmMsgKind::Warning);
+        const QStringList log = errorLogLines();
+        QCOMPARE(log.size(), logBefore + (logged ? 1 : 0));
+        if (logged)
+            QVERIFY2(log.last().contains(warning.section(u'\n', 1)), qPrintable(log.last()));
+        for (const QmScriptedPrinting::Job &job : printing.jobs)
+            QCOMPARE(job.printer, QStringLiteral("Receipt"));
+        QVERIFY(f.errors.isEmpty());
     }
 
     // Saved, and the next number cannot be drawn (another program holds the
