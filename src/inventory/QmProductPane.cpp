@@ -6,6 +6,8 @@
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmField.h"
+#include "QmFilter.h"
 #include "QmGuard.h"
 #include "QmMessages.h"
 #include "QmProduct.h"
@@ -112,11 +114,23 @@ void TQmProductPane::buildWidgets()
     LbCount = new QLabel(QStringLiteral("记录条数: 0"), this);
     LbCount->setObjectName(QStringLiteral("LbCount"));
     LbCount->setMinimumWidth(110);
+    // Red and bold beside the find text, where the eyes of someone scanning are.
+    LbNotice = new QLabel(this);
+    LbNotice->setObjectName(QStringLiteral("LbNotice"));
+    LbNotice->setTextFormat(Qt::PlainText);
+    QFont bold = LbNotice->font();
+    bold.setBold(true);
+    LbNotice->setFont(bold);
+    QPalette red = LbNotice->palette();
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    LbNotice->setPalette(red);
+    LbNotice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     m_findBar = new QHBoxLayout;
     m_findBar->setContentsMargins(4, 4, 4, 4);
     m_findBar->setSpacing(6);
-    m_findBar->addWidget(FindBox, 1);
+    m_findBar->addWidget(FindBox, 3);
+    m_findBar->addWidget(LbNotice, 2);
     m_findBar->addWidget(CBMode);
     m_findBar->addSpacing(8);
     m_findBar->addWidget(LbCount);
@@ -173,11 +187,11 @@ void TQmProductPane::buildWidgets()
     QmConnect(ActMode, &QAction::triggered, this, [this] { ChooseClassMode(); });
     connect(ActModeShow, &QAction::toggled, this, [this](bool on) { setTreeShown(on); });
     connect(CBMode, &QCheckBox::toggled, ActModeShow, &QAction::setChecked);
-    SgYp->OnDblClick = [this](QObject *) { takeRow(); };
+    SgYp->OnDblClick = [this](QObject *) { takeRow(false); };
     SgYp->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
         if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             key = 0;
-            takeRow();
+            takeRow(false);
         }
     };
 }
@@ -381,7 +395,7 @@ bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            QmGuarded([&] { takeRow(); });
+            QmGuarded([&] { takeRow(true); });
             return true;
         }
     }
@@ -412,8 +426,45 @@ void TQmProductPane::applyPictures()
         (*it)->setIcon(0, (*it)->data(0, TreeImageIndexRole).toInt() == 1 ? root : leaf);
 }
 
-void TQmProductPane::takeRow()
+void TQmProductPane::ShowNotice(const QString &text)
 {
-    if (HasRows())
+    LbNotice->setText(text);
+    LbNotice->setToolTip(text);
+    EdFindText->selectAll();
+    Beep();
+}
+
+void TQmProductPane::ClearNotice()
+{
+    LbNotice->clear();
+    LbNotice->setToolTip(QString());
+}
+
+// A code typed or scanned into the find text means the row it finds, never
+// whatever row happens to be current: in locate mode a code that locates
+// nothing leaves the list where it was.
+bool TQmProductPane::findTextFindsCurrentRow() const
+{
+    const QString text = EdFindText->text().trimmed();
+    if (FindBox->FilterMode() || text.isEmpty())
+        return true;
+    const TQmField *field = QryYp->FindField(m_layout.FieldNames().value(CbField->currentIndex()));
+    return !field || (!field->IsNull() && FoldedUtf8(field->AsString()).starts_with(FoldedUtf8(text)));
+}
+
+void TQmProductPane::takeRow(bool fromFindText)
+{
+    if (HasRows() && (!fromFindText || findTextFindsCurrentRow())) {
+        ClearNotice();
         Q_EMIT RowTaken();
+        return;
+    }
+    const QString text = EdFindText->text().trimmed();
+    if (!fromFindText || text.isEmpty())
+        return;
+    const QString field = m_layout.FieldNames().value(CbField->currentIndex());
+    QString notice = m_unlistedNotice ? m_unlistedNotice(field, text) : QString();
+    if (notice.isEmpty())
+        notice = QStringLiteral("没有找到%1为“%2”的商品").arg(CbField->currentText(), text);
+    ShowNotice(notice);
 }
