@@ -2131,7 +2131,7 @@ private Q_SLOTS:
             keys.waitFor([&, next] { return !QApplication::activeModalWidget() && w->EdbillNo->text() == next; });
             keys.then([&] { QVERIFY(ActivateWindow(w.w)); });
         }
-        QVERIFY(keys.run(120000));
+        QVERIFY(keys.run(60000));
         QCOMPARE(keys.leftOpen, QStringList());
         QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(notices, expectedNotices);
