@@ -114,23 +114,28 @@ void TQmProductPane::buildWidgets()
     LbCount = new QLabel(QStringLiteral("记录条数: 0"), this);
     LbCount->setObjectName(QStringLiteral("LbCount"));
     LbCount->setMinimumWidth(110);
-    // Red and bold beside the find text, where the eyes of someone scanning are.
+    // A line of its own under the find box, where the eyes of someone
+    // scanning are: red and bold on a pale ground, wrapped rather than cut on
+    // a narrow screen, there only while it has something to say.
     LbNotice = new QLabel(this);
     LbNotice->setObjectName(QStringLiteral("LbNotice"));
     LbNotice->setTextFormat(Qt::PlainText);
+    LbNotice->setWordWrap(true);
+    LbNotice->setContentsMargins(6, 3, 6, 3);
     QFont bold = LbNotice->font();
     bold.setBold(true);
     LbNotice->setFont(bold);
     QPalette red = LbNotice->palette();
     red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    red.setColor(QPalette::Window, QColor(0xFF, 0xEB, 0xE6));
     LbNotice->setPalette(red);
-    LbNotice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LbNotice->setAutoFillBackground(true);
+    LbNotice->hide();
 
     m_findBar = new QHBoxLayout;
     m_findBar->setContentsMargins(4, 4, 4, 4);
     m_findBar->setSpacing(6);
-    m_findBar->addWidget(FindBox, 3);
-    m_findBar->addWidget(LbNotice, 2);
+    m_findBar->addWidget(FindBox, 1);
     m_findBar->addWidget(CBMode);
     m_findBar->addSpacing(8);
     m_findBar->addWidget(LbCount);
@@ -161,6 +166,7 @@ void TQmProductPane::buildWidgets()
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     listLayout->addLayout(m_findBar);
+    listLayout->addWidget(LbNotice);
     listLayout->addWidget(SgYp, 1);
 
     m_column = new QSplitter(Qt::Vertical, this);
@@ -429,7 +435,7 @@ void TQmProductPane::applyPictures()
 void TQmProductPane::ShowNotice(const QString &text)
 {
     LbNotice->setText(text);
-    LbNotice->setToolTip(text);
+    LbNotice->show();
     EdFindText->selectAll();
     Beep();
 }
@@ -437,7 +443,7 @@ void TQmProductPane::ShowNotice(const QString &text)
 void TQmProductPane::ClearNotice()
 {
     LbNotice->clear();
-    LbNotice->setToolTip(QString());
+    LbNotice->hide();
 }
 
 // A code typed or scanned into the find text means the row it finds, never

@@ -141,7 +141,7 @@ public:
     // The find box takes the focus with its text selected, so that the next
     // scan or typed code replaces it.
     void FocusFindBox();
-    // Tells the user in the window, beside the find box, with the warning
+    // Tells the user in the window, under the find box, with the warning
     // sound and without a box that would take the keys of the next scan; the
     // find text is selected, so that the next code replaces it. The notice
     // stays until the next row is taken (or ClearNotice).
@@ -185,7 +185,7 @@ public:
     QCheckBox *CBPH;
     QCheckBox *CBMode;
     QLabel *LbCount;
-    QLabel *LbNotice;       // ShowNotice's text, empty while there is none
+    QLabel *LbNotice;       // ShowNotice's text; hidden and empty while there is none
     QAction *ActMode;       // "模式(&F)"
     QAction *ActModeShow;   // shows or hides PLSelf; CBMode follows it
 

@@ -105,7 +105,7 @@ private:
     // under vnEditCk) or at once.
     void addCurrentProduct(bool withEditor);
     // A batch already among the lines (unless VnQmYc): shown, and refused
-    // with a notice beside the find box.
+    // with a notice under the find box.
     bool refusesSameBatch();
     // RepriceLines inside one transaction, the bill checked first.
     void repriceStoredLines();

@@ -550,7 +550,7 @@ private Q_SLOTS:
         QCOMPARE(fx.errors, QStringList());
     }
 
-    // A scanned code that finds no row is told beside the find box with a
+    // A scanned code that finds no row is told under the find box with a
     // beep, no box and no editor; the code stays selected, so the next scan
     // replaces it and adds its product, and the notice goes.
     void unknownCodeIsTold_data()

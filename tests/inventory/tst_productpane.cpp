@@ -77,6 +77,18 @@ void storeOptions(const QMap<QString, QString> &options)
     setLayoutAttrs(PaneFile, options);
 }
 
+// Shown as a window of its own, active, then prepared.
+bool showPrepared(TQmProductPane &pane)
+{
+    pane.resize(900, 500);
+    pane.show();
+    pane.activateWindow();
+    if (!QTest::qWaitForWindowActive(&pane))
+        return false;
+    pane.Prepare();
+    return true;
+}
+
 } // namespace
 
 class TstProductPane : public QObject
@@ -453,11 +465,7 @@ private Q_SLOTS:
         TQmProductPaneSetup s = setupOf(&tree);
         s.enterTakesRow = enterTakesRow;
         TQmProductPane pane(s);
-        pane.resize(900, 500);
-        pane.show();
-        pane.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&pane));
-        pane.Prepare();
+        QVERIFY(showPrepared(pane));
         QSignalSpy spy(&pane, &TQmProductPane::RowTaken);
         if (how == "enter text") {
             QTest::keyClick(pane.EdFindText, Qt::Key_Return);
@@ -473,7 +481,7 @@ private Q_SLOTS:
     }
 
     // Enter in the find text takes the row the text finds, never another: a
-    // text that finds none is told beside the find box with a beep, without a
+    // text that finds none is told under the find box with a beep, without a
     // box that would take the next scan's keys, and selected, so that the next
     // code replaces it; the next row taken clears the notice.
     void enterThatFindsNothingIsTold_data()
@@ -508,11 +516,7 @@ private Q_SLOTS:
             asked << field + ' ' + text;
             return unlisted;
         });
-        pane.resize(900, 500);
-        pane.show();
-        pane.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&pane));
-        pane.Prepare();
+        QVERIFY(showPrepared(pane));
         QSignalSpy taken(&pane, &TQmProductPane::RowTaken);
         pane.EdFindText->setFocus();
         QTest::keyClicks(pane.EdFindText, typed);

@@ -311,8 +311,11 @@ struct Till
         QVERIFY(TabTo(w->EdFindText, true));
     }
     // 修改 (Alt+M): the quantity typed over in the line editor, Enter to the
-    // price, Enter to 修改(&S), Enter.
-    void quantityInEditor(const QString &quantity, const QString &shown) const
+    // price, Enter to 修改(&S), Enter. Answers whether the editor closed (a
+    // refused quantity keeps it open with the focus on 数量, and the probe
+    // closes it); proposed: the quantity it opened on, selected; typed: what
+    // 数量 shows once typed.
+    bool typeInEditor(const QString &quantity, QString *proposed, QString *typed) const
     {
         bool done = false;
         QObject scope;
@@ -321,16 +324,26 @@ struct Till
             QVERIFY(ed);
             QVERIFY(ActivateWindow(ed));
             QCOMPARE(Focused(), ed->Sl);
-            QCOMPARE(ed->Sl->selectedText(), shown);
+            *proposed = ed->Sl->selectedText();
             TypeIntoFocus(quantity);
+            if (typed)
+                *typed = ed->Sl->text();
             PressKey(Qt::Key_Return);
             PressKey(Qt::Key_Return);
             QCOMPARE(Focused(), ed->BtnOk);
             PressKey(Qt::Key_Return);
             done = !ed->isVisible();
+            if (!done)
+                QCOMPARE(Focused(), ed->Sl);
         });
         PressAlt(Qt::Key_M);
-        QVERIFY(done);
+        return done;
+    }
+    void quantityInEditor(const QString &quantity, const QString &shown) const
+    {
+        QString proposed;
+        QVERIFY(typeInEditor(quantity, &proposed, nullptr));
+        QCOMPARE(proposed, shown);
         backInTheWindow();
         QVERIFY(TabTo(w->EdFindText, true));
     }
@@ -516,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(storedLines().size(), 3);
     }
 
-    // A batch already among the lines is refused with a notice beside the
+    // A batch already among the lines is refused with a notice under the
     // find box and a beep, never a box: the next scan must reach the find box.
     void sameBatchTwice_data()
     {
@@ -870,27 +883,10 @@ private Q_SLOTS:
             enterInLines(w.w);
             QCOMPARE(messages.texts(), refused ? QStringList{SaleQuantityRefused} : QStringList());
         } else {
-            QObject scope;
-            bool open = true;
-            QString inEditor;
-            OnNextModal(&scope, [&](QDialog *d) {
-                auto *ed = qobject_cast<TFrmqmYpLSckEd *>(d);
-                QVERIFY(ed);
-                QVERIFY(ActivateWindow(ed));
-                QCOMPARE(Focused(), ed->Sl);
-                TypeIntoFocus(typed);
-                inEditor = ed->Sl->text();
-                PressKey(Qt::Key_Return);
-                PressKey(Qt::Key_Return);
-                QCOMPARE(Focused(), ed->BtnOk);
-                PressKey(Qt::Key_Return);
-                open = ed->isVisible();
-                if (open)   // a refusal leaves the quantity to be typed again
-                    QCOMPARE(Focused(), ed->Sl);
-            });
-            PressAlt(Qt::Key_M);
+            QString proposed, inEditor;
+            QCOMPARE(!Till{w.w}.typeInEditor(typed, &proposed, &inEditor), refused);
+            QCOMPARE(proposed, QStringLiteral("1"));
             QCOMPARE(inEditor, shown);
-            QCOMPARE(open, refused);
             QVERIFY(messages.texts().isEmpty());
         }
         const double quantity = tenths / 10.0;
@@ -2398,6 +2394,19 @@ private Q_SLOTS:
             QVERIFY(addBatch(w.w, name));
         typeIntoLine(w.w, "SL", "10", 5);
         SaveShot(w.w, "countersale");
+        // A code the pane does not know, told under the find box (field 商品内码).
+        QVERIFY(ActivateWindow(w.w));
+        QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+        QVERIFY(TabTo(w->CbField, true));
+        PressKey(Qt::Key_End);
+        QVERIFY(TabTo(w->EdFindText));
+        QTest::keyClicks(w->EdFindText, "6999999999999");
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        QVERIFY(!w->Pane->LbNotice->text().isEmpty());
+        SaveShot(w.w, "countersale_notice");
+        QTest::keyClicks(w->EdFindText, "6901234500028");   // 复方甘草片: no stock
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        SaveShot(w.w, "countersale_nostock");
 
         SaleDueText = w->zcb->text();
         OnNextModal([](QDialog *d) {
