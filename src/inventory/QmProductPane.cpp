@@ -103,6 +103,9 @@ void TQmProductPane::buildWidgets()
     EdFindText = FindBox->EdFindText;
     EdFindText->installEventFilter(this);
     CBPH = FindBox->CBPH;
+    // After the find box's own handler, which locates the text.
+    QmConnect(EdFindText, &QLineEdit::textChanged, this, [this] { noteLocate(); });
+    connect(CBPH, &QCheckBox::toggled, this, [this] { m_unlocatedRow = 0; });
     FindBox->SetModeCaptions(m_setup.filterCaption, m_setup.locateCaption);
     CBPH->setChecked(m_setup.filterChecked);
     CBPH->setText(!m_setup.filterDesignCaption.isEmpty() ? m_setup.filterDesignCaption
@@ -390,6 +393,7 @@ bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
     if (watched == EdFindText && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            m_unlocatedRow = 0;   // a row chosen with the arrows is meant
             QmGuarded([&] {
                 if (!HasRows())
                     return;
@@ -448,19 +452,23 @@ void TQmProductPane::ClearNotice()
 
 // A code typed or scanned into the find text means the row it finds, never
 // whatever row happens to be current: in locate mode a code that locates
-// nothing leaves the list where it was.
-bool TQmProductPane::findTextFindsCurrentRow() const
+// nothing leaves the list where it was, and that row is noted until the user
+// moves (with the arrows, or to another row).
+void TQmProductPane::noteLocate()
 {
+    m_unlocatedRow = 0;
     const QString text = EdFindText->text().trimmed();
-    if (FindBox->FilterMode() || text.isEmpty())
-        return true;
+    if (FindBox->FilterMode() || text.isEmpty() || !HasRows())
+        return;
     const TQmField *field = QryYp->FindField(m_layout.FieldNames().value(CbField->currentIndex()));
-    return !field || (!field->IsNull() && FoldedUtf8(field->AsString()).starts_with(FoldedUtf8(text)));
+    if (field && (field->IsNull() || !FoldedUtf8(field->AsString()).starts_with(FoldedUtf8(text))))
+        m_unlocatedRow = QryYp->RecNo();
 }
 
 void TQmProductPane::takeRow(bool fromFindText)
 {
-    if (HasRows() && (!fromFindText || findTextFindsCurrentRow())) {
+    const bool unlocated = fromFindText && m_unlocatedRow != 0 && QryYp->RecNo() == m_unlocatedRow;
+    if (HasRows() && !unlocated) {
         ClearNotice();
         Q_EMIT RowTaken();
         return;

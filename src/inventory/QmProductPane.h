@@ -205,7 +205,7 @@ private:
     void applyPictures();
     // Enter (fromFindText: in the find text) or a double click on the list.
     void takeRow(bool fromFindText);
-    bool findTextFindsCurrentRow() const;
+    void noteLocate();
 
     TQmProductPaneSetup m_setup;
     TQmColumnsWdith m_layout;
@@ -216,4 +216,7 @@ private:
     QWidget *m_list = nullptr;
     QHBoxLayout *m_findBar = nullptr;
     std::function<QString(const QString &, const QString &)> m_unlistedNotice;
+    // Locate mode: the row (its number) that a find text which located
+    // nothing left current; 0 when the text found its row or none was typed.
+    int m_unlocatedRow = 0;
 };

@@ -25,9 +25,9 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHash>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>

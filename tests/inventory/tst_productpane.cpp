@@ -496,8 +496,10 @@ private Q_SLOTS:
         QTest::newRow("filter, the window knows why") << true << "6999999999999" << "商品“甲”没有库存"
                                                       << "商品“甲”没有库存";
         QTest::newRow("locate, a code that is there") << false << "10002" << "" << "";
-        // Locating nothing leaves the list where it was: Enter must not take that row.
+        // Locating nothing leaves the list where it was: Enter must not take that row ...
         QTest::newRow("locate, an unknown code") << false << "6999" << "" << "没有找到数字码为“6999”的商品";
+        // ... unless the user chose it, moving there with the arrows.
+        QTest::newRow("locate, a row chosen with the arrows") << false << "6999\n" << "" << "";
     }
     void enterThatFindsNothingIsTold()
     {
@@ -519,7 +521,13 @@ private Q_SLOTS:
         QVERIFY(showPrepared(pane));
         QSignalSpy taken(&pane, &TQmProductPane::RowTaken);
         pane.EdFindText->setFocus();
+        const bool arrows = typed.endsWith(u'\n');
+        typed.chop(arrows ? 1 : 0);
         QTest::keyClicks(pane.EdFindText, typed);
+        if (arrows) {
+            QTest::keyClick(pane.EdFindText, Qt::Key_Down);
+            QTest::keyClick(pane.EdFindText, Qt::Key_Up);
+        }
         QTest::keyClick(pane.EdFindText, Qt::Key_Return);
         QCOMPARE(taken.count(), notice.isEmpty() ? 1 : 0);
         QCOMPARE(pane.LbNotice->text(), notice);
@@ -527,7 +535,7 @@ private Q_SLOTS:
         QVERIFY(messages.shown.isEmpty());
         QCOMPARE(asked, notice.isEmpty() ? QStringList() : QStringList{"Fszm " + typed});
         if (notice.isEmpty()) {
-            QCOMPARE(pane.QryYp->FieldByName("Fszm")->AsString(), typed);
+            QCOMPARE(pane.QryYp->FieldByName("Fszm")->AsString(), arrows ? QStringLiteral("10001") : typed);
             return;
         }
         QCOMPARE(pane.EdFindText->selectedText(), typed);
