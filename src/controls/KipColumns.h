@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKipGrid;
@@ -66,6 +67,11 @@ public:
     void setDisplayField(const QString &value) { m_displayField = value; }
     QString Divider() const { return m_divider; }
     void setDivider(const QString &value) { m_divider = value; }
+    // Cells of the column take numbers as a number edit under rule takes
+    // them: what is typed is filtered as there, and a text such typing could
+    // not leave (a paste) is refused when the cell is left. None by default.
+    void setNumberInput(const TKipNumRule &rule) { m_numberInput = rule; }
+    const std::optional<TKipNumRule> &NumberInput() const { return m_numberInput; }
 
     bool IsWidthAssigned() const { return m_widthAssigned; }
     bool IsCaptionAssigned() const { return m_captionAssigned; }
@@ -105,6 +111,7 @@ private:
     QString m_associateFlag;
     QString m_displayField;
     QString m_divider = QStringLiteral(" ");
+    std::optional<TKipNumRule> m_numberInput;
     bool m_widthAssigned = false;
     bool m_bodyAlignAssigned = false;
     bool m_captionAssigned = false;

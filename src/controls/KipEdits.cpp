@@ -43,25 +43,18 @@ bool drop(QChar &key)
     return false;
 }
 
-// The number a text holds under the process-wide decimal separator.
-bool textToNumber(const QString &text, double *value)
+// A number to the program's four decimals; one beyond what they can hold
+// (no quantity or price comes near) stays as it is.
+double fourDecimals(double value)
 {
-    QString t = text.trimmed();
-    if (DecimalSeparator != u'.')
-        t.replace(DecimalSeparator, u'.');
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double v = c.toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
+    if (!std::isfinite(value) || std::fabs(value) >= 9e14)
+        return value;
+    return Currency::fromDouble(value).toDouble();
 }
 
 QString numberToText(double value)
 {
-    QString t = FloatToText(value);
+    QString t = FloatToText(fourDecimals(value));
     if (DecimalSeparator != u'.')
         t.replace(u'.', DecimalSeparator);
     return t;
@@ -123,6 +116,23 @@ void SetAutoSelect(QLineEdit *edit, bool on)
     edit->setProperty(KipAutoSelect::OptOut, on ? QVariant() : QVariant(true));
 }
 
+bool NumberFromText(const QString &text, double *value)
+{
+    QString t = text.trimmed();
+    if (DecimalSeparator != u'.')
+        t.replace(DecimalSeparator, u'.');
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    // Rounded from the decimal text itself, not from its nearest double.
+    Currency rounded;
+    *value = std::fabs(v) < 9e14 && Currency::tryParse(t, &rounded) ? rounded.toDouble() : v;
+    return true;
+}
+
 bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec)
 {
     const qsizetype sep = text.indexOf(DecimalSeparator);
@@ -181,6 +191,44 @@ QString CleanPastedNumber(const QString &clip, int maxLength, unsigned dec)
     return out;
 }
 
+bool FilterNumInput(QLineEdit *edit, QChar &key, const TKipNumRule &rule)
+{
+    QString rest = edit->text();
+    int caret = edit->cursorPosition();
+    int selLength = 0;
+    if (edit->hasSelectedText()) {
+        caret = edit->selectionStart();
+        selLength = int(edit->selectedText().size());
+        rest.remove(caret, selLength);
+    }
+    if (key.unicode() >= 32 && rule.maxLength > 0 && rest.size() >= rule.maxLength)
+        return drop(key);
+    const int before = caret;
+    const bool pass = FilterNumKey(key, rest, caret, rule.dec);
+    if (caret != before)
+        edit->setCursorPosition(caret > before ? caret + selLength : caret);
+    return pass;
+}
+
+bool FitsNumRule(const QString &text, const TKipNumRule &rule)
+{
+    const QString t = text.trimmed();
+    return CleanPastedNumber(t, rule.maxLength, rule.dec) == t;
+}
+
+QString NumberInputRefusal(const QString &caption, const TKipNumRule &rule)
+{
+    QString what = rule.dec > 0 ? QStringLiteral("数字") : QStringLiteral("整数");
+    QStringList limits;
+    if (rule.maxLength > 0)
+        limits << QStringLiteral("最多%1个字符").arg(rule.maxLength);
+    if (rule.dec > 0)
+        limits << QStringLiteral("最多%1位小数").arg(rule.dec);
+    if (!limits.isEmpty())
+        what += QStringLiteral("（") + limits.join(QStringLiteral("，")) + QStringLiteral("）");
+    return caption + QStringLiteral("只能输入") + what + QStringLiteral(",请重新输入！");
+}
+
 TKipNumEdit::TKipNumEdit(QWidget *parent)
     : QLineEdit(parent)
 {
@@ -195,7 +243,7 @@ TKipNumEdit::TKipNumEdit(QWidget *parent)
 double TKipNumEdit::Value() const
 {
     double v = 0;
-    return textToNumber(text(), &v) ? v : 0;
+    return NumberFromText(text(), &v) ? v : 0;
 }
 
 void TKipNumEdit::SetValue(double value)
@@ -215,7 +263,7 @@ void TKipNumEdit::SetAlignment(TAlignment alignment)
 void TKipNumEdit::SetTextChecked(const QString &text)
 {
     double v = 0;
-    if (textToNumber(text, &v))
+    if (NumberFromText(text, &v))
         SetValue(v);
     else
         clear();
@@ -291,22 +339,7 @@ void TKipNumEdit::keyPressEvent(QKeyEvent *event)
 void TKipNumEdit::typeChar(QChar key, QKeyEvent *event)
 {
     event->accept();
-    // Typing replaces the selection, so the filter judges the text without it.
-    QString rest = text();
-    int caret = cursorPosition();
-    int selLength = 0;
-    if (hasSelectedText()) {
-        caret = selectionStart();
-        selLength = int(selectedText().size());
-        rest.remove(caret, selLength);
-    }
-    if (key.unicode() >= 32 && m_maxLength > 0 && rest.size() >= m_maxLength)
-        return;
-    const int before = caret;
-    const bool pass = FilterNumKey(key, rest, caret, m_dec);
-    if (caret != before)
-        setCursorPosition(caret > before ? caret + selLength : caret);
-    if (!pass)
+    if (!FilterNumInput(this, key, {m_dec, m_maxLength}))
         return;
     switch (key.unicode()) {
     case 0x01: selectAll(); break;

@@ -34,6 +34,31 @@ bool FilterNumKey(QChar &key, const QString &text, int &caret, unsigned dec);
 // a number edit with `dec` decimals and `maxLength` characters is dropped.
 QString CleanPastedNumber(const QString &clip, int maxLength, unsigned dec);
 
+// What a number input takes from the keyboard: `dec` decimals and at most
+// `maxLength` characters (0: no limit). The number edit and a grid cell that
+// takes numbers (TKipColumn::setNumberInput) share it.
+struct TKipNumRule
+{
+    unsigned dec = 0;
+    int maxLength = 0;
+};
+// Judges a character typed into edit under rule as the number edit does:
+// typing replaces the selection, so the text is judged without it; the caret
+// may move (FilterNumKey). Answers false (and clears key) when the character
+// is dropped.
+bool FilterNumInput(QLineEdit *edit, QChar &key, const TKipNumRule &rule);
+// True for a text that typing under rule can leave (blanks around it aside).
+bool FitsNumRule(const QString &text, const TKipNumRule &rule);
+// What the user is told of a text that does not fit rule in the input named
+// caption.
+QString NumberInputRefusal(const QString &caption, const TKipNumRule &rule);
+
+// The number a typed text holds, under the process's decimal separator,
+// rounded once to the program's four decimals, halves to even, as a currency
+// column keeps them: the quantity or price shown is the one stored,
+// multiplied and posted. False for a text that is no number.
+bool NumberFromText(const QString &text, double *value);
+
 // Every line edit of the program selects its whole text when it is entered
 // from the keyboard (Tab, Shift+Tab, a mnemonic), when the program gives it
 // the focus, or as the first input of a window that opens, so that what is
@@ -50,9 +75,10 @@ public:
 
     unsigned Dec() const { return m_dec; }
     void SetDec(unsigned dec) { m_dec = dec; }
-    // The text as a number; 0 when it is not one.
+    // The text as a number (NumberFromText: to four decimals); 0 when it is not one.
     double Value() const;
-    // Written in full (not rounded to Dec): the edit shows what the window set.
+    // Written to the program's four decimals (not rounded to Dec): the edit
+    // shows what the window set, as Value gives it back.
     void SetValue(double value);
     TAlignment Alignment() const { return m_alignment; }
     void SetAlignment(TAlignment alignment);

@@ -454,6 +454,11 @@ void TKipGrid::StoreEditorText()
         Editor()->setText(stored);
         ShowWarning(message);
     };
+    const std::optional<TKipNumRule> &numberInput = m_columns->Items(Col())->NumberInput();
+    if (numberInput && !FitsNumRule(text, *numberInput)) {
+        refuse(NumberInputRefusal(m_columns->Items(Col())->Caption(), *numberInput));
+        return;
+    }
     try {
         if (field->OnSetText) {
             field->SetText(text);
@@ -467,7 +472,12 @@ void TKipGrid::StoreEditorText()
         if (text.isEmpty()
             && (kind == TQmFieldKind::Integer || kind == TQmFieldKind::Float || kind == TQmFieldKind::Currency))
             text = QStringLiteral("0");
-        field->SetText(text);
+        // A typed number is kept as the number edits keep it.
+        double typed = 0;
+        if (numberInput && field->IsNumeric() && NumberFromText(text, &typed))
+            field->SetAsFloat(typed);
+        else
+            field->SetText(text);
     } catch (const EConvertError &e) {
         refuse(e.message());
     } catch (const EQmError &e) {
@@ -959,6 +969,10 @@ void TKipGrid::KeyPress(QChar &Key)
     TQmField *field = ColumnField(Col());
     if (!field || !field->IsValidChar(Key)) {
         Key = QChar();
+        return;
+    }
+    if (const std::optional<TKipNumRule> &rule = m_columns->Items(Col())->NumberInput()) {
+        FilterNumInput(Editor(), Key, *rule);
         return;
     }
     const TEditCharCase charCase = m_columns->Items(Col())->CharCase();

@@ -91,6 +91,16 @@ public:
     }
 };
 
+} // namespace
+
+void QmMessageService::beep()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        QApplication::beep();
+}
+
+namespace {
+
 QmMessageService *&currentService()
 {
     static QmMessageService *service = nullptr;
@@ -114,6 +124,11 @@ QmMessageService *MessageService()
 {
     static QmBoxMessageService boxes;
     return currentService() ? currentService() : &boxes;
+}
+
+void Beep()
+{
+    MessageService()->beep();
 }
 
 void ShowError(const QString &msg)

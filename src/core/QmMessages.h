@@ -23,6 +23,8 @@ public:
     virtual ~QmMessageService() = default;
     virtual int show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
                      int defaultButton) = 0;
+    // The desktop's warning sound, with a notice the window shows itself.
+    virtual void beep();
 };
 
 // Replaces the service (not owned); nullptr restores the real message boxes.
@@ -37,6 +39,9 @@ bool AskYesNo(const QString &msg);      // "询问", Yes default; true for Yes
 bool AskOkCancel(const QString &msg, bool defaultOk = true);
 // IdYes (6), IdNo (7) or IdCancel (2, also Esc and the close box).
 int AskYesNoCancel(const QString &msg, bool defaultYes = true);
+
+// The warning sound, for a notice a window shows without a box.
+void Beep();
 
 // Focuses control when it can take the focus, then raises EQmError(msg): the
 // caller's handler or the default error box shows it.

@@ -54,13 +54,12 @@ QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
     return e;
 }
 
-TKipNumEdit *numEdit(QWidget *parent, const char *name, unsigned dec, int maxLength, bool readOnly)
+TKipNumEdit *numEdit(QWidget *parent, const char *name, const TKipNumRule &rule, bool readOnly)
 {
     auto *e = new TKipNumEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
-    e->SetDec(dec);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
+    e->SetDec(rule.dec);
+    e->setMaxLength(rule.maxLength);
     e->setText(QStringLiteral("0"));
     if (readOnly) {
         e->setReadOnly(true);
@@ -85,6 +84,11 @@ QString defaultExpiry()
 
 } // namespace
 
+TKipNumRule LineQuantityRule(const QmLineEditorKind &editor)
+{
+    return {unsigned(editor.slDecimals), 5};
+}
+
 TFrmQmLineEd::TFrmQmLineEd(QmBillKindId kind, QWidget *parent)
     : TFrmQmModal(parent)
     , m_kind(BillKind(kind))
@@ -105,12 +109,12 @@ void TFrmQmLineEd::buildControls()
     EDSPmc = readOnlyEdit(this, "EDSPmc");
     Edspgg = readOnlyEdit(this, "Edspgg");
 
-    Sl = numEdit(this, "Sl", unsigned(Editor().slDecimals), 5, false);
+    Sl = numEdit(this, "Sl", LineQuantityRule(Editor()), false);
     Sl->setText(QStringLiteral("1"));
-    Gjj = numEdit(this, "Gjj", 3, 8, false);
-    Gje = numEdit(this, "Gje", 0, 0, true);
-    Ysj = numEdit(this, "Ysj", 3, 8, false);
-    Yje = numEdit(this, "Yje", 0, 0, true);
+    Gjj = numEdit(this, "Gjj", LinePriceRule, false);
+    Gje = numEdit(this, "Gje", {}, true);
+    Ysj = numEdit(this, "Ysj", LinePriceRule, false);
+    Yje = numEdit(this, "Yje", {}, true);
 
     // Sized to the line table's columns, so a typed text always fits.
     Ph = textEdit(this, "Ph", 20);

@@ -7,6 +7,7 @@
 // their kind. An editor with controls of its own (the stock split, the
 // counter sale) derives from it and extends the fill and write steps.
 #include "KipClickImage.h"
+#include "KipEdits.h"
 #include "QmBillKinds.h"
 #include "QmBillLine.h"
 #include "QmModal.h"
@@ -15,9 +16,12 @@ class QComboBox;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
-class TKipDateEdit;
-class TKipNumEdit;
 class TQmDataSet;
+
+// What the editors' quantity and price inputs take from the keyboard; the
+// counter sale's lines take the same in their cells.
+TKipNumRule LineQuantityRule(const QmLineEditorKind &editor);
+inline constexpr TKipNumRule LinePriceRule{3, 8};
 
 class TFrmQmLineEd : public TFrmQmModal
 {

@@ -6,6 +6,8 @@
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmField.h"
+#include "QmFilter.h"
 #include "QmGuard.h"
 #include "QmMessages.h"
 #include "QmProduct.h"
@@ -101,6 +103,9 @@ void TQmProductPane::buildWidgets()
     EdFindText = FindBox->EdFindText;
     EdFindText->installEventFilter(this);
     CBPH = FindBox->CBPH;
+    // After the find box's own handler, which locates the text.
+    QmConnect(EdFindText, &QLineEdit::textChanged, this, [this] { noteLocate(); });
+    connect(CBPH, &QCheckBox::toggled, this, [this] { m_unlocatedRow = 0; });
     FindBox->SetModeCaptions(m_setup.filterCaption, m_setup.locateCaption);
     CBPH->setChecked(m_setup.filterChecked);
     CBPH->setText(!m_setup.filterDesignCaption.isEmpty() ? m_setup.filterDesignCaption
@@ -112,6 +117,23 @@ void TQmProductPane::buildWidgets()
     LbCount = new QLabel(QStringLiteral("记录条数: 0"), this);
     LbCount->setObjectName(QStringLiteral("LbCount"));
     LbCount->setMinimumWidth(110);
+    // A line of its own under the find box, where the eyes of someone
+    // scanning are: red and bold on a pale ground, wrapped rather than cut on
+    // a narrow screen, there only while it has something to say.
+    LbNotice = new QLabel(this);
+    LbNotice->setObjectName(QStringLiteral("LbNotice"));
+    LbNotice->setTextFormat(Qt::PlainText);
+    LbNotice->setWordWrap(true);
+    LbNotice->setContentsMargins(6, 3, 6, 3);
+    QFont bold = LbNotice->font();
+    bold.setBold(true);
+    LbNotice->setFont(bold);
+    QPalette red = LbNotice->palette();
+    red.setColor(QPalette::WindowText, QColor(0xC0, 0x10, 0x10));
+    red.setColor(QPalette::Window, QColor(0xFF, 0xEB, 0xE6));
+    LbNotice->setPalette(red);
+    LbNotice->setAutoFillBackground(true);
+    LbNotice->hide();
 
     m_findBar = new QHBoxLayout;
     m_findBar->setContentsMargins(4, 4, 4, 4);
@@ -147,6 +169,7 @@ void TQmProductPane::buildWidgets()
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(0);
     listLayout->addLayout(m_findBar);
+    listLayout->addWidget(LbNotice);
     listLayout->addWidget(SgYp, 1);
 
     m_column = new QSplitter(Qt::Vertical, this);
@@ -173,11 +196,11 @@ void TQmProductPane::buildWidgets()
     QmConnect(ActMode, &QAction::triggered, this, [this] { ChooseClassMode(); });
     connect(ActModeShow, &QAction::toggled, this, [this](bool on) { setTreeShown(on); });
     connect(CBMode, &QCheckBox::toggled, ActModeShow, &QAction::setChecked);
-    SgYp->OnDblClick = [this](QObject *) { takeRow(); };
+    SgYp->OnDblClick = [this](QObject *) { takeRow(false); };
     SgYp->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
         if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             key = 0;
-            takeRow();
+            takeRow(false);
         }
     };
 }
@@ -370,6 +393,7 @@ bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
     if (watched == EdFindText && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            m_unlocatedRow = 0;   // a row chosen with the arrows is meant
             QmGuarded([&] {
                 if (!HasRows())
                     return;
@@ -381,7 +405,7 @@ bool TQmProductPane::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (m_setup.enterTakesRow && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            QmGuarded([&] { takeRow(); });
+            QmGuarded([&] { takeRow(true); });
             return true;
         }
     }
@@ -412,8 +436,49 @@ void TQmProductPane::applyPictures()
         (*it)->setIcon(0, (*it)->data(0, TreeImageIndexRole).toInt() == 1 ? root : leaf);
 }
 
-void TQmProductPane::takeRow()
+void TQmProductPane::ShowNotice(const QString &text)
 {
-    if (HasRows())
+    LbNotice->setText(text);
+    LbNotice->show();
+    EdFindText->selectAll();
+    Beep();
+}
+
+void TQmProductPane::ClearNotice()
+{
+    LbNotice->clear();
+    LbNotice->hide();
+}
+
+// A code typed or scanned into the find text means the row it finds, never
+// whatever row happens to be current: in locate mode a code that locates
+// nothing leaves the list where it was, and that row is noted until the user
+// moves (with the arrows, or to another row).
+void TQmProductPane::noteLocate()
+{
+    m_unlocatedRow = 0;
+    const QString text = EdFindText->text().trimmed();
+    if (FindBox->FilterMode() || text.isEmpty() || !HasRows())
+        return;
+    const TQmField *field = QryYp->FindField(m_layout.FieldNames().value(CbField->currentIndex()));
+    if (field && (field->IsNull() || !FoldedUtf8(field->AsString()).starts_with(FoldedUtf8(text))))
+        m_unlocatedRow = QryYp->RecNo();
+}
+
+void TQmProductPane::takeRow(bool fromFindText)
+{
+    const bool unlocated = fromFindText && m_unlocatedRow != 0 && QryYp->RecNo() == m_unlocatedRow;
+    if (HasRows() && !unlocated) {
+        ClearNotice();
         Q_EMIT RowTaken();
+        return;
+    }
+    const QString text = EdFindText->text().trimmed();
+    if (!fromFindText || text.isEmpty())
+        return;
+    const QString field = m_layout.FieldNames().value(CbField->currentIndex());
+    QString notice = m_unlistedNotice ? m_unlistedNotice(field, text) : QString();
+    if (notice.isEmpty())
+        notice = QStringLiteral("没有找到%1为“%2”的商品").arg(CbField->currentText(), text);
+    ShowNotice(notice);
 }

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -140,6 +141,20 @@ public:
     // The find box takes the focus with its text selected, so that the next
     // scan or typed code replaces it.
     void FocusFindBox();
+    // Tells the user in the window, under the find box, with the warning
+    // sound and without a box that would take the keys of the next scan; the
+    // find text is selected, so that the next code replaces it. The notice
+    // stays until the next row is taken (or ClearNotice).
+    void ShowNotice(const QString &text);
+    void ClearNotice();
+    // What Enter with a find text that finds no row says instead of "没有找到…":
+    // the window may know why (a product that has no stock, which its list
+    // leaves out). field is the find field's column, text the trimmed find
+    // text; an empty answer keeps "没有找到…".
+    void SetUnlistedNotice(std::function<QString(const QString &field, const QString &text)> notice)
+    {
+        m_unlistedNotice = std::move(notice);
+    }
     // The tree's pictures (vnBoolPic), now and for every later filling.
     void SetPictures(bool on);
 
@@ -170,12 +185,15 @@ public:
     QCheckBox *CBPH;
     QCheckBox *CBMode;
     QLabel *LbCount;
+    QLabel *LbNotice;       // ShowNotice's text; hidden and empty while there is none
     QAction *ActMode;       // "模式(&F)"
     QAction *ActModeShow;   // shows or hides PLSelf; CBMode follows it
 
 Q_SIGNALS:
     // Enter in the find text or the list (where the window wants it) or a
-    // double click on the list, while the query shows rows.
+    // double click on the list, while the query shows a row that the find
+    // text finds. Enter with a find text that finds no row shows a notice
+    // ("没有找到…") instead.
     void RowTaken();
 
 protected:
@@ -185,7 +203,9 @@ private:
     void buildWidgets();
     void setTreeShown(bool shown);
     void applyPictures();
-    void takeRow();
+    // Enter (fromFindText: in the find text) or a double click on the list.
+    void takeRow(bool fromFindText);
+    void noteLocate();
 
     TQmProductPaneSetup m_setup;
     TQmColumnsWdith m_layout;
@@ -195,4 +215,8 @@ private:
     QSplitter *m_column = nullptr;
     QWidget *m_list = nullptr;
     QHBoxLayout *m_findBar = nullptr;
+    std::function<QString(const QString &, const QString &)> m_unlistedNotice;
+    // Locate mode: the row (its number) that a find text which located
+    // nothing left current; 0 when the text found its row or none was typed.
+    int m_unlocatedRow = 0;
 };

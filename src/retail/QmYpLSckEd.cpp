@@ -5,17 +5,15 @@
 #include "QmErrors.h"
 #include "QmSaleSave.h"
 
-#include <cmath>
-
 QString SaleCustomerKind;
 
 const QString SaleQuantityRefused = QStringLiteral("数量必须是不为0的数字,请重新输入！");
 
 double SaleQuantityFromText(const QString &text)
 {
-    bool ok = false;
-    const double quantity = text.trimmed().toDouble(&ok);
-    if (!ok || quantity == 0 || !std::isfinite(quantity))
+    // Rounded as the editor's quantity is: 0.00001 is 0, and so refused.
+    double quantity = 0;
+    if (!NumberFromText(text, &quantity) || quantity == 0)
         throw EQmError(SaleQuantityRefused);
     return quantity;
 }

@@ -13,8 +13,9 @@ extern QString SaleCustomerKind;
 // negative): the editor keeps itself open on 0, the lines grid refuses 0, an
 // empty cell and text that is no number with this message.
 extern const QString SaleQuantityRefused;
-// The quantity a typed text gives; raises EQmError (SaleQuantityRefused) for
-// anything else.
+// The quantity a typed text gives, to the program's four decimals
+// (NumberFromText); raises EQmError (SaleQuantityRefused) for anything that is
+// no number or rounds to 0.
 double SaleQuantityFromText(const QString &text);
 
 // amount × percent / 100, rounded once to four decimals, halves to even: what

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,6 +48,32 @@ QString SalePaneSql(bool inStockOnly)
                                         "KCsl>0) a left join QmSpjk b on a.spid = b.Fspid ")
                        : QStringLiteral("Select *,a.Cbj as NewCbj,a.Lsj as NewLsj from T3_Spk a left join QmSpjk b "
                                         "on a.spid = b.Fspid ");
+}
+
+QString SaleUnlistedNotice(const QString &field, const QString &text)
+{
+    // The find fields that are columns of the catalogue or of the stock row,
+    // spelt as the query below names them; none other reaches its text.
+    static const QHash<QString, QString> columns{
+        {QStringLiteral("fspid"), QStringLiteral("b.FSpid")}, {QStringLiteral("fszm"), QStringLiteral("b.Fszm")},
+        {QStringLiteral("fpym"), QStringLiteral("b.Fpym")},   {QStringLiteral("fwbm"), QStringLiteral("b.Fwbm")},
+        {QStringLiteral("fspmc"), QStringLiteral("b.Fspmc")}, {QStringLiteral("fspgg"), QStringLiteral("b.Fspgg")},
+        {QStringLiteral("fspcd"), QStringLiteral("b.Fspcd")}, {QStringLiteral("fspdw"), QStringLiteral("b.Fspdw")},
+        {QStringLiteral("fjx"), QStringLiteral("b.Fjx")},     {QStringLiteral("fhw"), QStringLiteral("b.Fhw")},
+        {QStringLiteral("fspnm"), QStringLiteral("b.Fspnm")}, {QStringLiteral("ph"), QStringLiteral("a.PH")},
+    };
+    const QString column = columns.value(field.toLower());
+    if (column.isEmpty() || text.isEmpty())
+        return {};
+    // As the pane's find filter: the text anywhere in the column.
+    QString pattern = text;
+    for (const QChar special : {u'!', u'%', u'_'})
+        pattern.replace(special, QStringLiteral("!") + special);
+    const QString name = GetFieldStr(QStringLiteral("Select b.Fspmc from QmSpjk b left join T3_Spk a on a.spid = b.Fspid "
+                                                    "where %1 like ? escape '!' order by b.Fspid")
+                                         .arg(column),
+                                     {TextArg(u'%' + pattern + u'%')});
+    return name.isEmpty() ? QString() : QStringLiteral("商品“%1”没有库存").arg(name);
 }
 
 void RefreshSalePane(TQmQuery &pane, const QString &billNo)
@@ -132,14 +159,33 @@ TFrmQmYpLsCk::TFrmQmYpLsCk(QWidget *parent)
         const auto next = qScopeGuard([this] { focusFindBox(); });
         addCurrentProduct(vnEditCk);
     });
+    // A code the pane does not list may be a product without stock.
+    Pane->SetUnlistedNotice(SaleUnlistedNotice);
 
-    // The quantity and the price are typed into the lines themselves.
+    // The quantity and the price are typed into the lines themselves, as the
+    // line editor takes them.
     SgCgrkMx->setOptions(goTitles | goColResize | goEditing | goAlwaysShowSelection);
     SgCgrkMx->setReadOnly(false);
     TKipColumns *columns = SgCgrkMx->Columns();
-    for (int i = 0; i < columns->Count(); ++i)
-        columns->Items(i)->setReadOnly(!editableLineField(columns->Items(i)->FieldName()));
+    for (int i = 0; i < columns->Count(); ++i) {
+        TKipColumn *column = columns->Items(i);
+        column->setReadOnly(!editableLineField(column->FieldName()));
+        if (column->FieldName().compare(u"SL", Qt::CaseInsensitive) == 0)
+            column->setNumberInput(LineQuantityRule(Kind().lineEditor));
+        else if (column->FieldName().compare(u"Lsj", Qt::CaseInsensitive) == 0)
+            column->setNumberInput(LinePriceRule);
+    }
     SgCgrkMx->AfterExitEdit = [this](QObject *) { QmGuarded([this] { SgCgrkMxAfterExitEdit(); }); };
+    // Enter ends a typed quantity or price and goes back to the find box, its
+    // code selected: the next scan is a product again, never a cell's value.
+    SgCgrkMx->OnKeyPress = [this](QObject *, QChar &key) {
+        if (key != u'\r' || !SgCgrkMx->EditMode())
+            return;
+        if (SgCgrkMx->SetEditMode(false)) {
+            key = QChar();
+            focusFindBox();
+        }
+    };
 
     // 应收额 is what the customer pays: the largest figure of the window.
     Lbzcb->setText(QStringLiteral("应收额"));
@@ -323,7 +369,8 @@ bool TFrmQmYpLsCk::refusesSameBatch()
         return false;
     if (QryCgrkMx->Active())
         QryCgrkMx->Locate(QStringLiteral("Spid"), spid, loPartialKey);
-    ShowWarning(QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！"));
+    // Told in the window: a box would take the keys of the scan that follows.
+    Pane->ShowNotice(SameBatchRefusal);
     return true;
 }
 

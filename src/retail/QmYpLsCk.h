@@ -24,6 +24,15 @@ QString SalePaneSql(bool inStockOnly);
 // in stock. The rest of the pane is not read again; its order, filter and
 // current row stay.
 void RefreshSalePane(TQmQuery &pane, const QString &billNo);
+// What the till says when its find text finds no batch in the pane (field:
+// the find field's column, text: the find text) but finds a product of the
+// catalogue: that it has no stock (the pane lists batches in stock under
+// VnYczero, and none of a product never received). Empty when no product has
+// that text or the field is not a column of the catalogue or the stock.
+QString SaleUnlistedNotice(const QString &field, const QString &text);
+
+// Adding a batch the sale's lines already hold, unless VnQmYc.
+inline const QString SameBatchRefusal = QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！");
 
 class TFrmQmYpLsCk : public TFrmQmBillEntry
 {
@@ -95,7 +104,8 @@ private:
     // Adds the current pane row: through the editor (always for 添加, else
     // under vnEditCk) or at once.
     void addCurrentProduct(bool withEditor);
-    // A batch already among the lines (unless VnQmYc): shown and refused.
+    // A batch already among the lines (unless VnQmYc): shown, and refused
+    // with a notice under the find box.
     bool refusesSameBatch();
     // RepriceLines inside one transaction, the bill checked first.
     void repriceStoredLines();

@@ -213,6 +213,46 @@ private Q_SLOTS:
         QVERIFY(edit.alignment() & Qt::AlignHCenter);
     }
 
+    // A quantity or price is shown, read and so stored, multiplied and posted
+    // as one number, to the program's four decimals: rounded once, from the
+    // decimal text itself, halves to even.
+    void numFourDecimals_data()
+    {
+        QTest::addColumn<QString>("how");   // "value": SetValue; "text": the text as typed or written
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("value");
+        QTest::newRow("value 0.1234567") << "value" << "0.1234567" << "0.1235" << 0.1235;
+        QTest::newRow("value 0.00001") << "value" << "0.00001" << "0" << 0.0;
+        QTest::newRow("value 1e-308") << "value" << "1e-308" << "0" << 0.0;
+        QTest::newRow("value 1234.5678") << "value" << "1234.5678" << "1234.5678" << 1234.5678;
+        QTest::newRow("value -2.00004") << "value" << "-2.00004" << "-2" << -2.0;
+        QTest::newRow("text 0.1234567") << "text" << "0.1234567" << "0.1234567" << 0.1235;
+        QTest::newRow("text 0.00001") << "text" << "0.00001" << "0.00001" << 0.0;
+        QTest::newRow("text 0.12345") << "text" << "0.12345" << "0.12345" << 0.1234;
+        QTest::newRow("text 0.12355") << "text" << "0.12355" << "0.12355" << 0.1236;
+        QTest::newRow("text 1e-308") << "text" << "1e-308" << "1e-308" << 0.0;
+    }
+    void numFourDecimals()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, given);
+        TKipNumEdit edit;
+        if (how == "value")
+            edit.SetValue(given.toDouble());
+        else
+            edit.setText(given);
+        QTEST(edit.text(), "shown");
+        QTEST(edit.Value(), "value");
+        double read = -1;
+        QVERIFY(NumberFromText(given, &read));
+        QTEST(read, "value");
+        // Written back as its number, the text is the four-decimal one.
+        edit.SetTextChecked(given);
+        QCOMPARE(edit.Value(), read);
+        QCOMPARE(edit.text(), QString::number(read, 'g', 15));
+    }
+
     // What the program writes is shown whole; the length limits only what is typed.
     void numSetValueIgnoresTypingLength_data()
     {

@@ -7,6 +7,7 @@
 #include "QmErrors.h"
 #include "QmScriptedMessages.h"
 
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void emptiedNumberStoresZero();
     void characterRules_data();
     void characterRules();
+    void numberInputColumn_data();
+    void numberInputColumn();
     void inputMethodTextIsTyped();
     void readOnlyAndRowSelectNeverEdit_data();
     void readOnlyAndRowSelectNeverEdit();
@@ -515,6 +518,72 @@ void TstKipGridEdit::characterRules()
     env.show();
     TypeText(env.grid, typed);
     QTEST(env.grid->Editor()->text(), "shown");
+}
+
+// A column that takes numbers as a number edit does: what is typed is cut to
+// its decimals and length, as there; a text typing could not leave (pasted) is
+// refused with what the cell takes; the number kept is the four-decimal one.
+void TstKipGridEdit::numberInputColumn_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<uint>("dec");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");   // over the typed text with Ctrl+A, Ctrl+V
+    QTest::addColumn<QString>("shown");    // in the editor before Enter
+    QTest::addColumn<QString>("stored");   // empty: refused, the value stays
+    QTest::newRow("quantity, digits past its decimal dropped") << "Fqty" << 1u << 5 << "0.1234567" << QString()
+                                                               << "0.1" << "0.1";
+    QTest::newRow("quantity, past its length dropped") << "Fqty" << 1u << 5 << "1234567" << QString() << "12345"
+                                                       << "12345";
+    QTest::newRow("quantity, an exponent dropped") << "Fqty" << 1u << 5 << "2e5" << QString() << "25" << "25";
+    QTest::newRow("quantity, emptied") << "Fqty" << 1u << 5 << "<Backspace>" << QString() << "" << "0";
+    QTest::newRow("price, a 13-digit scan") << "Fprice" << 3u << 8 << "6920000120041" << QString() << "69200001"
+                                            << "69200001";
+    QTest::newRow("price, five decimals") << "Fprice" << 3u << 8 << "0.55555" << QString() << "0.555" << "0.555";
+    QTest::newRow("six decimals taken, four kept") << "Fqty" << 6u << 10 << "0.123456" << QString() << "0.123456"
+                                                   << "0.1235";
+    QTest::newRow("price, a 13-digit code pasted") << "Fprice" << 3u << 8 << "5" << "6920000120041"
+                                                   << "6920000120041" << QString();
+    QTest::newRow("quantity, 0.00001 pasted") << "Fqty" << 1u << 5 << "5" << "0.00001" << "0.00001" << QString();
+    QTest::newRow("quantity, letters pasted") << "Fqty" << 1u << 5 << "5" << "三盒" << "三盒" << QString();
+    QTest::newRow("quantity, a fitting number pasted") << "Fqty" << 1u << 5 << "5" << "2.5" << "2.5" << "2.5";
+}
+
+void TstKipGridEdit::numberInputColumn()
+{
+    QFETCH(QString, field);
+    QFETCH(uint, dec);
+    QFETCH(int, maxLength);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    KipGridEnv env(3);
+    env.addColumns({field});
+    TKipColumn *column = env.grid->Columns()->Items(0);
+    column->setCaption(QStringLiteral("数值"));
+    column->setNumberInput({dec, maxLength});
+    env.show();
+    QmScriptedMessages messages;
+    const QString before = fieldText(env, field.toLatin1());
+    if (typed == "<Backspace>")
+        QTest::keyClick(env.grid, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(env.grid, typed);
+    QVERIFY(env.grid->EditMode());
+    if (!pasted.isEmpty()) {
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(env.grid->Editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(env.grid->Editor(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QTEST(env.grid->Editor()->text(), "shown");
+    env.key(Qt::Key_Return);
+    QVERIFY(!env.grid->EditMode());
+    QCOMPARE(fieldText(env, field.toLatin1()), stored.isEmpty() ? before : stored);
+    QCOMPARE(messages.texts(), stored.isEmpty()
+                                   ? QStringList{NumberInputRefusal(QStringLiteral("数值"), {dec, maxLength})}
+                                   : QStringList());
+    QVERIFY(env.fx.errors.isEmpty());
 }
 
 void TstKipGridEdit::inputMethodTextIsTyped()

@@ -18,7 +18,9 @@
 #include "QmLog.h"
 #include "QmModalProbe.h"
 #include "QmPrint.h"
+#include "QmPosting.h"
 #include "QmProductPane.h"
+#include "QmSave.h"
 #include "QmScriptedMessages.h"
 #include "QmShot.h"
 #include "QmSql.h"
@@ -545,6 +547,86 @@ private Q_SLOTS:
         QVERIFY(!watch.shown);
         QCOMPARE(w->QryCgrkMx->RecordCount(), 0);
         QCOMPARE(totals(w.w), (QStringList{"0", "0", "0", "0"}));
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // A scanned code that finds no row is told under the find box with a
+    // beep, no box and no editor; the code stays selected, so the next scan
+    // replaces it and adds its product, and the notice goes.
+    void unknownCodeIsTold_data()
+    {
+        addKindRows();
+    }
+    void unknownCodeIsTold()
+    {
+        QFETCH(QmBillKindId, kind);
+        Fixture fx;
+        QmScriptedMessages messages;
+        OpenEntry w(kind);
+        QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+        QVERIFY(TabTo(w->CbField, true));
+        for (int i = 0; i < 20 && w->CbField->currentText() != QStringLiteral("商品内码"); ++i)
+            PressKey(Qt::Key_Down);
+        QCOMPARE(w->CbField->currentText(), QStringLiteral("商品内码"));
+        QVERIFY(TabTo(w->EdFindText));
+        {
+            ModalWatch watch;
+            TypeIntoFocus(QStringLiteral("6999999999999"));
+            PressKey(Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QVERIFY(!watch.shown);
+        }
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(messages.beeps, 1);
+        QCOMPARE(w->Pane->LbNotice->text(), QStringLiteral("没有找到商品内码为“6999999999999”的商品"));
+        QCOMPARE(Focused(), w->EdFindText);
+        QCOMPARE(w->EdFindText->selectedText(), QStringLiteral("6999999999999"));
+        QVERIFY(withEditor([] {
+            TypeIntoFocus(QStringLiteral("6901234500035"));   // 板蓝根颗粒
+            PressKey(Qt::Key_Return);
+        }));
+        QCOMPARE(shownLines(w.w), QStringList{"1 板蓝根颗粒"});
+        QCOMPARE(w->Pane->LbNotice->text(), QString());
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // A stock count proposes the book stock as the counted quantity; what it
+    // shows is what the line stores, the bill sums and the posting sets, to
+    // the program's four decimals (a book stock of 5.00004 is counted 5).
+    void countedAsShown()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        QmExec("UPDATE T3_Spk SET Kcsl=5.00004 WHERE PH='K2311'");
+        OpenEntry w(YpPd);
+        QString shown;
+        QObject scope;
+        OnNextModal(&scope, [&](QDialog *d) {
+            auto *ed = qobject_cast<TFrmQmLineEd *>(d);
+            QVERIFY(ed);
+            shown = ed->Sl->text();
+            QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
+        });
+        for (int r = 1; r <= w->QryYp->RecordCount() && w->QryYp->FieldByName("Ph")->AsString() != "K2311"; ++r)
+            w->QryYp->SetRecNo(r + 1);
+        QCOMPARE(w->QryYp->FieldByName("Ph")->AsString(), QStringLiteral("K2311"));
+        w->ActAdd->trigger();
+        QCOMPARE(shown, QStringLiteral("5"));
+        const QString bill = w->BillNo();
+        QCOMPARE(row(QStringLiteral("SELECT SL FROM T2_YpPdMx WHERE DjID=?"), {bill}), QVariantList{5.0});
+        QCOMPARE(w->zsl->text(), QStringLiteral("5"));
+        OnNextModal(&scope, [](QDialog *d) {
+            auto *save = qobject_cast<TFrmQmSave *>(d);
+            QVERIFY(save);
+            save->B1->click();   // 保存不打印
+        });
+        w->Actsave->trigger();
+        QCOMPARE(row(QStringLiteral("SELECT State, SlSum FROM T2_YpPd WHERE DjID=?"), {bill}),
+                 (QVariantList{BillStateDraft, 5.0}));
+        QmExec("UPDATE T2_YpPd SET State=? WHERE DjID=?", {BillStateMarked, bill});
+        QCOMPARE(PostMarkedBills(YpPd, {bill}), QStringList{bill});
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE PH='K2311'"), QVariantList{5.0});
+        QVERIFY(messages.shown.isEmpty());
         QCOMPARE(fx.errors, QStringList());
     }
 

@@ -309,6 +309,78 @@ private Q_SLOTS:
         QTEST(bill.stored().section('|', 0, 2), "stored");
     }
 
+    // What an editor shows is what it stores: a typed quantity or price
+    // keeps the input's decimals, a number proposed from the stock row or the
+    // stored line shows and is stored to the program's four decimals, and the
+    // amounts are those of that number; one that comes to 0 is refused as 0 is.
+    void numbersAsShown_data()
+    {
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<QString>("update");   // sets the proposal's source to value (empty: none)
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("input");    // typed over, or only looked at
+        QTest::addColumn<QString>("typed");    // empty: the proposal confirmed
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");   // SL|Gjj|Gje; empty: refused, the focus on input
+        const QString stock = QStringLiteral("UPDATE T3_Spk SET Kcsl=?");
+        QTest::newRow("count, book stock 0.1234567") << YpPd << stock << 0.1234567 << "Sl" << "" << "0.1235"
+                                                     << "0.1235|0|0";
+        QTest::newRow("count, book stock 0.00001") << YpPd << stock << 0.00001 << "Sl" << "" << "0" << "";
+        QTest::newRow("price change, cost 0.1234567") << YpDj << "UPDATE T3_Spk SET Cbj=?" << 0.1234567 << "Gjj"
+                                                      << "" << "0.1235" << "1|0.1235|0.1235";
+        QTest::newRow("purchase, a stored quantity 0.1234567") << Cgrk << "line" << 0.1234567 << "Sl" << ""
+                                                               << "0.1235" << "0.1235|1.5|0.185";
+        QTest::newRow("purchase, a stored quantity 0.00001, price kept") << Cgrk << "line" << 0.00001 << "Sl" << ""
+                                                                         << "0" << "0|1.5|0";
+        QTest::newRow("loss, 0.00001 typed") << YpBs << "" << 0.0 << "Sl" << "0.00001" << "00000" << "";
+        QTest::newRow("loss, 0.1234567 typed") << YpBs << "" << 0.0 << "Sl" << "0.1234567" << "01234"
+                                               << "1234|1.2346|1523.4964";
+        QTest::newRow("purchase, price 0.1234567 typed") << Cgrk << "" << 0.0 << "Gjj" << "0.1234567" << "0.123"
+                                                         << "1|0.123|0.123";
+        QTest::newRow("purchase, price 0.00001 typed") << Cgrk << "" << 0.0 << "Gjj" << "0.00001" << "0.000" << "";
+    }
+    void numbersAsShown()
+    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(QString, update);
+        QFETCH(double, value);
+        QFETCH(QString, input);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QmTestFixture fx;
+        vnAnimateForm = false;
+        Bill bill(kind);
+        const bool modify = update == "line";
+        if (modify) {
+            bill.addLine("2025.12.31", value);
+        } else if (!update.isEmpty()) {
+            QmExec(update, {value});
+            bill.product.Requery();
+        }
+        const int before = bill.storedCount();
+        QString shown, focused;
+        bool open = false;
+        bill.edit(modify ? "Mod" : "Add", [&](TFrmQmLineEd *ed) {
+            auto *edit = ed->findChild<TKipNumEdit *>(input);
+            QVERIFY(edit);
+            if (!typed.isEmpty())
+                retype(edit, typed);
+            shown = edit->text();
+            clickOk(ed);
+            open = ed->isVisible();
+            focused = focusName(ed);
+        });
+        QTEST(shown, "shown");
+        if (stored.isEmpty()) {
+            QVERIFY(open);
+            QCOMPARE(focused, BillKind(kind).lineEditor.refusalFocus);
+            QCOMPARE(bill.storedCount(), before);
+            return;
+        }
+        QVERIFY(!open);
+        QCOMPARE(bill.stored().section('|', 0, 2), stored);
+    }
+
     void refusedValues_data()
     {
         QTest::addColumn<QmBillKindId>("kind");

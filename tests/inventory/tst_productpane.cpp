@@ -77,6 +77,18 @@ void storeOptions(const QMap<QString, QString> &options)
     setLayoutAttrs(PaneFile, options);
 }
 
+// Shown as a window of its own, active, then prepared.
+bool showPrepared(TQmProductPane &pane)
+{
+    pane.resize(900, 500);
+    pane.show();
+    pane.activateWindow();
+    if (!QTest::qWaitForWindowActive(&pane))
+        return false;
+    pane.Prepare();
+    return true;
+}
+
 } // namespace
 
 class TstProductPane : public QObject
@@ -453,11 +465,7 @@ private Q_SLOTS:
         TQmProductPaneSetup s = setupOf(&tree);
         s.enterTakesRow = enterTakesRow;
         TQmProductPane pane(s);
-        pane.resize(900, 500);
-        pane.show();
-        pane.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&pane));
-        pane.Prepare();
+        QVERIFY(showPrepared(pane));
         QSignalSpy spy(&pane, &TQmProductPane::RowTaken);
         if (how == "enter text") {
             QTest::keyClick(pane.EdFindText, Qt::Key_Return);
@@ -470,6 +478,85 @@ private Q_SLOTS:
             QTest::mouseDClick(pane.SgYp->viewport(), Qt::LeftButton, {}, at);
         }
         QCOMPARE(spy.count(), taken);
+    }
+
+    // Enter in the find text takes the row the text finds, never another: a
+    // text that finds none is told under the find box with a beep, without a
+    // box that would take the next scan's keys, and selected, so that the next
+    // code replaces it; the next row taken clears the notice.
+    void enterThatFindsNothingIsTold_data()
+    {
+        QTest::addColumn<bool>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("unlisted");   // what the window says of the text ("" : nothing)
+        QTest::addColumn<QString>("notice");     // empty: the row is taken
+        QTest::newRow("filter, a code that is there") << true << "10003" << "" << "";
+        QTest::newRow("filter, an unknown code") << true << "6999999999999" << ""
+                                                 << "没有找到数字码为“6999999999999”的商品";
+        QTest::newRow("filter, the window knows why") << true << "6999999999999" << "商品“甲”没有库存"
+                                                      << "商品“甲”没有库存";
+        QTest::newRow("locate, a code that is there") << false << "10002" << "" << "";
+        // Locating nothing leaves the list where it was: Enter must not take that row ...
+        QTest::newRow("locate, an unknown code") << false << "6999" << "" << "没有找到数字码为“6999”的商品";
+        // ... unless the user chose it, moving there with the arrows.
+        QTest::newRow("locate, a row chosen with the arrows") << false << "6999\n" << "" << "";
+    }
+    void enterThatFindsNothingIsTold()
+    {
+        QFETCH(bool, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, unlisted);
+        QFETCH(QString, notice);
+        Fixture fx;
+        QmScriptedMessages messages;
+        TQmClassTree tree;
+        TQmProductPaneSetup s = setupOf(&tree);
+        s.filterChecked = filter;
+        TQmProductPane pane(s);
+        QStringList asked;
+        pane.SetUnlistedNotice([&](const QString &field, const QString &text) {
+            asked << field + ' ' + text;
+            return unlisted;
+        });
+        QVERIFY(showPrepared(pane));
+        QSignalSpy taken(&pane, &TQmProductPane::RowTaken);
+        pane.EdFindText->setFocus();
+        const bool arrows = typed.endsWith(u'\n');
+        typed.chop(arrows ? 1 : 0);
+        QTest::keyClicks(pane.EdFindText, typed);
+        if (arrows) {
+            QTest::keyClick(pane.EdFindText, Qt::Key_Down);
+            QTest::keyClick(pane.EdFindText, Qt::Key_Up);
+        }
+        QTest::keyClick(pane.EdFindText, Qt::Key_Return);
+        QCOMPARE(taken.count(), notice.isEmpty() ? 1 : 0);
+        QCOMPARE(pane.LbNotice->text(), notice);
+        QCOMPARE(messages.beeps, notice.isEmpty() ? 0 : 1);
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(asked, notice.isEmpty() ? QStringList() : QStringList{"Fszm " + typed});
+        if (notice.isEmpty()) {
+            QCOMPARE(pane.QryYp->FieldByName("Fszm")->AsString(), arrows ? QStringLiteral("10001") : typed);
+            return;
+        }
+        QCOMPARE(pane.EdFindText->selectedText(), typed);
+        // The next code replaces the one that found nothing; its row is taken
+        // and the notice goes.
+        QTest::keyClicks(pane.EdFindText, "10003");
+        QCOMPARE(pane.EdFindText->text(), QStringLiteral("10003"));
+        QTest::keyClick(pane.EdFindText, Qt::Key_Return);
+        QCOMPARE(taken.count(), 1);
+        QCOMPARE(pane.QryYp->FieldByName("Fspmc")->AsString(), QStringLiteral("板蓝根颗粒"));
+        QCOMPARE(pane.LbNotice->text(), QString());
+        // A double click takes the row clicked whatever the find text says.
+        pane.EdFindText->clear();
+        QTest::keyClicks(pane.EdFindText, typed);
+        const QPoint at(40, pane.SgYp->TitleHeight() + pane.SgYp->DataRowHeight() / 2);
+        if (pane.QryYp->RecordCount() > 0) {
+            QTest::mouseClick(pane.SgYp->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(pane.SgYp->viewport(), Qt::LeftButton, {}, at);
+            QCOMPARE(taken.count(), 2);
+        }
+        QCOMPARE(fx.errors, QStringList());
     }
 
     // Told that the catalogue changed (the catalogue window closed), the pane

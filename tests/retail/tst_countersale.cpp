@@ -15,6 +15,7 @@
 #include "QmFiles.h"
 #include "QmGuard.h"
 #include "QmHyXz.h"
+#include "QmKeyScript.h"
 #include "QmLog.h"
 #include "QmLineEd.h"
 #include "QmModalProbe.h"
@@ -311,8 +312,11 @@ struct Till
         QVERIFY(TabTo(w->EdFindText, true));
     }
     // 修改 (Alt+M): the quantity typed over in the line editor, Enter to the
-    // price, Enter to 修改(&S), Enter.
-    void quantityInEditor(const QString &quantity, const QString &shown) const
+    // price, Enter to 修改(&S), Enter. Answers whether the editor closed (a
+    // refused quantity keeps it open with the focus on 数量, and the probe
+    // closes it); proposed: the quantity it opened on, selected; typed: what
+    // 数量 shows once typed.
+    bool typeInEditor(const QString &quantity, QString *proposed, QString *typed) const
     {
         bool done = false;
         QObject scope;
@@ -321,16 +325,26 @@ struct Till
             QVERIFY(ed);
             QVERIFY(ActivateWindow(ed));
             QCOMPARE(Focused(), ed->Sl);
-            QCOMPARE(ed->Sl->selectedText(), shown);
+            *proposed = ed->Sl->selectedText();
             TypeIntoFocus(quantity);
+            if (typed)
+                *typed = ed->Sl->text();
             PressKey(Qt::Key_Return);
             PressKey(Qt::Key_Return);
             QCOMPARE(Focused(), ed->BtnOk);
             PressKey(Qt::Key_Return);
             done = !ed->isVisible();
+            if (!done)
+                QCOMPARE(Focused(), ed->Sl);
         });
         PressAlt(Qt::Key_M);
-        QVERIFY(done);
+        return done;
+    }
+    void quantityInEditor(const QString &quantity, const QString &shown) const
+    {
+        QString proposed;
+        QVERIFY(typeInEditor(quantity, &proposed, nullptr));
+        QCOMPARE(proposed, shown);
         backInTheWindow();
         QVERIFY(TabTo(w->EdFindText, true));
     }
@@ -372,6 +386,31 @@ struct Till
         backInTheWindow();
         return change;
     }
+};
+
+// The program's real boxes, each one recorded: a box up takes the keys typed
+// while it is there, as on a desktop.
+struct RealBoxes : QmMessageService
+{
+    RealBoxes()
+        : previous(SetMessageService(nullptr))
+        , real(MessageService())
+    {
+        SetMessageService(this);
+    }
+    ~RealBoxes() override { SetMessageService(previous); }
+    int show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
+             int defaultButton) override
+    {
+        texts << text;
+        return real->show(kind, caption, text, buttons, defaultButton);
+    }
+    void beep() override { ++beeps; }
+
+    QmMessageService *previous;
+    QmMessageService *real;
+    QStringList texts;
+    int beeps = 0;
 };
 
 // Money in ten-thousandths, as the tables keep it.
@@ -491,23 +530,24 @@ private Q_SLOTS:
         QCOMPARE(storedLines().size(), 3);
     }
 
+    // A batch already among the lines is refused with a notice under the
+    // find box and a beep, never a box: the next scan must reach the find box.
     void sameBatchTwice_data()
     {
         QTest::addColumn<bool>("qmYc");
         QTest::addColumn<QString>("secondBatch");
         QTest::addColumn<int>("lines");
-        QTest::addColumn<QStringList>("warnings");
-        const QStringList refused{QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！")};
-        QTest::newRow("same batch refused") << false << "B240301" << 2 << refused;
-        QTest::newRow("other batch accepted") << false << "B240415" << 3 << QStringList();
-        QTest::newRow("VnQmYc on accepts") << true << "B240301" << 3 << QStringList();
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("same batch refused") << false << "B240301" << 2 << SameBatchRefusal;
+        QTest::newRow("other batch accepted") << false << "B240415" << 3 << QString();
+        QTest::newRow("VnQmYc on accepts") << true << "B240301" << 3 << QString();
     }
     void sameBatchTwice()
     {
         QFETCH(bool, qmYc);
         QFETCH(QString, secondBatch);
         QFETCH(int, lines);
-        QFETCH(QStringList, warnings);
+        QFETCH(QString, notice);
         Fixture f;
         VnYczero = false;
         VnQmYc = qmYc;
@@ -517,9 +557,18 @@ private Q_SLOTS:
         QVERIFY(addBatch(w.w, "板蓝根颗粒"));
         QVERIFY(addBatch(w.w, "阿莫西林胶囊", secondBatch));
         QCOMPARE(storedLines().size(), lines);
-        QCOMPARE(messages.texts(), warnings);
-        if (!warnings.isEmpty())   // the grid shows the line already there
+        QCOMPARE(messages.texts(), QStringList());
+        QCOMPARE(w->Pane->LbNotice->text(), notice);
+        QCOMPARE(messages.beeps, notice.isEmpty() ? 0 : 1);
+        QCOMPARE(Focused(), w->EdFindText);
+        QCOMPARE(w->EdFindText->selectedText(), w->EdFindText->text());
+        if (!notice.isEmpty()) {
+            // The grid shows the line already there; the next batch added clears the notice.
             QCOMPARE(w->QryCgrkMx->FieldByName("Fspmc")->AsString(), QStringLiteral("阿莫西林胶囊"));
+            QVERIFY(addBatch(w.w, "维生素C片"));
+            QCOMPARE(w->Pane->LbNotice->text(), QString());
+            QCOMPARE(storedLines().size(), lines + 1);
+        }
     }
 
     // A batch number that reads like SQL is only ever a value.
@@ -531,7 +580,7 @@ private Q_SLOTS:
         QVERIFY(addBatch(w.w, "感冒灵颗粒"));
         QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
         QVERIFY(addBatch(w.w, "感冒灵颗粒"));
-        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(w->Pane->LbNotice->text(), SameBatchRefusal);
         QCOMPARE(storedLines().size(), 2);
         w->QryCgrkMx->First();
         w->Actdel->trigger();
@@ -611,7 +660,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cost");
         QTest::newRow("walk-in quantity") << 0 << "SL" << "2" << "医用棉签 2 0.333 0.666 0.333 0.666" << "0.4";
         QTest::newRow("member quantity") << 1 << "SL" << "2" << "医用棉签 2 0.333 0.666 0.3164 0.6327" << "0.4";
-        QTest::newRow("member price") << 1 << "Lsj" << "0.55555" << "医用棉签 1 0.5556 0.5556 0.5278 0.5278" << "0.2";
+        QTest::newRow("member price") << 1 << "Lsj" << "0.556" << "医用棉签 1 0.556 0.556 0.5282 0.5282" << "0.2";
+        // The price takes three decimals, as in the line editor: the fourth and fifth are dropped.
+        QTest::newRow("member price, five decimals typed") << 1 << "Lsj" << "0.55555"
+                                                           << "医用棉签 1 0.555 0.555 0.5272 0.5272" << "0.2";
+        // A scan that lands in the price cell cannot make a 13-digit price:
+        // the cell takes the editor's eight characters.
+        QTest::newRow("13 digits typed into the price") << 0 << "Lsj" << "6920000120041"
+                                                        << "医用棉签 1 69200001 69200001 69200001 69200001" << "0.2";
+        QTest::newRow("quantity with one decimal") << 0 << "SL" << "2.5" << "医用棉签 2.5 0.333 0.8325 0.333 0.8325"
+                                                   << "0.5";
+        QTest::newRow("quantity, digits past one decimal dropped")
+            << 0 << "SL" << "0.1234567" << "医用棉签 0.1 0.333 0.0333 0.333 0.0333" << "0.02";
         // 3 × 0.33335 = 1.00005: four decimals, halves to even.
         QTest::newRow("halves to even") << 0 << "SL" << "3" << "医用棉签 3 0.3334 1.0002 0.3334 1.0002" << "0.6";
     }
@@ -741,23 +801,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("pasted");   // over the typed text with Ctrl+A, Ctrl+V
         QTest::addColumn<QString>("way");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("message");  // empty: nothing refused
+        const QString notAQuantity = NumberInputRefusal(QStringLiteral("数量"), LineQuantityRule(BillKind(
+                                                                                    QmBillKindId::YpLsCk).lineEditor));
         for (const char *way : {"Enter", "click into the find box"}) {
-            QTest::addRow("0, %s", way) << "0" << QString() << way << true;
-            QTest::addRow("emptied, %s", way) << "" << QString() << way << true;
-            QTest::addRow("letters, %s", way) << "1e" << QString() << way << true;
+            QTest::addRow("0, %s", way) << "0" << QString() << way << SaleQuantityRefused;
+            QTest::addRow("emptied, %s", way) << "" << QString() << way << SaleQuantityRefused;
+            // The digits past the one decimal the line editor takes are dropped: 0.0 is left.
+            QTest::addRow("0.00001, %s", way) << "0.00001" << QString() << way << SaleQuantityRefused;
         }
-        QTest::newRow("a minus alone") << "-" << QString() << "Enter" << true;
-        QTest::newRow("0.0") << "0.0" << QString() << "Enter" << true;
-        QTest::newRow("letters pasted") << "5" << "三盒" << "Enter" << true;
-        QTest::newRow("letters typed are dropped") << "abc" << QString() << "Enter" << false;
+        QTest::newRow("a minus alone") << "-" << QString() << "Enter" << SaleQuantityRefused;
+        QTest::newRow("0.0") << "0.0" << QString() << "Enter" << SaleQuantityRefused;
+        QTest::newRow("letters pasted") << "5" << "三盒" << "Enter" << notAQuantity;
+        QTest::newRow("0.00001 pasted") << "5" << "0.00001" << "Enter" << notAQuantity;
+        QTest::newRow("a 13-digit code pasted") << "5" << "6920000120041" << "Enter" << notAQuantity;
+        QTest::newRow("letters typed are dropped") << "abc" << QString() << "Enter" << QString();
+        QTest::newRow("an exponent typed is dropped") << "1e" << QString() << "Enter" << QString();
     }
     void quantityCellRefuses()
     {
         QFETCH(QString, typed);
         QFETCH(QString, pasted);
         QFETCH(QString, way);
-        QFETCH(bool, refused);
+        QFETCH(QString, message);
         Fixture f;
         QmScriptedMessages messages;
         OpenSale w;
@@ -773,7 +839,7 @@ private Q_SLOTS:
             enterInLines(w.w);
         else
             QTest::mouseClick(w->EdFindText, Qt::LeftButton);
-        QCOMPARE(messages.texts(QmMsgKind::Warning), refused ? QStringList{SaleQuantityRefused} : QStringList());
+        QCOMPARE(messages.texts(QmMsgKind::Warning), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(!w->SgCgrkMx->EditMode());
         QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
         QCOMPARE(w->QryCgrkMx->FieldByName("SL")->AsString(), QStringLiteral("1"));
@@ -782,6 +848,59 @@ private Q_SLOTS:
         PaymentAnswer answer(SaveNoPrint);
         w->Actsave->trigger();
         QCOMPARE(row("SELECT SlSum, LseSum FROM T2_YpLsCk"), (QVariantList{1.0, 16.9}));
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    // A quantity typed in the 数量 cell or in the line editor is the quantity
+    // shown, stored, multiplied and taken off stock: the editor's one
+    // decimal, to the program's four; one that comes to 0 is refused.
+    void typedQuantityIsStoredAsShown_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("tenths");   // the quantity stored, in tenths
+        for (const char *way : {"cell", "editor"}) {
+            QTest::addRow("%s, 0.1234567", way) << way << "0.1234567" << "0.1" << 1;
+            QTest::addRow("%s, 0.00001", way) << way << "0.00001" << "0.0" << 10;
+            QTest::addRow("%s, 2.55", way) << way << "2.55" << "2.5" << 25;
+        }
+    }
+    void typedQuantityIsStoredAsShown()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, tenths);
+        Fixture f;
+        QmScriptedMessages messages;
+        OpenSale w;
+        QVERIFY(addBatch(w.w, "板蓝根颗粒"));   // 16.9, cost 11.6, stock 45
+        QVERIFY(ActivateWindow(w.w));
+        const bool refused = tenths == 10;
+        if (way == "cell") {
+            typeOverCell(w.w, "SL", typed);
+            QCOMPARE(w->SgCgrkMx->Editor()->text(), shown);
+            enterInLines(w.w);
+            QCOMPARE(messages.texts(), refused ? QStringList{SaleQuantityRefused} : QStringList());
+        } else {
+            QString proposed, inEditor;
+            QCOMPARE(!Till{w.w}.typeInEditor(typed, &proposed, &inEditor), refused);
+            QCOMPARE(proposed, QStringLiteral("1"));
+            QCOMPARE(inEditor, shown);
+            QVERIFY(messages.texts().isEmpty());
+        }
+        const double quantity = tenths / 10.0;
+        const qint64 amount = tenths * tenThousandths("16.9") / 10;
+        QCOMPARE(row("SELECT SL, Lse, Gje FROM T2_YpLsCkMx WHERE DjID=?", {billNo()}),
+                 (QVariantList{quantity, money(amount), money(tenths * tenThousandths("11.6") / 10)}));
+        QCOMPARE(w->QryCgrkMx->FieldByName("SL")->AsFloat(), quantity);
+        PaymentAnswer answer(SaveNoPrint);
+        w->Actsave->trigger();
+        QVERIFY(answer.shown);
+        QCOMPARE(row("SELECT SlSum, LseSum FROM T2_YpLsCk WHERE DjID=?", {billNo()}),
+                 (QVariantList{quantity, money(oneDecimal(amount))}));
+        QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE PH='K2311'"), (QVariantList{45 - quantity, quantity}));
         QVERIFY(f.errors.isEmpty());
     }
 
@@ -829,7 +948,7 @@ private Q_SLOTS:
             QCOMPARE(messages.texts(), QStringList{QStringLiteral("你要放弃当前单据吗？")});
         } else if (way == "enter") {
             QTest::keyClick(w->EdFindText, Qt::Key_Return);   // the same batch is refused, so a new code
-            QCOMPARE(messages.texts().size(), 1);
+            QCOMPARE(w->Pane->LbNotice->text(), SameBatchRefusal);
             QVERIFY(ActivateWindow(win));
             QCOMPARE(QApplication::focusWidget(), w->EdFindText);
             QCOMPARE(w->EdFindText->selectedText(), QStringLiteral("3"));
@@ -1838,7 +1957,6 @@ private Q_SLOTS:
         };
         QMap<QString, int> soldOf;          // batch -> quantity sold
         QMap<QString, qint64> creditOf;     // member -> amount credited
-        QStringList warnings;
         for (int i = 0; i < 30; ++i) {
             const QString bill = billNo(i + 1);
             QCOMPARE(w->EdbillNo->text(), bill);
@@ -1866,8 +1984,7 @@ private Q_SLOTS:
                 // The first batch scanned again: refused, its line shown, and
                 // its quantity typed in the cell instead.
                 till.scan(QString::number(lines[0].batch.id));
-                warnings << QStringLiteral("不可重复添加相同编号、相同批号的药品,请修改这种商品的数量！");
-                QCOMPARE(messages.texts(), warnings);
+                QCOMPARE(w->Pane->LbNotice->text(), SameBatchRefusal);
                 lines[0].quantity = 4;
                 till.quantityInCell("4");
             }
@@ -1928,7 +2045,168 @@ private Q_SLOTS:
         for (const Batch &b : batches)
             QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE PH=?", {QString::fromUtf8(b.ph)}),
                      (QVariantList{1000.0 - soldOf[QString::fromUtf8(b.ph)], double(soldOf[QString::fromUtf8(b.ph)])}));
-        QCOMPARE(messages.texts(), warnings);
+        QCOMPARE(messages.texts(), QStringList());
+        QVERIFY(f.errors.isEmpty());
+    }
+
+    // Thirty sales at a scanner's speed: 13-digit codes into the find box
+    // (field 商品内码) and Enter, each key sent to the focused widget with no
+    // wait, the next scan right after the last; between them a batch scanned
+    // twice and then another (A, A, B), an unknown code or one of a product
+    // without stock followed by two valid ones, and a quantity typed in a
+    // line (its 数量 cell clicked, the quantity and Enter) followed by a scan.
+    // No box ever takes a scan's keys: every stored line, amount, bill and
+    // stock change is what the scans and the typed quantities make.
+    void scannerSpeedSales()
+    {
+        Fixture f;
+        RealBoxes boxes;
+        QmExec("UPDATE T3_Spk SET Kcsl=1000 WHERE Kcsl>0");
+        OpenSale w;
+        QVERIFY(ActivateWindow(w.w));
+        // The pharmacy finds by 商品内码, the code its scanner reads.
+        QCOMPARE(Focused(), w->EdFindText);
+        PressKey(Qt::Key_Backtab);
+        QCOMPARE(Focused(), w->CbField);
+        PressKey(Qt::Key_End);
+        QCOMPARE(w->CbField->currentText(), QStringLiteral("商品内码"));
+        PressKey(Qt::Key_Tab);
+        QCOMPARE(Focused(), w->EdFindText);
+
+        struct Batch
+        {
+            const char *name;
+            const char *ph;
+            const char *code;
+            const char *price;
+            const char *cost;
+        };
+        const QList<Batch> batches{{"阿莫西林胶囊", "B240301", "6901234500011", "12.8", "8.5"},
+                                   {"板蓝根颗粒", "K2311", "6901234500035", "16.9", "11.6"},
+                                   {"维生素C片", "V2402", "6901234500042", "3.5", "2.1"},
+                                   {"感冒灵颗粒", "x') or ('1'='1", "6901234500059", "14.5", "9.8"},
+                                   {"医用棉签", "M2401", "6901234500066", "0.333", "0.2"}};
+        const QString unknownCode = QStringLiteral("6999999999999");
+        const QString noStockCode = QStringLiteral("6901234500028");   // 复方甘草片, stock -1
+        const QString unknownNotice = QStringLiteral("没有找到商品内码为“6999999999999”的商品");
+        const QString noStockNotice = QStringLiteral("商品“复方甘草片”没有库存");
+        struct Line
+        {
+            Batch batch;
+            int tenths = 10;   // the quantity in tenths
+        };
+        QList<QList<Line>> sales;
+        QStringList expectedNotices, notices;
+        QmKeyScript keys(w.w);
+        const auto lookAtTheNotice = [&](const QString &expected) {
+            expectedNotices << expected;
+            keys.then([&] { notices << w->Pane->LbNotice->text(); });
+        };
+        const auto quantityInTheLine = [&](const QString &typed) {
+            keys.then([&] { clickCell(w.w, "SL"); });
+            keys.type(typed);
+            keys.key(Qt::Key_Return);
+        };
+        for (int i = 0; i < 30; ++i) {
+            const Batch a = batches[i % 5], b = batches[(i + 1) % 5], c = batches[(i + 2) % 5];
+            QList<Line> lines;
+            switch (i % 5) {
+            case 0:   // plain scans
+                for (const Batch &x : {a, b, c}) {
+                    keys.scan(x.code);
+                    lines << Line{x};
+                }
+                break;
+            case 1:   // A, A, B: the second A refused in the window, B added
+                keys.scan(a.code);
+                keys.scan(a.code);
+                lookAtTheNotice(SameBatchRefusal);
+                keys.scan(b.code);
+                lookAtTheNotice(QString());
+                lines << Line{a} << Line{b};
+                break;
+            case 2:   // an unknown code (or a product without stock), then two valid ones
+                keys.scan(i % 10 == 7 ? noStockCode : unknownCode);
+                lookAtTheNotice(i % 10 == 7 ? noStockNotice : unknownNotice);
+                keys.scan(a.code);
+                lookAtTheNotice(QString());
+                keys.scan(b.code);
+                lines << Line{a} << Line{b};
+                break;
+            case 3:   // a quantity typed in the line, then a scan
+                keys.scan(a.code);
+                quantityInTheLine(QString::number(2 + i % 3));
+                keys.scan(b.code);
+                lines << Line{a, 10 * (2 + i % 3)} << Line{b};
+                break;
+            default:   // the second line's quantity with a decimal, then a scan
+                keys.scan(a.code);
+                keys.scan(b.code);
+                quantityInTheLine(QStringLiteral("1.5"));
+                keys.scan(c.code);
+                lines << Line{a} << Line{b, 15} << Line{c};
+                break;
+            }
+            sales << lines;
+            // 保存 clicked; the amount due taken as cash with Enter; Tab to
+            // 保存不打印 and Enter; back in the till once the next sale is up.
+            keys.act([&] { QTest::mouseClick(w->BtnSave, Qt::LeftButton); });
+            keys.waitFor([] { return qobject_cast<TFrmQmSaveXs *>(QApplication::activeModalWidget()); });
+            keys.then([] { QVERIFY(ActivateWindow(QApplication::activeModalWidget())); });
+            keys.key(Qt::Key_Return);
+            keys.then([] {
+                auto *p = qobject_cast<TFrmQmSaveXs *>(QApplication::activeModalWidget());
+                QVERIFY(p);
+                for (int t = 0; t < 10 && p->focusWidget() != p->B1; ++t)
+                    QTest::keyClick(p->focusWidget(), Qt::Key_Tab);
+                QCOMPARE(p->focusWidget(), p->B1);
+            });
+            keys.key(Qt::Key_Return);
+            const QString next = billNo(i + 2);
+            keys.waitFor([&, next] { return !QApplication::activeModalWidget() && w->EdbillNo->text() == next; });
+            keys.then([&] { QVERIFY(ActivateWindow(w.w)); });
+        }
+        QVERIFY(keys.run(60000));
+        QCOMPARE(keys.leftOpen, QStringList());
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(notices, expectedNotices);
+        QCOMPARE(boxes.beeps, int(expectedNotices.size() - expectedNotices.count(QString())));   // one a notice
+
+        QMap<QString, int> soldTenths;
+        for (int i = 0; i < sales.size(); ++i) {
+            const QString bill = billNo(i + 1);
+            qint64 retail = 0, tenths = 0;
+            QSqlQuery q = QmExec("SELECT Fspmc, PH, SL, Lsj, Lse, Yhj, Yhe, Gjj, Gje FROM T2_YpLsCkMx WHERE DjID=? "
+                                 "ORDER BY xh",
+                                 {bill});
+            for (const Line &l : sales[i]) {
+                QVERIFY2(q.next(), qPrintable(bill));
+                const qint64 price = tenThousandths(l.batch.price);
+                const qint64 cost = tenThousandths(l.batch.cost);
+                const qint64 amount = l.tenths * price / 10;
+                const QVariantList expected{QString::fromUtf8(l.batch.name), QString::fromUtf8(l.batch.ph),
+                                            l.tenths / 10.0, money(price), money(amount), money(price),
+                                            money(amount), money(cost), money(l.tenths * cost / 10)};
+                QVariantList stored;
+                for (int c = 0; c < 9; ++c)
+                    stored << (c < 2 ? QVariant(q.value(c).toString()) : QVariant(q.value(c).toDouble()));
+                QCOMPARE(stored, expected);
+                retail += amount;
+                tenths += l.tenths;
+                soldTenths[QString::fromUtf8(l.batch.ph)] += l.tenths;
+            }
+            QVERIFY2(!q.next(), qPrintable(bill));
+            QCOMPARE(row("SELECT PenNum, SlSum, LseSum, GjeSum, KhXz FROM T2_YpLsCk WHERE DjID=?", {bill}),
+                     (QVariantList{int(sales[i].size()), tenths / 10.0, money(oneDecimal(retail)),
+                                   money(oneDecimal(retail)), CustomerWalkIn}));
+        }
+        QCOMPARE(count("SELECT count(*) FROM T2_YpLsCk"), 30);
+        for (const Batch &b : batches) {
+            const double sold = soldTenths[QString::fromUtf8(b.ph)] / 10.0;
+            QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE PH=?", {QString::fromUtf8(b.ph)}),
+                     (QVariantList{1000.0 - sold, sold}));
+        }
+        QCOMPARE(row("SELECT Kcsl, Cksl FROM T3_Spk WHERE PH='G2405'"), (QVariantList{-1.0, 0.0}));
         QVERIFY(f.errors.isEmpty());
     }
 
@@ -2155,6 +2433,19 @@ private Q_SLOTS:
             QVERIFY(addBatch(w.w, name));
         typeIntoLine(w.w, "SL", "10", 5);
         SaveShot(w.w, "countersale");
+        // A code the pane does not know, told under the find box (field 商品内码).
+        QVERIFY(ActivateWindow(w.w));
+        QTest::mouseClick(w->EdFindText, Qt::LeftButton);
+        QVERIFY(TabTo(w->CbField, true));
+        PressKey(Qt::Key_End);
+        QVERIFY(TabTo(w->EdFindText));
+        QTest::keyClicks(w->EdFindText, "6999999999999");
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        QVERIFY(!w->Pane->LbNotice->text().isEmpty());
+        SaveShot(w.w, "countersale_notice");
+        QTest::keyClicks(w->EdFindText, "6901234500028");   // 复方甘草片: no stock
+        QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        SaveShot(w.w, "countersale_nostock");
 
         SaleDueText = w->zcb->text();
         OnNextModal([](QDialog *d) {

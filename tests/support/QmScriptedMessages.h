@@ -40,6 +40,9 @@ public:
 
     int show(QmMsgKind kind, const QString &caption, const QString &text, QmMsgButtons buttons,
              int defaultButton) override;
+    // Counted, not sounded.
+    void beep() override { ++beeps; }
+    int beeps = 0;
 
     QmScriptedMessages(const QmScriptedMessages &) = delete;
     QmScriptedMessages &operator=(const QmScriptedMessages &) = delete;
