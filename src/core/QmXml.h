@@ -15,6 +15,7 @@
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The deepest nesting read from an XML file. The program's own files are
 // three or four levels deep; a document far deeper is damaged, and the DOM's
@@ -41,6 +42,24 @@ public:
 // new path. Raises EQmError when it cannot be renamed; nothing is deleted.
 QString KeepDamagedFile(const QString &path);
 
+// How OpenOrRemakeXmlFile makes a damaged file again.
+struct QmXmlRemake
+{
+    // The program's own copy of the file: a damaged file is made again from
+    // it, whole. Empty: from Defxml, for the caller to fill.
+    QByteArray shipped;
+    // Why a well-formed file with its head still cannot serve (empty when it
+    // can); none: the head is enough.
+    std::function<QString(const QDomElement &head)> fault;
+};
+
+// What OpenOrRemakeXmlFile opened.
+enum class QmXmlOpened {
+    File,       // the file as it was
+    Template,   // a file just made from Defxml: its head is empty
+    Shipped,    // a damaged file made again from the shipped copy
+};
+
 class QmXmlFunc
 {
 public:
@@ -55,15 +74,20 @@ public:
     void OpenXmlFile();
     // OpenXmlFile for a file the program owns and can make again (Config.xml,
     // a layout): one that exists but cannot serve (not well-formed, nested too
-    // deep, without its head) is kept aside (KeepDamagedFile), logged with both
-    // names and made again from Defxml. True when the file was made. Defxml
-    // is checked before the damaged file is touched: EQmXmlTemplate leaves it
-    // where it is. A file that cannot be read at all raises as OpenXmlFile does.
-    bool OpenOrRemakeXmlFile();
+    // deep, without its head, or what remake.fault finds) is kept aside
+    // (KeepDamagedFile), logged with both names and made again: from the
+    // shipped copy when remake has one, else from Defxml. A missing file is
+    // made from Defxml. Defxml is checked before the damaged file is touched:
+    // EQmXmlTemplate leaves it where it is. A file that cannot be read, kept
+    // aside or written raises EQmError.
+    QmXmlOpened OpenOrRemakeXmlFile(const QmXmlRemake &remake = {});
     // An open document of the shape Defxml gives (a document element with an
     // empty head), in memory only, for when Defxml cannot serve; the current
     // file name is kept.
     void OpenBlankDocument();
+    // An open document read from bytes (a shipped copy), in memory only; the
+    // current file name is kept. EQmError when they cannot serve.
+    void OpenDocumentBytes(const QByteArray &bytes);
     // Loads the current file again without the template copy (it must exist).
     void ReopenXmlFile();
     // Current node := element child `index` of the document element (0 = head).
@@ -97,6 +121,7 @@ public:
 private:
     void useDefaultName();
     QByteArray readFile() const;
+    void writeFile(const QByteArray &bytes) const;
     // Why the bytes cannot serve as the current document (empty: loaded).
     QString loadBytes(const QByteArray &bytes, bool needHead);
     void load();
