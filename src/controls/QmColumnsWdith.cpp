@@ -188,13 +188,10 @@ void TQmColumnsWdith::OpenGridLayout(TKipGrid *Grid, const QString &FileName)
         const QByteArray shipped = ShippedLayout(FileName);
         const bool there = QFileInfo::exists(m_path);
         QmXmlOpened opened = QmXmlOpened::File;
-        try {
-            opened = m_xml.OpenOrRemakeXmlFile({shipped, countFault});
-        } catch (const EQmBase &e) {
-            // Defxml cannot serve, or the folder or the disk refuses the file
-            // (read-only, full, unreadable): the window still opens, with the
-            // layout it would have had, kept for this opening only.
-            keepInMemory(QStringLiteral("读取配置文件失败"), e.message());
+        const auto fromMemory = [&](const QString &why) {
+            // The window still opens, with the layout it would have had, kept
+            // for this opening only.
+            keepInMemory(QStringLiteral("读取配置文件失败"), why);
             if (there && !shipped.isEmpty()) {
                 m_xml.OpenDocumentBytes(shipped);
                 opened = QmXmlOpened::Shipped;
@@ -202,6 +199,14 @@ void TQmColumnsWdith::OpenGridLayout(TKipGrid *Grid, const QString &FileName)
                 m_xml.OpenBlankDocument();
                 opened = QmXmlOpened::Template;
             }
+        };
+        try {
+            opened = m_xml.OpenOrRemakeXmlFile({shipped, countFault});
+        } catch (const EQmXmlTemplate &e) {
+            fromMemory(e.message());
+        } catch (const EQmXmlUnwritable &e) {
+            // The folder or the disk refuses the file: read-only, full.
+            fromMemory(e.message());
         }
         if (opened == QmXmlOpened::Template)
             fillNewLayout(Grid);
@@ -245,9 +250,7 @@ QString TQmColumnsWdith::LoadGridLayout(TKipGrid *Grid)
             try {
                 m_xml.SaveXmlFile();
                 m_xml.ReopenXmlFile();
-            } catch (const EQmBase &e) {
-                if (!m_xml.IsOpen())
-                    throw;   // nothing was read to go on with
+            } catch (const EQmXmlUnwritable &e) {
                 // The folder or the disk refuses the file: what was read or
                 // made stays in memory for this opening.
                 keepInMemory(QStringLiteral("保存配置文件失败"), e.message());

@@ -160,7 +160,7 @@ QString KeepDamagedFile(const QString &path)
         aside = base + u'-' + QString::number(n);
     QFile file(path);
     if (!file.rename(aside))
-        throw EQmError(QStringLiteral("无法把损坏的文件 %1 另存为 %2：%3").arg(path, aside, file.errorString()));
+        throw EQmXmlUnwritable(QStringLiteral("无法把损坏的文件 %1 另存为 %2：%3").arg(path, aside, file.errorString()));
     return aside;
 }
 
@@ -208,7 +208,7 @@ void QmXmlFunc::EnsureXmlFile()
         return;
     CheckTemplate();
     if (!QFile::copy(TemplateFile(), m_fileName))
-        throw EQmError(QStringLiteral("无法由模板创建文件 %1").arg(m_fileName));
+        throw EQmXmlUnwritable(QStringLiteral("无法由模板创建文件 %1").arg(m_fileName));
     QFile::setPermissions(m_fileName, QFile::permissions(m_fileName) | QFileDevice::WriteOwner);
 }
 
@@ -282,7 +282,7 @@ void QmXmlFunc::writeFile(const QByteArray &bytes) const
 {
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EQmError(QStringLiteral("无法保存XML文件 %1：%2").arg(m_fileName, file.errorString()));
+        throw EQmXmlUnwritable(QStringLiteral("无法保存XML文件 %1：%2").arg(m_fileName, file.errorString()));
 }
 
 QString QmXmlFunc::loadBytes(const QByteArray &bytes, bool needHead)

@@ -37,9 +37,18 @@ public:
     using EQmError::EQmError;
 };
 
+// The folder or the disk refuses a file the program makes or writes (a full
+// disk, a read-only folder): what was read can still serve from memory.
+class EQmXmlUnwritable : public EQmError
+{
+public:
+    using EQmError::EQmError;
+};
+
 // Keeps a damaged file aside: renames it to path + ".bad-" + the time
 // (yyyyMMdd-HHmmss, a number added when that name is taken) and answers the
-// new path. Raises EQmError when it cannot be renamed; nothing is deleted.
+// new path. Raises EQmXmlUnwritable when it cannot be renamed; nothing is
+// deleted.
 QString KeepDamagedFile(const QString &path);
 
 // How OpenOrRemakeXmlFile makes a damaged file again.
@@ -68,7 +77,8 @@ public:
 
     void SetXmlFile(const QString &fileName);
     // Sets the default file when none is set; a missing file becomes a byte copy
-    // of the program folder's Defxml (EQmXmlTemplate when Defxml cannot serve).
+    // of the program folder's Defxml (EQmXmlTemplate when Defxml cannot serve,
+    // EQmXmlUnwritable when the copy cannot be made).
     void EnsureXmlFile();
     // Drops the open document unsaved, ensures the file and loads it.
     void OpenXmlFile();
@@ -78,8 +88,8 @@ public:
     // (KeepDamagedFile), logged with both names and made again: from the
     // shipped copy when remake has one, else from Defxml. A missing file is
     // made from Defxml. Defxml is checked before the damaged file is touched:
-    // EQmXmlTemplate leaves it where it is. A file that cannot be read, kept
-    // aside or written raises EQmError.
+    // EQmXmlTemplate leaves it where it is. A file that cannot be kept aside
+    // or written raises EQmXmlUnwritable, one that cannot be read EQmError.
     QmXmlOpened OpenOrRemakeXmlFile(const QmXmlRemake &remake = {});
     // An open document of the shape Defxml gives (a document element with an
     // empty head), in memory only, for when Defxml cannot serve; the current
@@ -96,8 +106,8 @@ public:
     void SelectItemNode(int index);
     // Appends an element `tag` to the head and makes it the current node.
     void AddItemNode(const QString &tag);
-    // Writes the document indented in UTF-8 and drops it; a failed write keeps
-    // it open. Attributes come in a fixed order (the order the file had them,
+    // Writes the document indented in UTF-8 and drops it; a failed write
+    // (EQmXmlUnwritable) keeps it open. Attributes come in a fixed order (the order the file had them,
     // then new ones in the order they were set), so a document saved
     // unchanged gives the same bytes every time.
     void SaveXmlFile();
