@@ -134,7 +134,7 @@ private:
     QStringList m_fieldNames;
     QStringList m_captions;
     int m_frontIndex = -1;
-    bool m_inMemory = false;   // Defxml could not serve: nothing is written
+    bool m_inMemory = false;   // the file could not be made or written: nothing is written
 };
 
 // The layout the program ships for a grid's file (FileName as in Qmxml),

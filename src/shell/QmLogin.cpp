@@ -130,7 +130,6 @@ void TFrmQmLogin::Button1Click()
 {
     // The hash takes a moment: the hint is painted before it is checked.
     showHint(QStringLiteral("验证密码..."));
-    m_loggedIn = false;
     if (CBUser->currentIndex() < 0) {
         CBUser->setFocus();
         return;
@@ -155,7 +154,6 @@ void TFrmQmLogin::Button1Click()
         reject();
         return;
     }
-    m_loggedIn = true;
     if (!unrecorded.isEmpty())
         ShowWarning(unrecorded);
     accept();

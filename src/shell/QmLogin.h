@@ -43,7 +43,6 @@ protected:
 
 private:
     void showHint(const QString &text);
-    bool m_loggedIn = false;
 };
 
 // How the start-up's login ended.
