@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QWidget>
@@ -75,6 +77,21 @@ int elementCount(const QDomElement &parent)
     return n;
 }
 
+// Why a readable layout cannot serve: a count that is no whole number, or
+// claims more items than the head holds, fails every opening at the same
+// item and keeps the widths from ever being saved again.
+QString countFault(const QDomElement &head)
+{
+    const QString text = head.attribute(QStringLiteral("count"));
+    const std::optional<int> count = TextToInt(text.trimmed());
+    if (!head.hasAttribute(QStringLiteral("count")) || !count || *count < 0)
+        return QStringLiteral("表头的 count 不是有效的项数：'%1'").arg(text);
+    const int items = elementCount(head);
+    if (*count > items)
+        return QStringLiteral("表头的 count=\"%1\" 超过实际的 %2 个 item").arg(*count).arg(items);
+    return {};
+}
+
 const QString &entry(const QStringList &list, int index)
 {
     if (index < 0 || index >= list.size())
@@ -110,6 +127,12 @@ TQmColumnsWdith::TQmColumnsWdith(const TQmLayoutKind &kind)
 {
 }
 
+QByteArray ShippedLayout(const QString &FileName)
+{
+    QFile file(QStringLiteral(":/QmLayouts/") + FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 template <typename F>
 void TQmColumnsWdith::run(const TQmLayoutPolicy &policy, const char *operation, F &&body)
 {
@@ -131,6 +154,9 @@ void TQmColumnsWdith::run(const TQmLayoutPolicy &policy, const char *operation, 
     } catch (const std::exception &e) {
         why = QString::fromUtf8(e.what());
     }
+    // The line names the file, so that the one at fault can be found.
+    if (!m_path.isEmpty() && !why.contains(m_path))
+        why += QStringLiteral("（表格布局 %1）").arg(m_path);
     if (policy.action == P::Log)
         LogError(QString::fromUtf8(policy.text), ErrSepComma, why);
     else if (policy.action == P::Info)
@@ -157,38 +183,63 @@ void TQmColumnsWdith::OpenGridLayout(TKipGrid *Grid, const QString &FileName)
 
         m_xml.SetXmlFile(m_path);
         m_inMemory = false;
-        bool made = false;
+        // A damaged file is made again as the program ships it, widths and
+        // options included; Defxml's new layout is for a grid that ships none.
+        const QByteArray shipped = ShippedLayout(FileName);
+        const bool there = QFileInfo::exists(m_path);
+        QmXmlOpened opened = QmXmlOpened::File;
+        const auto fromMemory = [&](const QString &why) {
+            // The window still opens, with the layout it would have had, kept
+            // for this opening only.
+            keepInMemory(QStringLiteral("读取配置文件失败"), why);
+            if (there && !shipped.isEmpty()) {
+                m_xml.OpenDocumentBytes(shipped);
+                opened = QmXmlOpened::Shipped;
+            } else {
+                m_xml.OpenBlankDocument();
+                opened = QmXmlOpened::Template;
+            }
+        };
         try {
-            made = m_xml.OpenOrRemakeXmlFile();
+            opened = m_xml.OpenOrRemakeXmlFile({shipped, countFault});
         } catch (const EQmXmlTemplate &e) {
-            // The window still opens: its layout lives for this opening only.
-            LogError(QStringLiteral("读取配置文件失败"), ErrSepComma,
-                     e.message() + QStringLiteral("；表格布局 %1 本次不保存").arg(m_path));
-            m_xml.OpenBlankDocument();
-            m_inMemory = true;
-            made = true;
+            fromMemory(e.message());
+        } catch (const EQmXmlUnwritable &e) {
+            // The folder or the disk refuses the file: read-only, full.
+            fromMemory(e.message());
         }
-        if (!made)
-            return;
-
-        m_xml.SelectXmlNode(0);
-        m_xml.SetNodeAttr(QStringLiteral("count"), QString::number(count));
-        m_xml.SetNodeAttr(QStringLiteral("mode"), QStringLiteral("1"));
-        if (m_kind->viewOptions) {
-            m_xml.SetNodeAttr(QStringLiteral("modeshow"), QStringLiteral("1"));
-            m_xml.SetNodeAttr(QStringLiteral("filter"), QStringLiteral("0"));
-            m_xml.SetNodeAttr(QStringLiteral("filterField"), QStringLiteral("0"));
-            m_xml.SetNodeAttr(QStringLiteral("windowmode"), QStringLiteral("0"));
-        }
-        for (int i = 0; i < count; ++i) {
-            const TKipColumn *c = columns->Items(i);
-            m_xml.AddItemNode(ItemTag);
-            m_xml.SetNodeAttr(QStringLiteral("findex"), QString::number(i));
-            m_xml.SetNodeAttr(QStringLiteral("fieldeng"), c->FieldName());
-            m_xml.SetNodeAttr(QStringLiteral("fieldchina"), c->Caption());
-            m_xml.SetNodeAttr(QStringLiteral("width"), QStringLiteral("66"));
-        }
+        if (opened == QmXmlOpened::Template)
+            fillNewLayout(Grid);
     });
+}
+
+void TQmColumnsWdith::keepInMemory(const QString &module, const QString &why)
+{
+    LogError(module, ErrSepComma, why + QStringLiteral("；表格布局 %1 本次不保存").arg(m_path));
+    m_inMemory = true;
+}
+
+void TQmColumnsWdith::fillNewLayout(TKipGrid *Grid)
+{
+    TKipColumns *columns = Grid->Columns();
+    const int count = columns->Count();
+    m_xml.SelectXmlNode(0);
+    m_xml.SetNodeAttr(QStringLiteral("count"), QString::number(count));
+    m_xml.SetNodeAttr(QStringLiteral("mode"), QStringLiteral("1"));
+    if (m_kind->viewOptions) {
+        m_xml.SetNodeAttr(QStringLiteral("modeshow"), QStringLiteral("1"));
+        m_xml.SetNodeAttr(QStringLiteral("filter"), QStringLiteral("0"));
+        m_xml.SetNodeAttr(QStringLiteral("filterField"), QStringLiteral("0"));
+        m_xml.SetNodeAttr(QStringLiteral("windowmode"), QStringLiteral("0"));
+    }
+    for (int i = 0; i < count; ++i) {
+        const TKipColumn *c = columns->Items(i);
+        m_xml.AddItemNode(ItemTag);
+        m_xml.SetNodeAttr(QStringLiteral("findex"), QString::number(i));
+        m_xml.SetNodeAttr(QStringLiteral("fieldeng"), c->FieldName());
+        m_xml.SetNodeAttr(QStringLiteral("fieldchina"), c->Caption());
+        m_xml.SetNodeAttr(QStringLiteral("width"), QStringLiteral("66"));
+    }
 }
 
 QString TQmColumnsWdith::LoadGridLayout(TKipGrid *Grid)
@@ -196,8 +247,14 @@ QString TQmColumnsWdith::LoadGridLayout(TKipGrid *Grid)
     QString mode = QStringLiteral("1");
     run(m_kind->load, "LoadGridLayout", [&] {
         if (!m_inMemory) {
-            m_xml.SaveXmlFile();
-            m_xml.ReopenXmlFile();
+            try {
+                m_xml.SaveXmlFile();
+                m_xml.ReopenXmlFile();
+            } catch (const EQmXmlUnwritable &e) {
+                // The folder or the disk refuses the file: what was read or
+                // made stays in memory for this opening.
+                keepInMemory(QStringLiteral("保存配置文件失败"), e.message());
+            }
         }
         m_xml.SelectXmlNode(0);
         const QDomElement head = m_xml.CurrentNode();

@@ -70,16 +70,21 @@ public:
     TQmColumnsWdith(const TQmColumnsWdith &) = delete;
     TQmColumnsWdith &operator=(const TQmColumnsWdith &) = delete;
 
-    // Opens Qmxml/FileName for Grid, making it from Defxml (count, mode "1",
-    // the kind's options, one item per column, width "66") when missing or
-    // damaged (the damaged file kept aside and logged). When Defxml cannot
-    // serve, the same new layout is held in memory for this opening and never
+    // Opens Qmxml/FileName for Grid. A missing file is made from Defxml
+    // (count, mode "1", the kind's options, one item per column, width "66").
+    // A damaged one (not well-formed, no head, a count that is no whole
+    // number or exceeds its items) is kept aside, logged, and made again
+    // from the program's shipped copy of that layout (ShippedLayout), or
+    // from Defxml when it ships none. When the file cannot be made or kept
+    // aside (Defxml cannot serve, a read-only folder, a full disk), the
+    // layout it would have had is held in memory for this opening and never
     // written, so the window still opens. Switches AutoExtend off on every
     // column. Nothing is written yet.
     void OpenGridLayout(TKipGrid *Grid, const QString &FileName);
     // Writes the open document, reads it back and applies the stored widths
     // to the columns by position; answers the `mode` option ("1" when absent
-    // or when the failure came before it was read).
+    // or when the failure came before it was read). A document the disk
+    // refuses stays in memory for this opening, as read.
     QString LoadGridLayout(TKipGrid *Grid);
     // A head attribute of the open document; "0" when absent. A document that
     // cannot be read raises whatever the kind.
@@ -117,6 +122,11 @@ private:
     template <typename F>
     void run(const TQmLayoutPolicy &policy, const char *operation, F &&body);
     void moveFrontColumnBack(TKipGrid *Grid);
+    // One log line why, and the layout stays in memory: nothing is written.
+    void keepInMemory(const QString &module, const QString &why);
+    // count, mode, the kind's options and an item of width 66 per column,
+    // into the open document's empty head.
+    void fillNewLayout(TKipGrid *Grid);
 
     const TQmLayoutKind *m_kind;
     QmXmlFunc m_xml;
@@ -124,8 +134,12 @@ private:
     QStringList m_fieldNames;
     QStringList m_captions;
     int m_frontIndex = -1;
-    bool m_inMemory = false;   // Defxml could not serve: nothing is written
+    bool m_inMemory = false;   // the file could not be made or written: nothing is written
 };
+
+// The layout the program ships for a grid's file (FileName as in Qmxml),
+// built into the program; empty when it ships none.
+QByteArray ShippedLayout(const QString &FileName);
 
 // The combo index a window starts its find box with: the stored filterField
 // when it names an entry of a combo of itemCount entries, 0 otherwise.

@@ -25,10 +25,16 @@ void WriteErrorLog(const QString &line)
     QFile file(folder + QStringLiteral("/QmError.log"));
     const QByteArray bytes = ToGbk(line) + "\r\n";
     // Opened and closed per line: two program copies interleave whole lines.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()
-        || !file.flush()) {
-        ShowWarning(QStringLiteral("写入日志错误"));
-    }
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(bytes) == bytes.size() && file.flush())
+        return;
+    // A log that cannot take one line (a full disk, a read-only folder) takes
+    // none after it: said once per run, not before every message the
+    // failures themselves bring.
+    static QString warnedFor;
+    if (warnedFor == file.fileName())
+        return;
+    warnedFor = file.fileName();
+    ShowWarning(QStringLiteral("写入日志错误"));
 }
 
 namespace {

@@ -12,8 +12,8 @@ inline const QString ErrSepPlain = QStringLiteral("  错误原因： ");
 // "YYYY.MM.DD HH:NN" and three blanks, from the program's clock.
 QString LogStamp();
 // Appends line (GBK, CRLF) to AppPath + "Log/QmError.log", creating the folder
-// and file when missing. A failure shows the warning "写入日志错误" and the
-// caller goes on as if the line had been written.
+// and file when missing. The first failure of a run shows the warning
+// "写入日志错误"; the caller goes on as if the line had been written.
 void WriteErrorLog(const QString &line);
 // WriteErrorLog(LogStamp() + "模块：" + module + separator + message). Called
 // while a database failure is being handled whose message is the program's

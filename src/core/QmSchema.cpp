@@ -139,19 +139,6 @@ const ShippedSchema &shipped()
     return schema;
 }
 
-// The fault a failure of SQLite's says the file has, if it says one.
-std::optional<QmDbFault> faultOf(const EDatabaseError &e)
-{
-    switch (e.code() & 0xff) {
-    case SQLITE_NOTADB:
-        return QmDbFault::NotDatabase;
-    case SQLITE_CORRUPT:
-        return QmDbFault::Damaged;
-    default:
-        return std::nullopt;
-    }
-}
-
 // Runs check; a failure that names a fault of the file is raised as that fault.
 template<typename Check>
 void asFault(const QString &file, Check check)
@@ -161,8 +148,8 @@ void asFault(const QString &file, Check check)
     } catch (const EDatabaseFault &) {
         throw;
     } catch (const EDatabaseError &e) {
-        if (const auto fault = faultOf(e))
-            throw EDatabaseFault({*fault, file, e.detail().isEmpty() ? e.message() : e.detail()});
+        if (const auto problem = ProblemOfFailure(e, file))
+            throw EDatabaseFault(*problem);
         throw;
     }
 }
@@ -283,6 +270,21 @@ std::optional<QmDbProblem> ProblemOfFileOnDisk(const QString &file)
     if (info.isFile() && info.size() == 0)
         return QmDbProblem{QmDbFault::Empty, file, {}};
     return std::nullopt;
+}
+
+std::optional<QmDbProblem> ProblemOfFailure(const EDatabaseError &failure, const QString &file)
+{
+    if (const auto *fault = dynamic_cast<const EDatabaseFault *>(&failure))
+        return fault->problem();
+    const QString detail = failure.detail().isEmpty() ? failure.message() : failure.detail();
+    switch (failure.code() & 0xff) {
+    case SQLITE_NOTADB:
+        return QmDbProblem{QmDbFault::NotDatabase, file, detail};
+    case SQLITE_CORRUPT:
+        return QmDbProblem{QmDbFault::Damaged, file, detail};
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<QmDbProblem> ProblemOfDatabaseFile(const QString &file, bool whole, QmSqliteConnection::Mode mode)

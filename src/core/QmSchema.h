@@ -46,6 +46,10 @@ private:
 
 // What the file system alone says is wrong with file: missing, or empty.
 std::optional<QmDbProblem> ProblemOfFileOnDisk(const QString &file);
+// What a failure met while working on file says is wrong with the file
+// itself (damaged pages, no database), if anything: a busy, full or
+// read-only file is no fault of its content.
+std::optional<QmDbProblem> ProblemOfFailure(const EDatabaseError &failure, const QString &file);
 // The check of the start path, on a connection to file: the file is a SQLite
 // database, not cut short, holds the whole shipped schema and no trigger,
 // view or index of its own. Raises

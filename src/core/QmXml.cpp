@@ -160,7 +160,7 @@ QString KeepDamagedFile(const QString &path)
         aside = base + u'-' + QString::number(n);
     QFile file(path);
     if (!file.rename(aside))
-        throw EQmError(QStringLiteral("无法把损坏的文件 %1 另存为 %2：%3").arg(path, aside, file.errorString()));
+        throw EQmXmlUnwritable(QStringLiteral("无法把损坏的文件 %1 另存为 %2：%3").arg(path, aside, file.errorString()));
     return aside;
 }
 
@@ -208,7 +208,7 @@ void QmXmlFunc::EnsureXmlFile()
         return;
     CheckTemplate();
     if (!QFile::copy(TemplateFile(), m_fileName))
-        throw EQmError(QStringLiteral("无法由模板创建文件 %1").arg(m_fileName));
+        throw EQmXmlUnwritable(QStringLiteral("无法由模板创建文件 %1").arg(m_fileName));
     QFile::setPermissions(m_fileName, QFile::permissions(m_fileName) | QFileDevice::WriteOwner);
 }
 
@@ -219,22 +219,33 @@ void QmXmlFunc::OpenXmlFile()
     load();
 }
 
-bool QmXmlFunc::OpenOrRemakeXmlFile()
+QmXmlOpened QmXmlFunc::OpenOrRemakeXmlFile(const QmXmlRemake &remake)
 {
     CloseXmlFile();
     useDefaultName();
     if (QFileInfo::exists(m_fileName)) {
-        const QString why = loadBytes(readFile(), true);
+        QString why = loadBytes(readFile(), true);
+        if (why.isEmpty() && remake.fault)
+            why = remake.fault(head());
         if (why.isEmpty())
-            return false;
-        CheckTemplate();
+            return QmXmlOpened::File;
+        CloseXmlFile();
+        const bool fromShipped = !remake.shipped.isEmpty();
+        if (!fromShipped)
+            CheckTemplate();
         const QString aside = KeepDamagedFile(m_fileName);
-        LogError(QStringLiteral("配置文件 %1 已损坏，原文件另存为 %2，已由 Defxml 重建").arg(m_fileName, aside),
+        LogError(QStringLiteral("配置文件 %1 已损坏，原文件另存为 %2，已由%3重建")
+                     .arg(m_fileName, aside, fromShipped ? QStringLiteral("程序自带的副本") : QStringLiteral(" Defxml ")),
                  ErrSepComma, why);
+        if (fromShipped) {
+            writeFile(remake.shipped);
+            load();
+            return QmXmlOpened::Shipped;
+        }
     }
     EnsureXmlFile();
     load();
-    return true;
+    return QmXmlOpened::Template;
 }
 
 void QmXmlFunc::OpenBlankDocument()
@@ -244,6 +255,14 @@ void QmXmlFunc::OpenBlankDocument()
     root.appendChild(m_doc.createElement(QStringLiteral("head")));
     m_doc.appendChild(root);
     m_open = true;
+}
+
+void QmXmlFunc::OpenDocumentBytes(const QByteArray &bytes)
+{
+    CloseXmlFile();
+    const QString why = loadBytes(bytes, true);
+    if (!why.isEmpty())
+        throw EQmError(QStringLiteral("XML文件 %1 的程序自带副本格式错误（%2）").arg(m_fileName, why));
 }
 
 void QmXmlFunc::ReopenXmlFile()
@@ -257,6 +276,13 @@ QByteArray QmXmlFunc::readFile() const
     if (m_fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw EQmError(QStringLiteral("无法读取XML文件 %1：%2").arg(m_fileName, file.errorString()));
     return file.readAll();
+}
+
+void QmXmlFunc::writeFile(const QByteArray &bytes) const
+{
+    QSaveFile file(m_fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EQmXmlUnwritable(QStringLiteral("无法保存XML文件 %1：%2").arg(m_fileName, file.errorString()));
 }
 
 QString QmXmlFunc::loadBytes(const QByteArray &bytes, bool needHead)
@@ -330,9 +356,7 @@ void QmXmlFunc::SaveXmlFile()
 {
     if (!m_open)
         throw EQmError(QStringLiteral("XML文件 %1 没有打开").arg(m_fileName));
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(toXml()) < 0 || !file.commit())
-        throw EQmError(QStringLiteral("无法保存XML文件 %1：%2").arg(m_fileName, file.errorString()));
+    writeFile(toXml());
     CloseXmlFile();
 }
 

@@ -15,6 +15,7 @@
 #include <QDomElement>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The deepest nesting read from an XML file. The program's own files are
 // three or four levels deep; a document far deeper is damaged, and the DOM's
@@ -36,10 +37,37 @@ public:
     using EQmError::EQmError;
 };
 
+// The folder or the disk refuses a file the program makes or writes (a full
+// disk, a read-only folder): what was read can still serve from memory.
+class EQmXmlUnwritable : public EQmError
+{
+public:
+    using EQmError::EQmError;
+};
+
 // Keeps a damaged file aside: renames it to path + ".bad-" + the time
 // (yyyyMMdd-HHmmss, a number added when that name is taken) and answers the
-// new path. Raises EQmError when it cannot be renamed; nothing is deleted.
+// new path. Raises EQmXmlUnwritable when it cannot be renamed; nothing is
+// deleted.
 QString KeepDamagedFile(const QString &path);
+
+// How OpenOrRemakeXmlFile makes a damaged file again.
+struct QmXmlRemake
+{
+    // The program's own copy of the file: a damaged file is made again from
+    // it, whole. Empty: from Defxml, for the caller to fill.
+    QByteArray shipped;
+    // Why a well-formed file with its head still cannot serve (empty when it
+    // can); none: the head is enough.
+    std::function<QString(const QDomElement &head)> fault;
+};
+
+// What OpenOrRemakeXmlFile opened.
+enum class QmXmlOpened {
+    File,       // the file as it was
+    Template,   // a file just made from Defxml: its head is empty
+    Shipped,    // a damaged file made again from the shipped copy
+};
 
 class QmXmlFunc
 {
@@ -49,21 +77,27 @@ public:
 
     void SetXmlFile(const QString &fileName);
     // Sets the default file when none is set; a missing file becomes a byte copy
-    // of the program folder's Defxml (EQmXmlTemplate when Defxml cannot serve).
+    // of the program folder's Defxml (EQmXmlTemplate when Defxml cannot serve,
+    // EQmXmlUnwritable when the copy cannot be made).
     void EnsureXmlFile();
     // Drops the open document unsaved, ensures the file and loads it.
     void OpenXmlFile();
     // OpenXmlFile for a file the program owns and can make again (Config.xml,
     // a layout): one that exists but cannot serve (not well-formed, nested too
-    // deep, without its head) is kept aside (KeepDamagedFile), logged with both
-    // names and made again from Defxml. True when the file was made. Defxml
-    // is checked before the damaged file is touched: EQmXmlTemplate leaves it
-    // where it is. A file that cannot be read at all raises as OpenXmlFile does.
-    bool OpenOrRemakeXmlFile();
+    // deep, without its head, or what remake.fault finds) is kept aside
+    // (KeepDamagedFile), logged with both names and made again: from the
+    // shipped copy when remake has one, else from Defxml. A missing file is
+    // made from Defxml. Defxml is checked before the damaged file is touched:
+    // EQmXmlTemplate leaves it where it is. A file that cannot be kept aside
+    // or written raises EQmXmlUnwritable, one that cannot be read EQmError.
+    QmXmlOpened OpenOrRemakeXmlFile(const QmXmlRemake &remake = {});
     // An open document of the shape Defxml gives (a document element with an
     // empty head), in memory only, for when Defxml cannot serve; the current
     // file name is kept.
     void OpenBlankDocument();
+    // An open document read from bytes (a shipped copy), in memory only; the
+    // current file name is kept. EQmError when they cannot serve.
+    void OpenDocumentBytes(const QByteArray &bytes);
     // Loads the current file again without the template copy (it must exist).
     void ReopenXmlFile();
     // Current node := element child `index` of the document element (0 = head).
@@ -72,8 +106,8 @@ public:
     void SelectItemNode(int index);
     // Appends an element `tag` to the head and makes it the current node.
     void AddItemNode(const QString &tag);
-    // Writes the document indented in UTF-8 and drops it; a failed write keeps
-    // it open. Attributes come in a fixed order (the order the file had them,
+    // Writes the document indented in UTF-8 and drops it; a failed write
+    // (EQmXmlUnwritable) keeps it open. Attributes come in a fixed order (the order the file had them,
     // then new ones in the order they were set), so a document saved
     // unchanged gives the same bytes every time.
     void SaveXmlFile();
@@ -97,6 +131,7 @@ public:
 private:
     void useDefaultName();
     QByteArray readFile() const;
+    void writeFile(const QByteArray &bytes) const;
     // Why the bytes cannot serve as the current document (empty: loaded).
     QString loadBytes(const QByteArray &bytes, bool needHead);
     void load();

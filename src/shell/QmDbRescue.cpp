@@ -110,6 +110,12 @@ bool OfferDatabaseRestore(const QmDbProblem &problem, QmRescueMoment moment, QWi
     return TFrmQmModal::Create<TFrmQmDbRescue>(problem, moment, parent)->ShowAndFree() == QDialog::Accepted;
 }
 
+bool RescueAtStartUp(const QmDbProblem &problem)
+{
+    logProblem(problem);
+    return OfferDatabaseRestore(problem, QmRescueMoment::StartUp);
+}
+
 bool ConnectOrRescue(TFrmQmDmMain &dataModule)
 {
     std::optional<QmConnectFailure> failure = dataModule.ConnectFailure();
@@ -118,8 +124,7 @@ bool ConnectOrRescue(TFrmQmDmMain &dataModule)
             ShowDefaultError(failure->message);
             return false;
         }
-        logProblem(*failure->problem);
-        if (!OfferDatabaseRestore(*failure->problem, QmRescueMoment::StartUp))
+        if (!RescueAtStartUp(*failure->problem))
             return false;
         failure.reset();
         try {

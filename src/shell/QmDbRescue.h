@@ -53,6 +53,11 @@ private:
 // Shows the offer for problem; answers whether the database was restored.
 bool OfferDatabaseRestore(const QmDbProblem &problem, QmRescueMoment moment, QWidget *parent = nullptr);
 
+// The start-up's answer to damage found before the main window shows (by the
+// connect's check, by the login): logged, and offered for restore with
+// quitting the program as the way out. Answers whether it was restored.
+bool RescueAtStartUp(const QmDbProblem &problem);
+
 // The start-up's answer to a data module that could not connect: a fault of
 // the file itself gets the offer to restore (connecting again after each
 // restore); any other failure (a read-only file, a lock held by another

@@ -1,10 +1,13 @@
 #include "QmLogin.h"
 
+#include "QmDbRescue.h"
 #include "QmDefine.h"
 #include "QmGuard.h"
 #include "QmMain.h"
+#include "QmMessages.h"
 #include "QmPWEd.h"
 #include "QmPicRes.h"
+#include "QmSchema.h"
 #include "QmShellDialog.h"
 #include "QmUsers.h"
 
@@ -16,6 +19,11 @@
 #include <functional>
 
 namespace {
+
+QString databaseFile()
+{
+    return AppPath + QStringLiteral("Qmdb.dtd");
+}
 
 // A user list that reports when its drop-down closes, however it was closed.
 class TUserBox : public QComboBox
@@ -122,20 +130,32 @@ void TFrmQmLogin::Button1Click()
 {
     // The hash takes a moment: the hint is painted before it is checked.
     showHint(QStringLiteral("验证密码..."));
-    m_loggedIn = false;
     if (CBUser->currentIndex() < 0) {
         CBUser->setFocus();
         return;
     }
     const QString code = CBUser->currentData().toString();
-    if (!CheckUserPassword(code, EdPassWord->text())) {
-        showHint(QStringLiteral("密码错误..."));
-        EdPassWord->selectAll();
-        EdPassWord->setFocus();
+    QString unrecorded;
+    try {
+        if (!CheckUserPassword(code, EdPassWord->text())) {
+            showHint(QStringLiteral("密码错误..."));
+            EdPassWord->selectAll();
+            EdPassWord->setFocus();
+            return;
+        }
+        unrecorded = LoginUser(code);
+    } catch (const EDatabaseError &e) {
+        const auto problem = ProblemOfFailure(e, databaseFile());
+        if (!problem || !OnDatabaseDamage)
+            throw;
+        // Nobody can work on a damaged file: the start-up offers a backup.
+        Lhint->clear();
+        OnDatabaseDamage(*problem);
+        reject();
         return;
     }
-    LoginUser(code);
-    m_loggedIn = true;
+    if (!unrecorded.isEmpty())
+        ShowWarning(unrecorded);
     accept();
 }
 
@@ -145,18 +165,34 @@ void TFrmQmLogin::showHint(const QString &text)
     Lhint->repaint();
 }
 
-
-void TFrmQmLogin::FormClose()
+QmLoginEnd RunStartupLogin()
 {
-    if (!m_loggedIn)
-        delete FrmQmMain;
-}
-
-bool RunStartupLogin()
-{
-    QmGuarded([] { TFrmQmModal::Create<TFrmQmLogin>()->ShowAndFree(); });
-    // A login that could not even be shown (no database) ends the run too.
-    if (!UserLoggedIn)
-        delete FrmQmMain;
-    return FrmQmMain != nullptr;
+    QmLoginEnd end = QmLoginEnd::Cancelled;
+    for (;;) {
+        std::optional<QmDbProblem> damage;
+        bool failed = false;
+        try {
+            auto *login = TFrmQmModal::Create<TFrmQmLogin>();
+            login->OnDatabaseDamage = [&damage](const QmDbProblem &problem) { damage = problem; };
+            login->ShowAndFree();
+        } catch (const EDatabaseError &e) {
+            // Preparing the login read the users and the last login.
+            damage = ProblemOfFailure(e, databaseFile());
+            if (!damage) {
+                ShowCurrentException();
+                failed = true;
+            }
+        } catch (...) {
+            ShowCurrentException();
+            failed = true;
+        }
+        if (UserLoggedIn)
+            return QmLoginEnd::LoggedIn;
+        if (damage && RescueAtStartUp(*damage))
+            continue;   // the login again, on the restored file
+        end = damage || failed ? QmLoginEnd::Failed : QmLoginEnd::Cancelled;
+        break;
+    }
+    delete FrmQmMain;
+    return end;
 }

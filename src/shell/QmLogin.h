@@ -1,10 +1,13 @@
 #pragma once
 // The login that starts every run: the user picks his name and types his
-// password. A login sets the current user for the run; closing the dialog
-// without one frees the main window, which ends the program.
+// password. A login sets the current user for the run; a start-up login that
+// ends without one frees the main window, which ends the program.
 #include "QmModal.h"
 
+#include <functional>
+
 class QComboBox;
+struct QmDbProblem;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,20 +26,35 @@ public:
     QPushButton *Button1;     // "登录"
     QPushButton *btncancel;   // "取消"
 
+    // When set, damage of the database that the login meets (in the user
+    // list, the password, the login's own rows) closes the dialog and is
+    // handed over here instead of reaching the default error box.
+    std::function<void(const QmDbProblem &)> OnDatabaseDamage;
+
+    // Checks the password and logs in. A login whose own record (the last
+    // user, the log row) the disk refuses goes on after one warning that
+    // nothing new can be saved.
     void Button1Click();
 
 protected:
     void PrepareShow() override;
     void FormCreate() override;   // the picture only
     void FormShow() override {}   // no opening animation
-    void FormClose() override;
 
 private:
     void showHint(const QString &text);
-    bool m_loggedIn = false;
 };
 
-// Start-up: shows the login; when it ends without a login (cancelled, or the
-// database could not be read) the main window is freed. Answers whether the
-// main window is still there to be shown.
-bool RunStartupLogin();
+// How the start-up's login ended.
+enum class QmLoginEnd {
+    LoggedIn,
+    Cancelled,   // the user closed the login
+    Failed,      // the database could not serve the login and was not restored
+};
+
+// Start-up: shows the login. Damage of the database found before anyone has
+// logged in is logged and offered for restore (the newest day backup,
+// another file, or quitting); after a restore the login shows again. Any
+// other failure to prepare the login is shown once. Unless someone logged in,
+// the main window is freed.
+QmLoginEnd RunStartupLogin();

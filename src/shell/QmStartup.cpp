@@ -112,8 +112,14 @@ int QmStartup(const QmStartupOptions &options)
 
     {
         LoginPaintProbe probe(options.loginPainted);
-        if (!RunStartupLogin())
+        switch (RunStartupLogin()) {
+        case QmLoginEnd::LoggedIn:
+            break;
+        case QmLoginEnd::Cancelled:
             return 0;
+        case QmLoginEnd::Failed:
+            return 1;
+        }
     }
     CloseEndsLoop closeEndsLoop;
     mainWindow->installEventFilter(&closeEndsLoop);

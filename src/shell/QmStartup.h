@@ -23,7 +23,7 @@ int QmRunProgram(int &argc, char **argv, const QmStartupOptions &options = {});
 
 // Everything once the application object exists. Answers the exit code: 1
 // when Config.xml could not be written (after its error box) or the database
-// could not be used (after its one message, or the offer to restore a backup
-// was declined), 0 when nobody logged in (no window is shown and no loop
-// runs), else the loop's code.
+// could not serve the start or the login (after its one message, or the offer
+// to restore a backup was declined), 0 when the login was cancelled (no
+// window is shown and no loop runs), else the loop's code.
 int QmStartup(const QmStartupOptions &options = {});

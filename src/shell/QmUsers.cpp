@@ -12,8 +12,10 @@
 #include "QmText.h"
 
 #include <QScopeGuard>
-#include <limits>
 #include <QSqlQuery>
+#include <limits>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -89,7 +91,7 @@ bool CheckUserPassword(const QString &code, const QString &password)
     return VerifyPassword(password, storedPassword(code), code);
 }
 
-void LoginUser(const QString &code)
+QString LoginUser(const QString &code)
 {
     const QString name =
         GetFieldStr(QStringLiteral("select FUserName from QmUser where FUserCode=?"), {TextArg(code)});
@@ -104,12 +106,42 @@ void LoginUser(const QString &code)
     CurUserCode = code;
     CurUserName = name;
     IsAdminUser = code == AdminUserCode;
-    QmTransaction transaction;
-    SetSysStr(SysTable, QStringLiteral("set"), LastUserKey, code + u' ' + name);
-    WriteUserLog(QStringLiteral("用户登录"));
-    transaction.commit();
+    QString unrecorded;
+    try {
+        QmTransaction transaction;
+        SetSysStr(SysTable, QStringLiteral("set"), LastUserKey, code + u' ' + name);
+        WriteUserLog(QStringLiteral("用户登录"));
+        transaction.commit();
+    } catch (const EDatabaseError &e) {
+        unrecorded = UnrecordedLoginMessage(e);
+        if (unrecorded.isEmpty())
+            throw;
+        LogError(QStringLiteral("用户登录"), ErrSepPlain, e.message());
+    }
     restore.dismiss();
     UserLoggedIn = true;
+    return unrecorded;
+}
+
+QString UnrecordedLoginMessage(const EDatabaseError &failure)
+{
+    QString cause, until;
+    switch (failure.code() & 0xff) {
+    case SQLITE_FULL:
+        cause = QStringLiteral("磁盘空间已满");
+        until = QStringLiteral("在腾出磁盘空间之前");
+        break;
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+        cause = QStringLiteral("数据库文件现在不能写入（%1）").arg(failure.message());
+        until = QStringLiteral("在问题解决之前");
+        break;
+    default:
+        return {};
+    }
+    // What the day holds: everything reads as usual, nothing new is stored.
+    return cause + QStringLiteral("，本次登录没有记录。\n") + until
+        + QStringLiteral("，程序不能保存任何新的数据（单据、销售、设置），但可以照常查询库存、打印报表和复制数据。");
 }
 
 QString NextUserCode()

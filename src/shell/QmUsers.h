@@ -4,6 +4,7 @@
 // table and the login log. Every write runs in one transaction; database
 // failures reach the caller as exceptions.
 #include "QmDataSet.h"
+#include "QmErrors.h"
 
 #include <QList>
 #include <QString>
@@ -40,9 +41,16 @@ QString LastLoginEntry();
 // stored text that is not one of our hashes, match nothing.
 bool CheckUserPassword(const QString &code, const QString &password);
 // Makes code the current user for the run: CurUserCode, CurUserName,
-// IsAdminUser, UserLoggedIn, the setting cnLastUserName and the log row
-// "用户登录". A failure leaves the variables and the database as they were.
-void LoginUser(const QString &code);
+// IsAdminUser, UserLoggedIn, and records it in one transaction: the setting
+// cnLastUserName and the log row "用户登录". When the disk refuses that
+// record (full, read-only, failing) the login holds all the same, unrecorded
+// (logged in the error log), so that the stock can still be looked up and the
+// data copied away: the answer is then the warning for the user, else empty.
+// Any other failure leaves the variables and the database as they were.
+QString LoginUser(const QString &code);
+// The warning for a login whose record failed so: the disk refused the write
+// (full, read-only, failing). Empty for any other failure, which stops the login.
+QString UnrecordedLoginMessage(const EDatabaseError &failure);
 
 // The proposal for a new user's code: the greatest code made of digits only,
 // taken as a number, plus 1 ("1" when there is none).

@@ -9,6 +9,7 @@
 #include "QmColumnsWdith.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmFileRights.h"
 #include "QmLog.h"
 #include "QmScriptedMessages.h"
 #include "QmTestFiles.h"
@@ -151,7 +152,11 @@ private Q_SLOTS:
     void damagedFileIsMadeAgain();
     void withoutDefxmlTheLayoutLivesInMemory_data();
     void withoutDefxmlTheLayoutLivesInMemory();
-    void countIsBoundedByTheItems();
+    void countThatCannotServeIsRepaired_data();
+    void countThatCannotServeIsRepaired();
+    void shippedLayoutsAreBuiltIn();
+    void unwritableFolderKeepsTheLayoutInMemory_data();
+    void unwritableFolderKeepsTheLayoutInMemory();
     void savedTwiceTheSameBytes();
     void failures_data();
     void failures();
@@ -540,20 +545,138 @@ void TstColumnsWdith::withoutDefxmlTheLayoutLivesInMemory()
     QCOMPARE(boxes.shown.size(), 0);
 }
 
-// count sizes the field lists only as far as there are items.
-void TstColumnsWdith::countIsBoundedByTheItems()
+// A count that is no whole number, or claims more items than the file
+// holds, would fail every opening at the same place and keep the widths from
+// ever being saved again: the file is damaged, kept aside and made again.
+// A count below the items is sound: only that many are used.
+void TstColumnsWdith::countThatCannotServeIsRepaired_data()
 {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("damaged");
+    const QByteArray noCount = layoutText("", {"90", "91", "92"}).replace("count=\"\" ", "");
+    const char *lists = "QmColumnsWdith";
+    QTest::newRow("count 100000000") << lists << layoutText("100000000", {"90", "91", "92"}) << true;
+    QTest::newRow("count one more than the items") << lists << layoutText("4", {"90", "91", "92"}) << true;
+    QTest::newRow("no count") << lists << noCount << true;
+    QTest::newRow("count abc") << lists << layoutText("abc", {"90", "91", "92"}) << true;
+    QTest::newRow("count -1") << lists << layoutText("-1", {"90", "91", "92"}) << true;
+    QTest::newRow("count below the items") << lists << layoutText("2", {"90", "91", "92"}) << false;
+    // Every kind repairs it, whatever it does with other failures.
+    for (const char *kind : {"QmColumnsWdith_b", "QmColumnsWdith_c", "QmColumnsWdith_d"})
+        QTest::addRow("%s count 100000000", kind) << kind << layoutText("100000000", {"90", "91", "92"}) << true;
+}
+
+void TstColumnsWdith::countThatCannotServeIsRepaired()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, damaged);
     LayoutEnv env;
-    writeText(layoutPath(QStringLiteral("Huge.xml")), layoutText("100000000", {"90", "91", "92"}));
-    TQmColumnsWdith layout;
-    QComboBox combo;
+    QmScriptedMessages boxes;
+    SetQmClock([] { return Now; });
+    const QString path = layoutPath(QStringLiteral("Huge.xml"));
+    const QString aside = path + QStringLiteral(".bad-20240520-093015");
+    writeText(path, content);
+
+    TQmColumnsWdith layout(*kindNamed(kind));
     layout.OpenGridLayout(env.grid, QStringLiteral("Huge.xml"));
     layout.LoadGridLayout(env.grid);
-    layout.FillFieldCombo(env.grid, &combo);
-    QCOMPARE(combo.count(), 3);
-    QCOMPARE(layout.FieldNames(), FieldNames.mid(0, 3));
-    QCOMPARE(layout.Captions(), Captions.mid(0, 3));
-    QCOMPARE(env.widths(), (QList<int>{90, 91, 92, 65, 70, 75, 80}));
+    const QList<int> applied = damaged ? QList<int>(7, 66) : QList<int>{90, 91, 60, 65, 70, 75, 80};
+    QCOMPARE(env.widths(), applied);
+    QCOMPARE(QFileInfo::exists(aside), damaged);
+    if (damaged) {
+        QCOMPARE(FileBytes(aside), content);
+        const QStringList log = errorLogLines();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].contains(path) && log[0].contains(aside), qPrintable(log[0]));
+    } else {
+        QCOMPARE(errorLogLines(), QStringList());
+    }
+    // Widths are saved again, and the next opening reads them without a word.
+    env.grid->Columns()->Items(1)->setWidth(120);
+    layout.SaveGridLayout(env.grid);
+    QCOMPARE(storedWidths(QStringLiteral("Huge.xml")).mid(0, 2), (QList<int>{damaged ? 66 : 90, 120}));
+    QFile::remove(AppPath + QStringLiteral("Log/QmError.log"));
+    TQmColumnsWdith again(*kindNamed(kind));
+    again.OpenGridLayout(env.grid, QStringLiteral("Huge.xml"));
+    again.LoadGridLayout(env.grid);
+    QCOMPARE(env.widths().value(1), 120);
+    QCOMPARE(errorLogLines(), QStringList());
+    QCOMPARE(boxes.shown.size(), 0);
+}
+
+// The program carries every layout it ships, as shipped; none for a grid
+// that ships none.
+void TstColumnsWdith::shippedLayoutsAreBuiltIn()
+{
+    const QDir shipped(QmTestFixture::shippedAppPath() + QStringLiteral("/Qmxml"));
+    const QStringList files = shipped.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    QVERIFY(files.size() > 30);
+    for (const QString &file : files)
+        QVERIFY2(ShippedLayout(file) == FileBytes(shipped.filePath(file)), qPrintable(file));
+    QCOMPARE(ShippedLayout(QStringLiteral("Bad.xml")), QByteArray());
+    QCOMPARE(ShippedLayout(QStringLiteral("../Defxml")), QByteArray());
+}
+
+// A layout folder the program cannot write (read-only here; a full disk
+// refuses the same way): a window still opens with its layout from memory,
+// the stored one when the file is there, a new one when it is not, keeps its
+// options while open and writes nothing. One log line says why.
+void TstColumnsWdith::unwritableFolderKeepsTheLayoutInMemory_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("content");   // empty: no file yet
+    QTest::addColumn<QList<int>>("widths");
+    for (const char *kind : {"QmColumnsWdith", "QmColumnsWdith_b", "QmColumnsWdith_c", "QmColumnsWdith_d"}) {
+        QTest::addRow("%s, no file yet", kind) << kind << QByteArray() << QList<int>(7, 66);
+        QTest::addRow("%s, stored layout", kind) << kind << layoutText("3", {"90", "91", "92"})
+                                                 << QList<int>{90, 91, 92, 65, 70, 75, 80};
+    }
+}
+
+void TstColumnsWdith::unwritableFolderKeepsTheLayoutInMemory()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QList<int>, widths);
+    LayoutEnv env;
+    QmScriptedMessages boxes;
+    const QString path = layoutPath(QStringLiteral("Locked.xml"));
+    if (!content.isEmpty())
+        writeText(path, content);
+    const auto before = QDir(XmlPath).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(QFile::setPermissions(XmlPath, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto unlock = qScopeGuard([] {
+        QFile::setPermissions(XmlPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
+    {
+        FileRightsApply rights;
+        TQmColumnsWdith layout(*kindNamed(kind));
+        layout.OpenGridLayout(env.grid, QStringLiteral("Locked.xml"));
+        layout.LoadGridLayout(env.grid);
+        QCOMPARE(env.widths(), widths);
+        QVERIFY(layout.IsOpen());
+        const TQmLayoutKind &k = layout.Kind();
+        if (k.fillCombo.action != TQmLayoutPolicy::NotOffered) {
+            QComboBox combo;
+            layout.FillFieldCombo(env.grid, &combo);
+            QCOMPARE(combo.count(), content.isEmpty() ? 7 : 3);
+        }
+        if (k.getOption.action != TQmLayoutPolicy::NotOffered) {
+            layout.SetLayoutOption(QStringLiteral("2"), QStringLiteral("modetype"));
+            QCOMPARE(layout.GetLayoutOption(QStringLiteral("modetype")), QStringLiteral("2"));
+        }
+        env.grid->Columns()->Items(0)->setWidth(120);
+        layout.SaveGridLayout(env.grid);
+        QVERIFY(!layout.IsOpen());
+    }
+    QCOMPARE(QDir(XmlPath).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(FileBytes(path), content);
+    const QStringList log = errorLogLines();
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log[0].contains(path), qPrintable(log[0]));
+    QCOMPARE(boxes.shown.size(), 0);
 }
 
 // A layout saved unchanged gives the same bytes, its attributes in the order
@@ -590,8 +713,6 @@ void TstColumnsWdith::failures_data()
     QTest::addColumn<QString>("mode");        // LoadGridLayout's answer
     QTest::addColumn<QList<int>>("widths");   // the columns after
 
-    const QList<int> designed{50, 55, 60, 65, 70, 75, 80};
-    const QString noCount = QString::fromUtf8(layoutText("", {"90"}).replace("count=\"\"", ""));
     const QString extra = QString::fromUtf8(layoutText("8", {"90", "91", "92", "93", "94", "95", "96", "97"}));
     const QString badWidth = QString::fromUtf8(layoutText("3", {"90", "abc", "92"}, QStringLiteral("4")));
     const QString negative = QString::fromUtf8(layoutText("3", {"90", "-5", "92"}, QStringLiteral("4")));
@@ -610,7 +731,6 @@ void TstColumnsWdith::failures_data()
     };
     for (const KindRow &k : kinds) {
         auto row = [&](const char *what) -> QTestData & { return QTest::addRow("%s %s", k.kind, what); };
-        row("no count") << k.kind << noCount << "load" << k.load << k.raises << "" << "1" << designed;
         row("more items than columns") << k.kind << extra << "load" << k.load << k.raises << "" << "2"
                                        << QList<int>{90, 91, 92, 93, 94, 95, 96};
         row("width abc") << k.kind << badWidth << "load" << k.load << k.raises << "" << "4" << firstApplied;
@@ -619,9 +739,9 @@ void TstColumnsWdith::failures_data()
         row("save more items than columns") << k.kind << extra << "save" << (k.raises ? QString() : saveFailed)
                                             << k.raises << "" << "" << QList<int>{};
     }
-    QTest::newRow("lists combo without count") << "QmColumnsWdith" << noCount << "fill" << "模块：读取配置文件节点列表失败" << false << "" << "" << QList<int>{};
-    QTest::newRow("bill combo without count") << "QmColumnsWdith_c" << noCount << "fill" << "模块：读取配置文件节点列表" << false << "" << "" << QList<int>{};
-    QTest::newRow("picker combo without count") << "QmColumnsWdith_b" << noCount << "fill" << "" << true << "" << "" << QList<int>{};
+    QTest::newRow("lists combo unopened") << "QmColumnsWdith" << "unopened" << "fill" << "模块：读取配置文件节点列表失败" << false << "" << "" << QList<int>{};
+    QTest::newRow("bill combo unopened") << "QmColumnsWdith_c" << "unopened" << "fill" << "模块：读取配置文件节点列表" << false << "" << "" << QList<int>{};
+    QTest::newRow("picker combo unopened") << "QmColumnsWdith_b" << "unopened" << "fill" << "" << true << "" << "" << QList<int>{};
     QTest::newRow("lists option unopened") << "QmColumnsWdith" << "unopened" << "set" << readFailed << false << "" << "" << QList<int>{};
     QTest::newRow("bill option unopened") << "QmColumnsWdith_c" << "unopened" << "set" << "" << true << "" << "" << QList<int>{};
     QTest::newRow("lists get unopened") << "QmColumnsWdith" << "unopened" << "get" << "" << true << "" << "" << QList<int>{};
@@ -675,7 +795,8 @@ void TstColumnsWdith::failures()
         attempt([&] { layout.SaveGridLayout(env.grid); });
     } else if (operation == QLatin1StringView("fill")) {
         QComboBox combo;
-        if (QLatin1StringView(layout.Kind().name) != QLatin1StringView("QmColumnsWdith_d")) {
+        if (QLatin1StringView(layout.Kind().name) != QLatin1StringView("QmColumnsWdith_d")
+            && damage != QLatin1StringView("unopened")) {
             layout.OpenGridLayout(env.grid, file);
             attempt([&] { layout.LoadGridLayout(env.grid); });
             threw = false;

@@ -93,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(readLog(), QByteArray("\xc4\xa3\xbf\xe9\r\n"));
     }
 
-    // Neither the folder nor the file can be made: the warning, and the caller goes on.
+    // Neither the folder nor the file can be made: the warning once for the
+    // run, however many lines fail after it, and the caller goes on.
     void unwritableLogWarnsAndGoesOn_data()
     {
         QTest::addColumn<QString>("blocker");   // what takes the log's place
@@ -111,9 +112,10 @@ private Q_SLOTS:
         } else {
             QVERIFY(QDir().mkpath(AppPath + blocker));
         }
-        LogError("数据优化", ErrSepComma, "disk full");
-        LogError("数据优化", ErrSepComma, "disk full");
-        QCOMPARE(msgs.texts(QmMsgKind::Warning), QStringList({"写入日志错误", "写入日志错误"}));
+        for (int i = 0; i < 3; ++i)
+            LogError("数据优化", ErrSepComma, "disk full");
+        QCOMPARE(msgs.texts(QmMsgKind::Warning), QStringList({"写入日志错误"}));
+        QCOMPARE(msgs.shown.size(), 1);
     }
 
     void userLogRow()

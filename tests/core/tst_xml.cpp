@@ -169,7 +169,7 @@ private Q_SLOTS:
         const QString aside = config + ".bad-20240520-093015";
         WriteFileBytes(config, content);
 
-        QCOMPARE(xmlfunc.OpenOrRemakeXmlFile(), damaged);   // no file set: Config.xml
+        QCOMPARE(xmlfunc.OpenOrRemakeXmlFile(), damaged ? QmXmlOpened::Template : QmXmlOpened::File);   // no file set: Config.xml
         xmlfunc.SelectXmlNode(0);
         QCOMPARE(QFile::exists(aside), damaged);
         if (!damaged) {
@@ -185,10 +185,10 @@ private Q_SLOTS:
 
         // Damaged again within the same second: the first copy kept stays.
         WriteFileBytes(config, content);
-        QVERIFY(xmlfunc.OpenOrRemakeXmlFile());
+        QCOMPARE(xmlfunc.OpenOrRemakeXmlFile(), QmXmlOpened::Template);
         QCOMPARE(FileBytes(aside), content);
         QVERIFY(QFile::exists(aside + "-2"));
-        QVERIFY(!xmlfunc.OpenOrRemakeXmlFile());
+        QCOMPARE(xmlfunc.OpenOrRemakeXmlFile(), QmXmlOpened::File);
     }
 
     // Defxml that cannot serve is named; nothing is made from it and a damaged

@@ -13,6 +13,7 @@
 #include "QmDmMain.h"
 #include "QmFileRights.h"
 #include "QmMain.h"
+#include "QmPassword.h"
 #include "QmShellTestKit.h"
 #include "QmSql.h"
 #include "QmStartup.h"
@@ -84,9 +85,13 @@ int startProgram(QmTestFixture &fx, const QString &login, bool *loginShown = nul
                 QTest::mouseClick(dialog->findChild<QPushButton *>("btncancel"), Qt::LeftButton);
                 return;
             }
-            QWidget *focus = dialog->focusWidget();
+            QPointer<QWidget> focus = dialog->focusWidget();
             QTest::keyClicks(focus, login);
             QTest::keyClick(focus, Qt::Key_Return);
+            // A login still open after Enter has refused it: ended, so that
+            // the test fails instead of waiting.
+            if (focus && dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton *>("btncancel"), Qt::LeftButton);
         });
     };
     return QmStartup(options);
@@ -236,6 +241,77 @@ private Q_SLOTS:
         QVERIFY(!offered);
         QVERIFY(!loginShown);
         QFile(fx.dbPath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // Damage the start's check of the schema does not see: the login finds it,
+    // in the user list as it is prepared or in the login's own rows when the
+    // password is given. Either way the login gives way to the offer; quitting
+    // ends the program with an error status and changes nothing, a restore
+    // leads to the login again.
+    void damageTheLoginFindsGetsTheOffer_data()
+    {
+        QTest::addColumn<QString>("table");    // whose page is zeroed
+        QTest::addColumn<QString>("login");    // what the login gets, if it shows: "cancel" or a password
+        QTest::addColumn<QString>("choice");   // the offer's button
+        QTest::addColumn<bool>("loginFirst");  // the login shows before the offer
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("user list, quit") << "QmUser" << "cancel" << "BtnQuit" << false << 1;
+        QTest::newRow("user list, restore") << "QmUser" << "cancel" << "BtnRestoreNewest" << false << 0;
+        QTest::newRow("settings, quit") << "QmSys" << "cancel" << "BtnQuit" << false << 1;
+        QTest::newRow("login log at the login, quit") << "QmUserLog" << "888" << "BtnQuit" << true << 1;
+    }
+    void damageTheLoginFindsGetsTheOffer()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, login);
+        QFETCH(QString, choice);
+        QFETCH(bool, loginFirst);
+        QFETCH(int, exitCode);
+        QmTestFixture fx(false);
+        vnAnimateForm = false;
+        QmScriptedMessages messages;
+        SetQmClock([] { return QDateTime(QDate(2024, 6, 1), QTime(8, 30)); });
+        CloseConnection();
+        // A pharmacy that has run: its administrator and the settings the login reads are there.
+        RunSqlOn(fx.dbPath(), QStringLiteral("insert into QmUser (FUserCode, FUserName, FPassword, FManager) "
+                                             "values ('1001', '管理员', '%1', 'T'); "
+                                             "insert into QmSys (FCode, FType, FValue) values "
+                                             "('cnDefaultPassword', 'Sys', '888'), ('cnLastUserName', 'set', '1001 管理员')")
+                                  .arg(EncodePassword("888")).toUtf8().constData());
+        makeCopy(fx.appPath(), "20240531/20240531Qmdb.dtd", "newest");
+        ZeroRootPageOf(fx.dbPath(), qPrintable(table));
+        const QByteArray damaged = FileBytes(fx.dbPath());
+        bool offered = false, loginShown = false, loginBeforeOffer = false;
+        QString problem;
+        onOffer(offerWaits(), [&](TFrmQmDbRescue *offer) {
+            offered = true;
+            loginBeforeOffer = loginShown;
+            problem = offer->findChild<QLabel *>("LbProblem")->text();
+            QCOMPARE(offer->findChild<QPushButton *>("BtnQuit")->text(), QString("退出程序"));
+            click(offer, qPrintable(choice));
+        });
+        const int result = startProgram(fx, login, &loginShown);
+        QVERIFY(offered);
+        QCOMPARE(loginBeforeOffer, loginFirst);
+        QVERIFY2(problem.contains(fx.dbPath()) && problem.contains("已损坏"), qPrintable(problem));
+        QCOMPARE(result, exitCode);
+        QCOMPARE(FrmQmMain, nullptr);
+        QVERIFY(!UserLoggedIn);
+        // The offer said it all: no default error box before or after it.
+        QVERIFY2(fx.errors.isEmpty(), qPrintable(fx.errors.join('\n')));
+        QVERIFY2(errorLogLines().join('\n').contains("模块：数据库检查,  错误原因： 数据库文件 " + fx.dbPath() + " 已损坏。"),
+                 qPrintable(errorLogLines().join('\n')));
+        if (choice == "BtnQuit") {
+            QCOMPARE(loginShown, loginFirst);
+            QCOMPARE(FileBytes(fx.dbPath()), damaged);
+            QVERIFY(messages.shown.isEmpty());
+        } else {
+            QVERIFY(loginShown);   // after the restore
+            QCOMPARE(MarkersIn(fx.dbPath()), QStringList{"newest"});
+            QCOMPARE(QuickCheckOf(fx.dbPath()), QString("ok"));
+            QCOMPARE(FileBytes(fx.appPath() + "Qmdb.dtd.damaged-20240601-083000"), damaged);
+        }
+        SetQmClock({});
     }
 
     void leftoversOfAKilledBackupAreRemovedAtStart()

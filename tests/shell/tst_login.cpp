@@ -254,7 +254,7 @@ private Q_SLOTS:
             else
                 d->close();
         });
-        QVERIFY(!RunStartupLogin());
+        QCOMPARE(RunStartupLogin(), QmLoginEnd::Cancelled);
         QVERIFY(mainWindow.isNull());
         QCOMPARE(FrmQmMain, nullptr);
         QVERIFY(!mainShown);
@@ -284,7 +284,7 @@ private Q_SLOTS:
             typePassword(p, "1234");
             p.login->click();
         });
-        QVERIFY(RunStartupLogin());
+        QCOMPARE(RunStartupLogin(), QmLoginEnd::LoggedIn);
         QVERIFY(!mainWindow.isNull());
         QCOMPARE(FrmQmMain, mainWindow.data());
         QVERIFY(UserLoggedIn);
@@ -304,7 +304,7 @@ private Q_SLOTS:
     {
         QmTestFixture fx(false);   // no connection: the user list cannot be read
         QPointer<TFrmQmMain> mainWindow = newMainWindow();
-        QVERIFY(!RunStartupLogin());
+        QCOMPARE(RunStartupLogin(), QmLoginEnd::Failed);
         QVERIFY(mainWindow.isNull());
         QVERIFY2(fx.errors.size() == 1, qPrintable(fx.errors.join('|')));
         QVERIFY(!QApplication::activeModalWidget());

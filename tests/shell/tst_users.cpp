@@ -1,8 +1,10 @@
 // The user rules without windows: the first administrator, the login, codes,
 // adding, deleting, passwords and the login log.
 #include "QmDataSet.h"
+#include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmFailingDisk.h"
 #include "QmPassword.h"
 #include "QmSettings.h"
 #include "QmSql.h"
@@ -151,6 +153,58 @@ private Q_SLOTS:
         QVERIFY(!IsAdminUser);
         QVERIFY(!UserLoggedIn);
         QCOMPARE(snapshot({UserSnapshot, "select * from QmSys"}), before);
+    }
+
+    // The disk refusing any write point of the login's record, once or from
+    // then on: the login holds unrecorded with the warning for the user, one
+    // error-log line, and the database reads as it was, for this connection
+    // and for the next start.
+    void loginTheDiskRefusesToRecordGoesOn_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("warning");   // how it begins when a write of data fails
+        QTest::newRow("disk full") << int(QmFailingDisk::Error::Enospc) << "磁盘空间已满，本次登录没有记录。\n在腾出磁盘空间之前";
+        QTest::newRow("failing disk") << int(QmFailingDisk::Error::Eio) << "数据库文件现在不能写入（";
+    }
+    void loginTheDiskRefusesToRecordGoesOn()
+    {
+        QFETCH(int, error);
+        QFETCH(QString, warning);
+        QmFailingDisk disk;
+        QmTestFixture fx;
+        addStaff();
+        SetSysStr("QmSys", "set", "cnLastUserName", "1001 管理员");
+        const QString before = snapshot({UserSnapshot, LogSnapshot, "select * from QmSys order by FCode"});
+        disk.reset();
+        QCOMPARE(LoginUser("1002"), QString());
+        const int points = disk.points();
+        const QStringList pointNames = disk.pointNames();
+        QVERIFY2(points >= 4, qPrintable(pointNames.join(", ")));
+        for (const bool persist : {false, true}) {
+            for (int point = 1; point <= points; ++point) {
+                const QString what = QStringLiteral("point %1 %2").arg(point).arg(persist ? "on" : "once");
+                ResetQmDefine();
+                QFile::remove(AppPath + "Log/QmError.log");
+                RunSQL("Delete From QmUserLog");
+                SetSysStr("QmSys", "set", "cnLastUserName", "1001 管理员");
+                disk.reset();
+                disk.failAt(point, QmFailingDisk::Error(error), persist);
+                const QString said = LoginUser("1002");
+                // A sync, truncate or journal delete fails as an I/O error, whatever the cause.
+                const QString expected = pointNames[point - 1].startsWith("write") ? warning : "数据库文件现在不能写入（";
+                QVERIFY2(said.startsWith(expected), qPrintable(what + " " + pointNames[point - 1] + ": " + said));
+                QVERIFY2(said.endsWith("程序不能保存任何新的数据（单据、销售、设置），但可以照常查询库存、打印报表和复制数据。"),
+                         qPrintable(said));
+                QVERIFY2(UserLoggedIn && CurUserCode == "1002" && CurUserName == "收银员" && !IsAdminUser, qPrintable(what));
+                QVERIFY(!InTransaction());
+                disk.reset();
+                const QStringList log = errorLogLines();
+                QVERIFY2(log.size() == 1 && log[0].contains("模块：用户登录  错误原因： "), qPrintable(what + ": " + log.join('\n')));
+                QVERIFY2(snapshot({UserSnapshot, LogSnapshot, "select * from QmSys order by FCode"}) == before, qPrintable(what));
+                CloseConnection();
+                QVERIFY2(snapshot({UserSnapshot, LogSnapshot, "select * from QmSys order by FCode"}) == before, qPrintable(what));
+            }
+        }
     }
 
     void administratorRightsFollowTheCodeOnly()

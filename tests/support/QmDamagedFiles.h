@@ -104,6 +104,22 @@ inline void DamageDatabase(const QString &file, QmDamage how)
     }
 }
 
+// Zeroes the root page of table in file (a sound database of the program
+// whose connection is closed), as a crash or a failing disk leaves a page:
+// the start-up's check of the schema does not read it, the first read of
+// the table fails.
+inline void ZeroRootPageOf(const QString &file, const char *table)
+{
+    const int page = RootPageOf(file, table);
+    QVERIFY2(page > 1, table);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pageSize = 4096;
+    QVERIFY(f.seek((page - 1) * pageSize));
+    QCOMPARE(f.write(QByteArray(pageSize, '\0')), pageSize);
+    f.close();
+}
+
 // PRAGMA quick_check of the file ("ok" when sound), or SQLite's failure.
 inline QString QuickCheckOf(const QString &file)
 {
