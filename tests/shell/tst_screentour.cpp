@@ -10,6 +10,7 @@
 #include "QmBillEntry.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
+#include "QmDrawnTexts.h"
 #include "QmLineEd.h"
 #include "QmMain.h"
 #include "QmModalProbe.h"
@@ -96,6 +97,21 @@ QStringList cutLists(QWidget *w)
     }
     return cut;
 }
+// The cells of window w's lists that show their value shortened ("…") or
+// too wide for the cell ("###").
+QStringList shortenedCells(QWidget *w)
+{
+    static const QRegularExpression shortened(QStringLiteral("…$|^#+$"));
+    QStringList cells;
+    for (TKipGrid *grid : w->findChildren<TKipGrid *>()) {
+        if (!grid->isVisible())
+            continue;
+        for (const QmDrawnText &t : DrawnTexts(grid->viewport()))
+            if (shortened.match(t.text).hasMatch() && t.box.top() >= grid->TitleHeight())
+                cells << grid->objectName() + u' ' + t.text;
+    }
+    return cells;
+}
 } // namespace
 
 class TstScreenTour : public QObject
@@ -143,7 +159,7 @@ private Q_SLOTS:
         SaveShot(&main, main.metaObject()->className());
 
         QSet<QString> saved{main.metaObject()->className()};
-        QStringList opened, silent, outside, cut;
+        QStringList opened, silent, outside, cut, shortened;
         for (QAction *a : main.findChildren<QAction *>(QRegularExpression("^Act"))) {
             if (!a->isEnabled() || NoWindow.contains(a->objectName()))
                 continue;
@@ -163,6 +179,8 @@ private Q_SLOTS:
                                    .arg(d->frameGeometry().height());
                 if (const QStringList lists = cutLists(d); !lists.isEmpty())
                     cut << name + u' ' + lists.join(QStringLiteral(", "));
+                if (const QStringList cells = shortenedCells(d); !cells.isEmpty())
+                    shortened << name + u' ' + cells.join(QStringLiteral(", "));
             });
             a->trigger();
             (shown ? opened : silent) << a->objectName();
@@ -171,6 +189,8 @@ private Q_SLOTS:
               qPrintable(silent.join(' ')));
         for (const QString &line : cut)
             qInfo("%s: columns past the list: %s", qPrintable(sizeName), qPrintable(line));
+        for (const QString &line : shortened)
+            qInfo("%s: values shortened: %s", qPrintable(sizeName), qPrintable(line));
         QVERIFY(!opened.isEmpty());
         QCOMPARE(outside, QStringList());
         QCOMPARE(fx.errors, QStringList());
