@@ -53,10 +53,10 @@ void drawCellText(QPainter &p, const QRect &rect, const QString &text, Qt::Align
 // last digits of a right-aligned amount, the first twelve of thirteen digits
 // of a barcode), so a number that does not fit shows the mark "###" and any
 // other text is shortened with a visible "…"; the tooltip shows it whole.
-QString fittedCellText(const QFontMetrics &fm, const QString &text, int cellWidth, bool number)
+QString fittedCellText(const QFontMetrics &fm, const QString &text, int textWidth, int cellWidth, bool number)
 {
     const int room = cellWidth - 2 * CellPadding;
-    if (fm.horizontalAdvance(text) <= room)
+    if (textWidth <= room)
         return text;
     if (!number)
         return fm.elidedText(text, Qt::ElideRight, std::max(0, room));
@@ -361,12 +361,15 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
     }
     if (colStyle == csOrder) {
         p.fillRect(rect, backColor);
-        p.drawText(rect, Qt::AlignCenter, fittedCellText(p.fontMetrics(), QString::number(recNo), rect.width(), true));
+        const QString number = QString::number(recNo);
+        p.drawText(rect, Qt::AlignCenter,
+                   fittedCellText(p.fontMetrics(), number, p.fontMetrics().horizontalAdvance(number), rect.width(), true));
         return;
     }
 
     QString text = field && recNo > 0 ? cellText(column, field, recNo) : QString();
-    const int needed = p.fontMetrics().horizontalAdvance(text) + 4;
+    const int textWidth = p.fontMetrics().horizontalAdvance(text);
+    const int needed = textWidth + 2 * CellPadding;
     if (column->AutoExtend() && column->Width() < needed) {
         setWidthWhilePainting(column, needed);
         return;
@@ -378,7 +381,10 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
     if (finished)
         return;
     p.fillRect(cellRect, backColor);
-    const QString shown = fittedCellText(p.fontMetrics(), text, cellRect.width(), field && numberCell(column, field));
+    // A window's OnDrawCell may have changed the text.
+    const int shownWidth = OnDrawCell ? p.fontMetrics().horizontalAdvance(text) : textWidth;
+    const QString shown =
+        fittedCellText(p.fontMetrics(), text, shownWidth, cellRect.width(), field && numberCell(column, field));
     drawCellText(p, cellRect, shown, qtAlign(column->BodyAlign()));
 }
 
@@ -400,7 +406,8 @@ QString TKipGrid::cutCellText(const QPoint &pos, QRect *cell)
         return {};
     const QString text = cellText(column, field, recNo);
     *cell = GetCellRect(at.x(), at.y()) & viewport()->rect();
-    if (fittedCellText(fontMetrics(), text, cell->width(), numberCell(column, field)) == text)
+    const QFontMetrics fm = fontMetrics();
+    if (fittedCellText(fm, text, fm.horizontalAdvance(text), cell->width(), numberCell(column, field)) == text)
         return {};
     return text;
 }
