@@ -237,9 +237,9 @@ QRect outerRect(const QWidget *form, const QMargins &frame)
     return form->geometry().marginsAdded(frame);
 }
 
-// Puts the frame's top left corner at topLeft. The client area is placed,
-// with the frame known: a window not yet mapped takes a position as that of
-// its client area, so a window manager puts the title bar above it.
+// Puts the frame's top left corner at topLeft, by placing the client area
+// inside the frame: a window not yet mapped takes any position as that of its
+// client area, and a window manager then puts its title bar above it.
 void placeFrame(QWidget *form, const QPoint &topLeft, const QMargins &frame)
 {
     form->setGeometry(QRect(topLeft + QPoint(frame.left(), frame.top()), form->size()));
@@ -292,9 +292,8 @@ protected:
         if (m_form->findChild<QAbstractAnimation *>(QLatin1String(AnimationName)))
             return false;   // placed when the opening animation ends
         const bool decorated = !decorationOf(m_form).isNull();
-        if (decorated && normalWindow(m_form)) {
+        if (decorated && normalWindow(m_form))
             QmGuarded([this] { FitToScreen(m_form); });
-        }
         if (decorated || t == QEvent::WindowActivate) {
             m_form->removeEventFilter(this);
             deleteLater();

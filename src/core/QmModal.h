@@ -84,8 +84,10 @@ QScreen *OpeningScreen(const QWidget *form);
 // window frame.
 QSize FittedSize(QSize size, QSize wanted, QSize available, QSize frame);
 // Every window opens fitting the screen it opens on (OpeningScreen): sized by
-// FittedSize there, unless it is maximised or full screen. Done before each
-// dialog's show step; a window shown another way calls it itself.
+// FittedSize there, its frame moved inside the available area where it lies
+// partly outside; a maximised window takes the available area (where no
+// window manager maximises it), a full-screen one is left. Done before and
+// after each dialog's show step; a window shown another way calls it itself.
 void FitToScreen(QWidget *form);
 // Centres form (frame included) in the available area of its opening screen,
 // at the size FitToScreen gives it; false, leaving it, for a maximised form.

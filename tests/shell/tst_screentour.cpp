@@ -115,11 +115,13 @@ void settle(QWidget *w)
         return;
     if (!QTest::qWaitForWindowExposed(w))
         return;
-    QTest::qWaitFor([w] {
+    const bool framed = QTest::qWaitFor([w] {
         return !w->findChild<QObject *>(QStringLiteral("AnimateShowForm"))
                && (w->isMaximized() || w->frameGeometry() != w->geometry());
     }, 3000);
-    QTest::qWait(30);
+    // The program fits the window by its frame as the frame arrives.
+    if (framed)
+        QTest::qWait(30);
 }
 
 QList<QSize> tourScreens()
