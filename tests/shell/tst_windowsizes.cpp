@@ -68,7 +68,7 @@ QStringList cutBillNo(QDialog *d)
 }
 
 // The captions among keys whose column does not end inside the list's
-// viewport, or shows a value shortened ("…") or too wide ("###").
+// viewport, or shows a value shortened ("…"), too wide ("###") or cut off.
 QStringList cutColumns(TKipGrid *grid, const QStringList &keys)
 {
     QStringList cut;
@@ -87,7 +87,10 @@ QStringList cutColumns(TKipGrid *grid, const QStringList &keys)
         const int left = layout.Cols.cellStart(index);
         const int right = left + layout.Cols.Extents[index];
         for (const QmDrawnText &t : drawn) {
-            if (t.box.center().x() > left && t.box.center().x() < right && shortened.match(t.text).hasMatch()) {
+            if (t.box.center().x() <= left || t.box.center().x() >= right)
+                continue;
+            // Shortened, or drawn past its cell and cut there.
+            if (shortened.match(t.text).hasMatch() || t.box.left() < left - 0.5 || t.box.right() > right + 0.5) {
                 cut << key + u' ' + t.text;
                 break;
             }
