@@ -24,8 +24,8 @@ namespace {
 // Actions that open no window of ours.
 const QSet<QString> NoWindow = {"ActDataYh", "ActDataBack", "ActQmDbHf", "ActFile", "ActSoftUpdate", "ActOpenSite"};
 
-// Letters the Parts give twice in one window, kept as named: the key moves
-// the focus between the two buttons, as on the system the program comes from.
+// Letters the audit lists give twice by design (弃核 and 全弃, 全核 and the find
+// box's mode): the key moves the focus between the two controls.
 const QSet<QString> NamedTwice = {
     QStringLiteral("Alt+U: 弃核(&U), 全弃(&U)"),
     QStringLiteral("Alt+Q: 定位模式(&Q), 全核(&Q)"),
