@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqt6sql6-sqlite qt6-charts-dev libgl-dev
   libsqlite3-dev sqlite3 libssl-dev
   fonts-noto-cjk fonts-wqy-microhei
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   poppler-utils
   # printing goes through libcups; the printing test runs a CUPS scheduler of its own with the generic PDF driver
   libcups2-dev cups-daemon cups-client cups-filters

@@ -132,6 +132,8 @@ public:
 
         auto *ok = button(this, QStringLiteral("BtnFindListOk"), QStringLiteral("确认"),
                           QRect((Width - 6 - 75) / 2, Height - 62, 75, 25));
+        // Enter anywhere in the window presses it, as Esc closes the window.
+        ok->setDefault(true);
         QObject::connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     }
 

@@ -229,6 +229,8 @@ protected:
     void FocusLeft() override;
 
     void paintEvent(QPaintEvent *e) override;
+    // The tooltip of a cell too narrow for its text is the whole text.
+    bool viewportEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -259,6 +261,12 @@ private:
     void paintTitles(QPainter &p, const TKipGridLayout &layout);
     void paintCell(QPainter &p, int c, int r, const QRect &rect);
     QString cellText(TKipColumn *column, TQmField *field, int recNo);
+    // Whether a cell shows a number: its field's kind, or that of the field
+    // it shows in place of its own.
+    bool numberCell(TKipColumn *column, TQmField *field) const;
+    // The whole text of the data cell at a point of the viewport when the
+    // cell shows it cut, with the cell's rectangle; empty otherwise.
+    QString cutCellText(const QPoint &pos, QRect *cell);
     void drawCheckBox(QPainter &p, const QRect &area, bool checked) const;
     // The text adapter: the field whose text a column shows through
     // OnFieldGetText (AssociateFlag) or in place of its own (DisplayField);

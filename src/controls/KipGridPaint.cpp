@@ -6,10 +6,13 @@
 #include "QmGuard.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
+#include <algorithm>
 
 namespace {
 constexpr QColor Silver(192, 192, 192);
@@ -35,10 +38,30 @@ Qt::Alignment qtAlign(TAlignment a)
     }
 }
 
+// The room for text in a cell: two pixels from either edge.
+constexpr int CellPadding = 2;
+
 // One line of text in a cell, vertically centred, two pixels from the edge.
 void drawCellText(QPainter &p, const QRect &rect, const QString &text, Qt::Alignment align)
 {
-    p.drawText(rect.adjusted(2, 0, -2, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    p.drawText(rect.adjusted(CellPadding, 0, -CellPadding, 0), int(align | Qt::AlignVCenter | Qt::TextSingleLine),
+               text);
+}
+
+// What a data cell of a given width shows of its text: the whole text where
+// it fits. Part of a number or a code would pass for the whole value (the
+// last digits of a right-aligned amount, the first twelve of thirteen digits
+// of a barcode), so a number that does not fit shows the mark "###" and any
+// other text is shortened with a visible "…"; the tooltip shows it whole.
+QString fittedCellText(const QFontMetrics &fm, const QString &text, int textWidth, int cellWidth, bool number)
+{
+    const int room = cellWidth - 2 * CellPadding;
+    if (textWidth <= room)
+        return text;
+    if (!number)
+        return fm.elidedText(text, Qt::ElideRight, std::max(0, room));
+    const int marks = std::clamp(room / std::max(1, fm.horizontalAdvance(u'#')), 1, 3);
+    return QString(marks, u'#');
 }
 
 // A field's value as text, the way a check value is written.
@@ -338,12 +361,15 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
     }
     if (colStyle == csOrder) {
         p.fillRect(rect, backColor);
-        p.drawText(rect, Qt::AlignCenter, QString::number(recNo));
+        const QString number = QString::number(recNo);
+        p.drawText(rect, Qt::AlignCenter,
+                   fittedCellText(p.fontMetrics(), number, p.fontMetrics().horizontalAdvance(number), rect.width(), true));
         return;
     }
 
     QString text = field && recNo > 0 ? cellText(column, field, recNo) : QString();
-    const int needed = p.fontMetrics().horizontalAdvance(text) + 4;
+    const int textWidth = p.fontMetrics().horizontalAdvance(text);
+    const int needed = textWidth + 2 * CellPadding;
     if (column->AutoExtend() && column->Width() < needed) {
         setWidthWhilePainting(column, needed);
         return;
@@ -355,5 +381,50 @@ void TKipGrid::paintCell(QPainter &p, int c, int r, const QRect &rect)
     if (finished)
         return;
     p.fillRect(cellRect, backColor);
-    drawCellText(p, cellRect, text, qtAlign(column->BodyAlign()));
+    // A window's OnDrawCell may have changed the text.
+    const int shownWidth = OnDrawCell ? p.fontMetrics().horizontalAdvance(text) : textWidth;
+    const QString shown =
+        fittedCellText(p.fontMetrics(), text, shownWidth, cellRect.width(), field && numberCell(column, field));
+    drawCellText(p, cellRect, shown, qtAlign(column->BodyAlign()));
+}
+
+bool TKipGrid::numberCell(TKipColumn *column, TQmField *field) const
+{
+    const TQmField *shown = adaptedField(column, field);
+    return (shown ? shown : field)->IsNumeric();
+}
+
+QString TKipGrid::cutCellText(const QPoint &pos, QRect *cell)
+{
+    const QPoint at = CellAt(pos.x(), pos.y());
+    if (at.x() < 0 || at.y() < GetTitleRowCount() || !m_dataLink->Active())
+        return {};
+    TKipColumn *column = m_columns->Items(at.x());
+    TQmField *field = column->Field();
+    const int recNo = RecNoAtRow(at.y());
+    if (!field || recNo <= 0 || column->ColumnStyle() != csNormal)
+        return {};
+    const QString text = cellText(column, field, recNo);
+    *cell = GetCellRect(at.x(), at.y()) & viewport()->rect();
+    const QFontMetrics fm = fontMetrics();
+    if (fittedCellText(fm, text, fm.horizontalAdvance(text), cell->width(), numberCell(column, field)) == text)
+        return {};
+    return text;
+}
+
+bool TKipGrid::viewportEvent(QEvent *e)
+{
+    if (e->type() != QEvent::ToolTip)
+        return TKipGridControl::viewportEvent(e);
+    const auto *help = static_cast<QHelpEvent *>(e);
+    QString whole;
+    QRect cell;
+    QmGuarded([&] { whole = cutCellText(help->pos(), &cell); });
+    if (whole.isEmpty()) {
+        QToolTip::hideText();
+        e->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), whole, viewport(), cell);
+    }
+    return true;
 }

@@ -84,12 +84,20 @@ QScreen *OpeningScreen(const QWidget *form);
 // window frame.
 QSize FittedSize(QSize size, QSize wanted, QSize available, QSize frame);
 // Every window opens fitting the screen it opens on (OpeningScreen): sized by
-// FittedSize there, unless it is maximised or full screen. Done before each
-// dialog's show step; a window shown another way calls it itself.
+// FittedSize there, its frame moved inside the available area where it lies
+// partly outside; a maximised window takes the available area (where no
+// window manager maximises it), a full-screen one is left. Done before and
+// after each dialog's show step; a window shown another way calls it itself.
 void FitToScreen(QWidget *form);
-// Centres form (frame included) in the available area of its opening screen;
-// false, leaving it, for a maximised form.
+// Centres form (frame included) in the available area of its opening screen,
+// at the size FitToScreen gives it; false, leaving it, for a maximised form.
+// Windows are placed by their frame: before a window is decorated, the frame
+// is that of the program's other windows.
 bool CentreOnScreen(QWidget *form);
+// Fits form again (FitToScreen) once the window system has decorated it, when
+// its real frame reaches past the available area. Done for every dialog when
+// it shows; a window shown another way calls it itself.
+void KeepFrameOnScreen(QWidget *form);
 // Centres form on its screen and grows it from its centre (a geometry
 // animation, the child "AnimateShowForm" of the form while it runs); a
 // maximised form is left as it is.

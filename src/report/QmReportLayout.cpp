@@ -14,6 +14,19 @@ namespace {
 // Stands for the page count until every page is known.
 constexpr QChar PagesMark(0xE000);
 
+// The smallest font a number is set in to be printed whole, points.
+constexpr double SmallestNumberFont = 1.0;
+
+// An amount, a quantity or a count as printed: digits with a sign, grouping,
+// a decimal point, a currency sign, brackets or a per cent sign, alone or
+// after a caption ending in a colon ("合计：1481480.40").
+bool isNumberText(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral(
+        "^(?:.*[：:])?\\s*[-+]?[¥￥$]?\\(?[-+]?(?:\\d[\\d,]*(?:\\.\\d*)?|\\.\\d+)\\)?%?\\s*元?\\s*$"));
+    return number.match(text).hasMatch();
+}
+
 // A sum of one column, kept in the arithmetic of its kind.
 struct Sum
 {
@@ -154,11 +167,12 @@ private:
             e.lineWidth = item.lineWidth;
             switch (item.type) {
             case QmItemType::Text:
-                e.text = oneLine(expand(item.text, item.format, ds, row, number), item.font, item.width, item.wrap);
+                e.text = expand(item.text, item.format, ds, row, number);
                 e.font = item.font;
                 e.align = item.align | item.valign;
                 e.wrap = item.wrap;
                 e.frame = item.frame;
+                fitOneLine(e, item.width);
                 break;
             case QmItemType::Image:
                 e.image = item.image;
@@ -189,13 +203,34 @@ private:
     }
 
     // A text that stays on one line and is longer than its box would be cut
-    // off where the box ends: it is shortened with a visible "…" instead. The
-    // page count is not known yet, so a text waiting for it stays whole.
-    QString oneLine(const QString &text, const QmReportFont &font, double width, bool wrap) const
+    // off where the box ends. A number is never shortened: it is printed whole
+    // in a font small enough for the box. Any other text is shortened with a
+    // visible "…". The page count is not known yet, so a text waiting for it
+    // stays whole.
+    void fitOneLine(QmReportElement &e, double width) const
     {
-        if (wrap || text.isEmpty() || text.contains(u'\n') || text.contains(PagesMark))
-            return text;
-        return m_measure.elided(text, font, std::max(0.0, width - 2 * ReportTextPadding));
+        if (e.wrap || e.text.isEmpty() || e.text.contains(u'\n') || e.text.contains(PagesMark))
+            return;
+        const double room = std::max(0.0, width - 2 * ReportTextPadding);
+        if (isNumberText(e.text))
+            e.font.size = numberSize(e.text, e.font, room);
+        else
+            e.text = m_measure.elided(e.text, e.font, room);
+    }
+
+    // The font size, in tenths of a point, at which text fits room.
+    double numberSize(const QString &text, QmReportFont font, double room) const
+    {
+        // A hair of room for rounding, as the outputs measure.
+        constexpr double Hair = 0.01;
+        for (int step = 0; step < 16 && font.size > SmallestNumberFont; ++step) {
+            const double width = m_measure.textWidth(text, font);
+            if (width <= room + Hair)
+                break;
+            const double scaled = std::floor(font.size * room / width * 10) / 10;
+            font.size = std::max(SmallestNumberFont, std::min(scaled, font.size - 0.1));
+        }
+        return font.size;
     }
 
     // --- table ---------------------------------------------------------------
@@ -236,10 +271,11 @@ private:
             e.rect = QRectF(x, m_y, c.column->width, shown);
             e.font = table.font;
             e.font.bold = table.font.bold || header;
-            e.text = oneLine(c.text, e.font, c.column->width, header || c.column->wrap);
+            e.text = c.text;
             e.align = (header ? Qt::AlignHCenter : c.column->align) | Qt::AlignVCenter;
             e.wrap = header || c.column->wrap;
             e.frame = QStringLiteral("LTRB");
+            fitOneLine(e, c.column->width);
             page().elements.push_back(std::move(e));
             x += c.column->width;
         }

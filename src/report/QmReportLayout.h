@@ -36,6 +36,8 @@ public:
     // The text on one line at most width wide: whole where it fits, else cut
     // short at its end with a visible "…".
     virtual QString elided(const QString &text, const QmReportFont &font, double width) const = 0;
+    // Width of the text on one line.
+    virtual double textWidth(const QString &text, const QmReportFont &font) const = 0;
 };
 
 // The measurer of the real outputs (QFontMetricsF of the font the painter sets).

@@ -63,6 +63,11 @@ public:
         return fm.elidedText(text, Qt::ElideRight, room);
     }
 
+    double textWidth(const QString &text, const QmReportFont &font) const override
+    {
+        return metrics(font).horizontalAdvance(text) / ReportUnitsPerMm;
+    }
+
 private:
     const QFontMetricsF &metrics(const QmReportFont &font) const
     {

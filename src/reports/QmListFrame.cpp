@@ -1,6 +1,7 @@
 #include "QmListFrame.h"
 
 #include "KipGrid.h"
+#include "KipListToolBar.h"
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
@@ -22,13 +23,6 @@
 
 namespace {
 
-QAction *makeAction(QObject *owner, const char *name, const QString &text)
-{
-    auto *action = new QAction(text, owner);
-    action->setObjectName(QLatin1StringView(name));
-    return action;
-}
-
 QLabel *makeLabel(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
@@ -48,10 +42,10 @@ TQmListFrame::TQmListFrame(TFrmQmModal *window, QmListFrameSpec spec)
     window->SetHelpPage(m_spec.helpId, m_spec.helpTitle);
     window->resize(1000, 680);
 
-    ActPrintDesign = makeAction(window, "ActPrintDesign", QStringLiteral("打印设计"));
-    ActShowPrint = makeAction(window, "ActShowPrint", QStringLiteral("打印预览"));
-    ActPrint = makeAction(window, "ActPrint", QStringLiteral("打印"));
-    ActExit = makeAction(window, "ActExit", QStringLiteral("退出(&X)"));
+    ActPrintDesign = NewListAction(window, "ActPrintDesign", QStringLiteral("打印设计"));
+    ActShowPrint = NewListAction(window, "ActShowPrint", QStringLiteral("打印预览"));
+    ActPrint = NewListAction(window, "ActPrint", QStringLiteral("打印"));
+    ActExit = NewListAction(window, "ActExit", QStringLiteral("退出(&X)"));
 
     if (m_spec.toolBar)
         buildToolBar(window);

@@ -176,7 +176,8 @@ private Q_SLOTS:
     void columnsInOtherOrder();
     void quoteAndHash();
     void conditionTable();
-    void conditionTableKeepsOpenOnEnter();
+    void conditionTableKeys_data();
+    void conditionTableKeys();
     void nothingFound();
     void filterText_data();
     void filterText();
@@ -555,30 +556,37 @@ void TstFindAll::conditionTable()
     QCOMPARE(rows, (QStringList{"1|品名|按值|Fspmc|阿莫|任意部分匹配", "2|零售价|按范围|FLsj|>=5,<=20|无"}));
 }
 
-// Enter in the condition table leaves it open (its button is no default
-// button); Esc closes it. Back in the filter dialog nothing has changed.
-void TstFindAll::conditionTableKeepsOpenOnEnter()
+// The condition table closes on Enter, as on its default button "确认", and
+// on Esc; back in the filter dialog nothing has changed.
+void TstFindAll::conditionTableKeys_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+}
+
+void TstFindAll::conditionTableKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
     FindEnv env;
     env.grid->setHint(QStringLiteral("品名#按值#Fspmc#阿莫#任意部分匹配#TStringField"));
-    QStringList afterKeys;
+    bool closed = false;
     QVERIFY(env.run([&](QDialog *d) {
         OnNextModal([&](QDialog *table) {
             QTRY_VERIFY(table->focusWidget());
             QWidget *list = table->focusWidget();
             QCOMPARE(list->objectName(), QStringLiteral("SgFindList"));
-            QTest::keyClick(list, Qt::Key_Return);
-            afterKeys << (table->isVisible() ? "Return: open" : "Return: closed");
-            QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
-            afterKeys << (table->isVisible() ? "Enter: open" : "Enter: closed");
-            QTest::keyClick(list, Qt::Key_Escape);
-            afterKeys << (table->isVisible() ? "Esc: open" : "Esc: closed");
+            QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            closed = !table->isVisible();
         });
         Dlg{d}.button("Button1")->click();
         QVERIFY(d->isVisible());
         QCOMPARE(Dlg{d}.foundCaptions(), QStringList{"品名"});
     }));
-    QCOMPARE(afterKeys, (QStringList{"Return: open", "Enter: open", "Esc: closed"}));
+    QVERIFY(closed);
 }
 
 void TstFindAll::nothingFound()

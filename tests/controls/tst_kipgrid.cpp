@@ -2,12 +2,14 @@
 // titles, the row window over the dataset and the scroll bars, keys, wheel and
 // mouse, column resizing, painting and its colours.
 #include "KipGridTestEnv.h"
+#include "QmDrawnTexts.h"
 #include "QmErrors.h"
 #include "QmShot.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QtTest>
 
 class TstKipGrid : public QObject
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void gridLineColour();
     void selectionShownOnlyWithFocusOrOption();
     void checkBoxValueIsCaseSensitive();
+    void cellsNeverShowAValueInPart_data();
+    void cellsNeverShowAValueInPart();
     void autoExtendWidensToText();
     void csOrderAndAppendExclude();
 };
@@ -621,6 +625,62 @@ void TstKipGrid::checkBoxAtTheStylesSize()
     QVERIFY2(qAbs(box.center().x() - cell.center().x()) <= 1 && qAbs(box.center().y() - cell.center().y()) <= 1,
              qPrintable(QStringLiteral("box at %1,%2 in a cell at %3,%4")
                             .arg(box.center().x()).arg(box.center().y()).arg(cell.center().x()).arg(cell.center().y())));
+}
+
+// A cell too narrow for its value never shows part of it as if it were the
+// whole: a code or a name is shortened with a visible "…", a number shows
+// "###"; the tooltip shows the value whole. What fits shows whole, without a
+// tooltip.
+void TstKipGrid::cellsNeverShowAValueInPart_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("shown");   // "whole", "…" or "###"
+    QTest::newRow("13-digit barcode") << "Fname" << QVariant("6901234567891") << 80 << "…";
+    QTest::newRow("maker's name") << "Fname" << QVariant("华润三九医药股份有限公司") << 90 << "…";
+    QTest::newRow("barcode that fits") << "Fname" << QVariant("6901234567891") << 140 << "whole";
+    QTest::newRow("quantity 123456.5") << "Fqty" << QVariant(123456.5) << 48 << "###";
+    QTest::newRow("price 1234.5678") << "Fprice" << QVariant(1234.5678) << 48 << "###";
+    QTest::newRow("quantity that fits") << "Fqty" << QVariant(1.5) << 48 << "whole";
+}
+
+void TstKipGrid::cellsNeverShowAValueInPart()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, width);
+    QFETCH(QString, shown);
+    KipGridEnv env(0, QString());
+    QmExec(QStringLiteral("INSERT INTO GridT (Fid, %1) VALUES (1, ?)").arg(field), {value});
+    env.query.SetSQL(QStringLiteral("SELECT Fid, %1 FROM GridT").arg(field));
+    env.query.Open();
+    env.addColumns({field}, width);
+    env.grid->Columns()->Items(0)->setBodyAlign(field == u"Fname" ? taLeftJustify : taRightJustify);
+    env.show();
+
+    const QString whole = env.query.FieldByName(field)->DisplayText();
+    const QRect cell = env.grid->GetCellRect(0, 1);
+    QStringList inCell;
+    for (const QmDrawnText &t : DrawnTexts(env.grid->viewport())) {
+        if (!cell.contains(t.box.center().toPoint()))
+            continue;
+        inCell << t.text;
+        QVERIFY2(t.box.left() >= cell.left() && t.box.right() <= cell.right() + 1,
+                 qPrintable(QStringLiteral("\"%1\" runs past its cell").arg(t.text)));
+    }
+    QCOMPARE(inCell.size(), 1);
+    if (shown == u"whole")
+        QCOMPARE(inCell[0], whole);
+    else if (shown == u"###")
+        QVERIFY2(QRegularExpression(QStringLiteral("^#{1,3}$")).match(inCell[0]).hasMatch(), qPrintable(inCell[0]));
+    else
+        QVERIFY2(inCell[0].endsWith(u'…') && whole.startsWith(inCell[0].chopped(1)), qPrintable(inCell[0]));
+
+    QHelpEvent tip(QEvent::ToolTip, cell.center(), env.grid->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(env.grid->viewport(), &tip);
+    QCOMPARE(QToolTip::text(), shown == u"whole" ? QString() : whole);
+    QToolTip::hideText();
 }
 
 // A column whose text the window supplies: the cells show it, the editor

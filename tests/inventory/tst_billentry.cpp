@@ -978,6 +978,8 @@ private Q_SLOTS:
         QFETCH(bool, logged);
         Fixture fx;
         const QmEntryWindowKind &e = BillKind(kind).entryWindow;
+        // The box flips the class tree from what the shipped layout says.
+        const QString toggled = layoutAttr(e.paneLayout, "modeshow") == u"0" ? QStringLiteral("1") : QStringLiteral("0");
         {
             OpenEntry w(kind);
             w->CBMode->click();
@@ -985,7 +987,7 @@ private Q_SLOTS:
             Q_EMIT w->CbField->activated(2);
             w->SgCgrkMx->Columns()->Items(3)->setWidth(177);
         }
-        QCOMPARE(layoutAttr(e.paneLayout, "modeshow"), QStringLiteral("0"));
+        QCOMPARE(layoutAttr(e.paneLayout, "modeshow"), toggled);
         QCOMPARE(layoutAttr(e.paneLayout, "filterField"), QStringLiteral("2"));
         QmXmlFunc lines;
         lines.SetXmlFile(XmlPath + u'/' + e.lineLayout);

@@ -19,11 +19,13 @@
 #include "QmTestRows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QScreen>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -529,6 +531,30 @@ private slots:
         } catch (const EQmError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("连不上打印服务（CUPS）")), qPrintable(e.message()));
         }
+    }
+
+    // A purchase line of 1481480.40 in the 购价额 column of the shipped bill:
+    // the PDF holds the amount and the column's sum whole.
+    void printsLargeAmountsWhole()
+    {
+        FillReportSamples();
+        QmExec(QStringLiteral("UPDATE T2_CgrkdMx SET Gje=1481480.40 WHERE DjID=? AND xh=1"), {QmSamples::PurchaseBill});
+        QSqlQuery total = QmExec(QStringLiteral("SELECT SUM(Gje) FROM T2_CgrkdMx WHERE DjID=?"), {QmSamples::PurchaseBill});
+        QVERIFY(total.next());
+        const double sum = total.value(0).toDouble();
+        const QmReportHandover &h = *std::find_if(ReportHandovers().begin(), ReportHandovers().end(),
+                                                  [](const QmReportHandover &x) { return x.id == u"901"; });
+        TQmQuery list;
+        HandOver(h, h.sampleCondition, list);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+        const QmPdfPrinter printer(pdf);
+        m_host->PrintGridReport(XmlPath + QStringLiteral("\\") + GetPrintFile(QStringLiteral("901")));
+        if (const QString shots = qEnvironmentVariable("QM_SHOT_DIR"); !shots.isEmpty() && QDir().mkpath(shots))
+            QFile::copy(pdf, shots + QStringLiteral("/print_large_amounts.pdf"));
+        const QString text = pdfText(pdf);
+        for (const QString &amount : {QStringLiteral("1481480.40"), QString::number(sum, 'f', 2)})
+            QVERIFY2(text.contains(amount), qPrintable(amount + QStringLiteral(" not in:\n") + text));
     }
 
     void noPrinter()

@@ -31,6 +31,10 @@ public:
             return text;
         return text.left(std::max(0, int((width - advance) / advance + 1e-9))) + QChar(0x2026);
     }
+    double textWidth(const QString &text, const QmReportFont &font) const override
+    {
+        return text.size() * font.size * 0.25;
+    }
 };
 
 const FixedMeasurer measurer;
@@ -432,7 +436,8 @@ private slots:
     }
 
     // A text kept on one line that is longer than its box is shortened with a
-    // visible "…" instead of being cut off where the box ends; what fits,
+    // visible "…" instead of being cut off where the box ends; a number is
+    // printed whole, in a smaller font where its box is narrow; what fits,
     // what wraps, and the table's cells for export stay whole.
     void longTextsShowTheyAreShortened()
     {
@@ -444,11 +449,53 @@ private slots:
         QStringList shown;
         for (const QmReportPage &page : doc.pages)
             shown += texts(page);
-        for (const char *whole : {"9", "99", "商品101", "序号", "第1页 共3页"})
+        for (const char *whole : {"9", "99", "100", "101", "商品101", "序号", "第1页 共3页"})
             QVERIFY2(shown.contains(QString::fromUtf8(whole)), whole);
-        QCOMPARE(shown.count(QStringLiteral("1…")), 2);   // 100, 101
+        QVERIFY(!shown.join(u' ').contains(QStringLiteral("1…")));
         QVERIFY(shown.contains(QStringLiteral("供货商：厦门鹭…")));
         QCOMPARE(doc.tableRows[99].first(), QStringLiteral("100"));
+    }
+
+    // Numbers too wide for their box at the template's font: the cells of a
+    // purchase line and its sums, a total in a text, a negative amount with
+    // grouping. Each prints whole, in the largest tenth of a point that fits.
+    void numbersPrintWholeInASmallerFont_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<double>("size");
+        // Boxes of 13.4 mm (购价额), 10.4 mm (数量), 20.4 mm and 25.4 mm (texts) inside
+        // the padding, at 0.25 mm a character and point.
+        QTest::newRow("amount of a line") << "1481480.40" << 9.0;
+        QTest::newRow("sum of the amounts") << "1481481.50" << 9.0;
+        QTest::newRow("quantity of a line") << "1234567.5" << 9.0;
+        QTest::newRow("total after its caption") << "合计：1481481.50" << 9.0;
+        QTest::newRow("negative with grouping") << "退货：-1,481,480.40" << 9.0;
+    }
+    void numbersPrintWholeInASmallerFont()
+    {
+        QFETCH(QString, number);
+        QFETCH(double, size);
+        QmReportTemplate t = billTemplate();
+        QmReportTable &table = *t.band(QmBandType::Detail)->table;
+        table.columns[2].format = QStringLiteral("0.#");
+        table.columns[2].width = 12;   // 数量
+        table.columns[3].width = 15;   // 购价额
+        t.band(QmBandType::Summary)->items = {text(0, 2, 22, 6, QStringLiteral("合计：[sum(采购入库单从表.Gje)]")),
+                                              text(30, 2, 27, 6, QStringLiteral("退货：-1,481,480.40"))};
+        QmReportData data = billData(0);
+        QmReportDataSet lines = lineData(0);
+        lines.appendRow({1, QStringLiteral("阿莫西林胶囊"), 1234567.5, 1481480.40});
+        lines.appendRow({2, QStringLiteral("板蓝根颗粒"), 10.0, 1.10});
+        data.dataSets[2] = lines;
+        const QmReportDocument doc = LayoutReport(t, data, fixedEnv());
+        const QmReportElement *e = findText(doc.pages[0], number);
+        QVERIFY2(e, qPrintable(texts(doc.pages[0]).join(u'|')));
+        const double room = e->rect.width() - 2 * ReportTextPadding;
+        QVERIFY(e->font.size < size);
+        QVERIFY(measurer.textWidth(number, e->font) <= room + 1e-9);
+        QmReportFont larger = e->font;
+        larger.size += 0.1;
+        QVERIFY(measurer.textWidth(number, larger) > room);
     }
 
     void pageSizeOfTheEnvironmentWins()

@@ -2214,6 +2214,10 @@ private Q_SLOTS:
     {
         Fixture f;
         OpenSale w;
+        // The shipped layout starts the till without its class tree; 模式 works
+        // once the tree shows.
+        QVERIFY(!w->CBMode->isChecked() && !w->ActMode->isEnabled());
+        w->CBMode->click();
         const QList<std::pair<const char *, const char *>> expected{
             {"ActMode", "模式(&F)"},       {"Actspjk", "商品档案(&V)"}, {"ActPrintDesign", "打印设计(&P)"},
             {"ActNewDj", "新单据(&N)"},    {"ActPrintHis", "单据重打(&H)"}, {"ActYpHyDj", "会员登记"},
@@ -2280,6 +2284,8 @@ private Q_SLOTS:
         QFETCH(QString, window);
         Fixture f;
         OpenSale w;
+        if (!w->CBMode->isChecked())
+            w->CBMode->click();   // 模式 chooses the tree's classes: the tree shows
         QString shown;
         OnNextModal([&](QDialog *d) { shown = d->objectName(); });
         w->findChild<QAction *>(action)->trigger();

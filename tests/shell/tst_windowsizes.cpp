@@ -6,6 +6,7 @@
 #include "KipGrid.h"
 #include "QmBillEntry.h"
 #include "QmDefine.h"
+#include "QmDrawnTexts.h"
 #include "QmHygl.h"
 #include "QmLSCkCx_b.h"
 #include "QmModal.h"
@@ -49,8 +50,9 @@ const std::vector<Opening> &openings()
         {"expired list", [] { ShowYpSxCx(); }, "SgyP", {"有效期"}, {"有效期"}},
         {"members", [] { ShowHyGl(); }, "SgYp", {}, {"登记时间"}},
         {"retail query list", [] { ShowLsCkCx(); }, "Sgbill", {}, {"客户性质"}},
-        {"purchase receipt pane", [] { ShowCgrk(); }, "SgYp", {}, {"货位", "商品内码"}},
-        {"counter sale pane", [] { ShowYpLsCk(); }, "SgYp", {}, {"货位", "商品内码"}},
+        {"purchase receipt pane", [] { ShowCgrk(); }, "SgYp", {}, {"生产企业", "货位", "商品内码"}},
+        {"initial stock pane", [] { ShowCzd(); }, "SgYp", {}, {"生产企业", "货位", "商品内码"}},
+        {"counter sale pane", [] { ShowYpLsCk(); }, "SgYp", {}, {"生产企业", "货位", "商品内码"}},
     };
     return list;
 }
@@ -65,18 +67,34 @@ QStringList cutBillNo(QDialog *d)
     return text + 8 <= edit->width() ? QStringList() : QStringList{QStringLiteral("单据编号 ") + edit->text()};
 }
 
-// The captions among keys whose column does not end inside the list's viewport.
+// The captions among keys whose column does not end inside the list's
+// viewport, or shows a value shortened ("…"), too wide ("###") or cut off.
 QStringList cutColumns(TKipGrid *grid, const QStringList &keys)
 {
     QStringList cut;
     const TKipGridLayout layout = grid->CalcLayout();
+    const std::vector<QmDrawnText> drawn = DrawnTexts(grid->viewport());
+    static const QRegularExpression shortened(QStringLiteral("…$|^#+$"));
     for (const QString &key : keys) {
         int index = -1;
         for (int i = 0; i < grid->Columns()->Count(); ++i)
             if (grid->Columns()->Items(i)->Caption() == key && grid->Columns()->Items(i)->Visible())
                 index = i;
-        if (index < 0 || index > layout.Cols.LastFullVisible || index < layout.Cols.FirstScroll)
+        if (index < 0 || index > layout.Cols.LastFullVisible || index < layout.Cols.FirstScroll) {
             cut << key;
+            continue;
+        }
+        const int left = layout.Cols.cellStart(index);
+        const int right = left + layout.Cols.Extents[index];
+        for (const QmDrawnText &t : drawn) {
+            if (t.box.center().x() <= left || t.box.center().x() >= right)
+                continue;
+            // Shortened, or drawn past its cell and cut there.
+            if (shortened.match(t.text).hasMatch() || t.box.left() < left - 0.5 || t.box.right() > right + 0.5) {
+                cut << key + u' ' + t.text;
+                break;
+            }
+        }
     }
     return cut;
 }
@@ -169,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(shown);
         QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
                                                       .arg(frame.width()).arg(frame.height())));
-        QCOMPARE(cut, QStringList());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
         QCOMPARE(fx.errors, QStringList());
     }
 };

@@ -10,7 +10,8 @@
 #include <QVariant>
 
 // id, code, name, generic name, pack size, maker, approval number,
-// category, unit, price, form, shelf, pharmacological class.
+// category, unit, price, form, shelf, pharmacological class; the barcode
+// (商品内码) is the 13 digits 6901234567890 + id.
 struct QmCatalogueSample
 {
     int id;
@@ -67,7 +68,7 @@ inline void AddCatalogueSamples(int count = 30)
                 s.id == 1 ? QStringLiteral("粒") : QString(), s.price, s.id == 1 ? 0.6 : 0.0, s.id == 1 ? 24 : 0,
                 s.price * 0.7, s.price * 0.72, QString::fromUtf8(s.form), QString::fromUtf8(s.shelf),
                 QString::fromUtf8(s.pharma), 200, 10, s.id % 3 == 0 ? QStringLiteral("处方药") : QStringLiteral("OTC"),
-                QStringLiteral("69%1").arg(1000000 + s.id * 37), s.id >= 28 ? QStringLiteral("拆零") : QVariant()});
+                QString::number(6901234567890LL + s.id), s.id >= 28 ? QStringLiteral("拆零") : QVariant()});
     }
     tx.commit();
 }
