@@ -739,7 +739,15 @@ void TFrmQmBillEntry::UpdateTotals()
         ClearTotals();
         return;
     }
-    setTotals(FormatBillTotals(Entry(), ReadBillSums(m_kind, BillNo())));
+    QmBillSums sums;
+    try {
+        sums = ReadBillSums(m_kind, BillNo());
+    } catch (const EDatabaseError &) {
+        // The table cannot be read just now (a disk that keeps failing, whose
+        // failure was told): the lines shown are what it last held.
+        sums = SumShownLines(*QryCgrkMx);
+    }
+    setTotals(FormatBillTotals(Entry(), sums));
 }
 
 // ---- lines --------------------------------------------------------------------------

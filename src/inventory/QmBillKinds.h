@@ -94,7 +94,8 @@ struct QmLineEditorKind
     QString helpPage{}, helpTitle{};    // F1; empty: no help
     bool f3Confirms = false;
     // A failed write is logged under these modules, warned and the editor
-    // closes; with none the error box shows it and the editor stays open.
+    // closes; with none it is logged under the editor's caption, warned the
+    // same way and the editor stays open.
     QString insertFailureModule{}, updateFailureModule{};
 
     bool shows(const QString &input) const;

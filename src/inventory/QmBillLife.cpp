@@ -271,8 +271,10 @@ bool QmBillLife::Abandon()
         }
     } else {
         // A new bill's lines, or the lines a reversal copied: no master row
-        // will ever name them.
-        DeleteBillLines(m_kind, m_window.header().billNo);
+        // will ever name them. Not deleted, they stay on screen as stored.
+        const QString billNo = m_window.header().billNo;
+        if (saveWrite([&] { DeleteBillLines(m_kind, billNo); }, m_window.caption(), nullptr) != Written::Yes)
+            return false;
     }
     return nextBill();
 }

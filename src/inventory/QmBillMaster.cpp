@@ -3,8 +3,10 @@
 #include "QmDbFunc.h"
 #include "QmErrors.h"
 #include "QmSql.h"
+#include "QmSqliteStatement.h"
 
 #include <QSqlQuery>
+#include <sqlite3.h>
 
 Currency TotalTextValue(const QString &text)
 {
@@ -88,6 +90,40 @@ void DeleteBillLines(const QmBillKind &kind, const QString &billNo)
                .arg(kind.lineTable, kind.masterTable),
            {TextArg(billNo), TextArg(billNo)});
     tx.commit();
+}
+
+int RemoveAbandonedLines(sqlite3 *db, const QDate &today)
+{
+    const QDate before = today.addDays(-1);
+    int removed = 0;
+    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
+    try {
+        for (const QmBillKind &kind : BillKinds()) {
+            // Table names come from the fixed kind table.
+            const QString orphan = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 m WHERE m.DjID = l.DjID)")
+                                       .arg(kind.masterTable);
+            QStringList abandoned;
+            QmSqliteStatement numbers(
+                db, QStringLiteral("SELECT DISTINCT l.DjID FROM %1 l WHERE %2").arg(kind.lineTable, orphan));
+            while (numbers.step()) {
+                // Two letters of the kind, then the day the number was drawn.
+                const QString billNo = numbers.text(0);
+                const QDate begun = QDate::fromString(billNo.mid(2, 8), QStringLiteral("yyyyMMdd"));
+                if (begun.isValid() && begun < before)
+                    abandoned << billNo;
+            }
+            QmSqliteStatement remove(db, QStringLiteral("DELETE FROM %1 WHERE DjID = ? AND NOT EXISTS "
+                                                        "(SELECT 1 FROM %2 m WHERE m.DjID = %1.DjID)")
+                                             .arg(kind.lineTable, kind.masterTable));
+            for (const QString &billNo : abandoned)
+                removed += remove.bind(1, billNo).exec();
+        }
+        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return removed;
 }
 
 void DeleteBill(const QmBillKind &kind, const QString &billNo)

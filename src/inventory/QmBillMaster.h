@@ -9,10 +9,13 @@
 #include "QmBillKinds.h"
 #include "QmErrors.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <utility>
+
+struct sqlite3;
 
 // The header of a bill as the entry window holds it; the totals are the texts
 // of its total labels ("0.#;;0" or "#,###.###").
@@ -85,6 +88,15 @@ void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, const Q
 // bill abandoned before it was saved. The lines of a bill that has a master
 // row are a saved bill's and stay.
 void DeleteBillLines(const QmBillKind &kind, const QString &billNo);
+
+// Removes, on db (a connection of its own, in a write transaction of its
+// own), the lines of every kind that no bill names and whose bill was begun
+// before yesterday, as the date in its number says: lines of a bill that was
+// never saved and whose deletion failed or never came (a disk that failed, a
+// program that ended). A bill begun yesterday or today may still be entered
+// at a workstation and keeps its lines; so does a number that holds no date.
+// Answers the number of lines removed.
+int RemoveAbandonedLines(sqlite3 *db, const QDate &today);
 
 // Deletes a bill of kind: its lines and its master row together, in one
 // transaction (the caller's, when one is open), so a failure leaves both. A

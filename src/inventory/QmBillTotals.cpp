@@ -1,5 +1,6 @@
 #include "QmBillTotals.h"
 
+#include "QmDataSet.h"
 #include "QmDisplayFormat.h"
 #include "QmSql.h"
 
@@ -15,6 +16,23 @@ QmBillSums ReadBillSums(const QmBillKind &kind, const QString &billNo)
         sums.sl += Currency::fromVariant(q.value(0));
         sums.gje += Currency::fromVariant(q.value(1));
         sums.lse += Currency::fromVariant(q.value(2));
+    }
+    return sums;
+}
+
+QmBillSums SumShownLines(const TQmDataSet &lines)
+{
+    QmBillSums sums;
+    if (!lines.Active())
+        return sums;
+    const TQmField *sl = lines.FieldByName(QStringLiteral("SL"));
+    const TQmField *gje = lines.FieldByName(QStringLiteral("Gje"));
+    const TQmField *lse = lines.FieldByName(QStringLiteral("Lse"));
+    for (int r = 1; r <= lines.RecordCount(); ++r) {
+        ++sums.lines;
+        sums.sl += Currency::fromVariant(sl->ValueAt(r));
+        sums.gje += Currency::fromVariant(gje->ValueAt(r));
+        sums.lse += Currency::fromVariant(lse->ValueAt(r));
     }
     return sums;
 }

@@ -9,6 +9,7 @@
 #include "QmBillEntryTestKit.h"
 #include "QmBillModal.h"
 #include "QmCgrkSH.h"
+#include "QmFailingDisk.h"
 #include "QmFiles.h"
 #include "QmFind.h"
 #include "QmLineEd.h"
@@ -1136,6 +1137,109 @@ private Q_SLOTS:
                      l.stockBefore + l.sl.toDouble());
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(fx.errors.isEmpty());
+    }
+
+    // ---- a disk that fails ---------------------------------------------------------
+
+    // Every write point of a line added, of a bill saved (with the next
+    // number drawn) and of a bill abandoned fails once, and from that point
+    // on, as an I/O error and as a full disk; each failure is told. Once the
+    // disk works again the window shows exactly the lines stored under its
+    // number, with their totals; the next save stores exactly those lines;
+    // every bill's totals are its lines'.
+    void aFailingDiskNeverHidesLines_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("a line added") << "add";
+        QTest::newRow("a bill saved") << "save";
+        QTest::newRow("a bill abandoned") << "abandon";
+    }
+    void aFailingDiskNeverHidesLines()
+    {
+        QFETCH(QString, operation);
+        QmFailingDisk disk;   // before the fixture connects
+        Fixture fx;
+        QmScriptedMessages messages;
+        // The disk may go on failing: a question whether to try again is answered no.
+        messages.onShow = [&messages](const QString &text) {
+            if (text.contains(QStringLiteral("是否重试")))
+                messages.answer(IdNo);
+        };
+        OpenEntry w(Cgrk);
+        // Clicks and keys straight into the widgets, so that some four hundred
+        // rounds take seconds: a product found by its id in the find box and
+        // Enter, the line editor's proposal confirmed with 新增; the save
+        // dialog's 保存不打印; 新单据, its question answered yes.
+        const auto addLine = [&](const char *id) {
+            QTest::keyClicks(w->EdFindText, QString::fromLatin1(id));
+            bool shown = false;
+            QObject scope;
+            OnNextModal(&scope, [&](QDialog *d) {
+                auto *ed = qobject_cast<TFrmQmLineEd *>(d);
+                QVERIFY(ed);
+                shown = true;
+                QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
+            });
+            QTest::keyClick(w->EdFindText, Qt::Key_Return);
+            QVERIFY(shown);
+        };
+        const auto save = [&] {
+            SaveDialog dialog("B1");
+            QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+            QVERIFY(dialog.shown);
+        };
+        // A bill with a line (two to be saved or abandoned): the amounts are
+        // whole tenths, which the totals show as they are.
+        const auto prepare = [&] {
+            if (w->HasLines())
+                return;
+            QTest::mouseClick(w->EdGhs, Qt::LeftButton);
+            QTest::keyClicks(w->EdGhs, "gykghb");
+            addLine("1");
+            if (operation != u"add")
+                addLine("3");
+        };
+        const auto act = [&] {
+            if (operation == u"add")
+                addLine("2");
+            else if (operation == u"save")
+                save();
+            else
+                QTest::mouseClick(w->BtnNewDj, Qt::LeftButton);
+        };
+        qsizetype told = 0;
+        const auto check = [&](const QString &what, bool failed) {
+            QVERIFY2(!failed || messages.shown.size() > told, qPrintable(what));
+            told = messages.shown.size();
+            QVERIFY2(fx.errors.isEmpty(), qPrintable(what + ": " + fx.errors.join('\n')));
+            // What the window shows is what is stored under its number.
+            const QString bill = w->BillNo();
+            QVERIFY2(shownLines(w.w) == storedLines(Cgrk, bill),
+                     qPrintable(what + ": " + shownLines(w.w).join(", ") + " / " + storedLines(Cgrk, bill).join(", ")));
+            QVERIFY2(w->QryCgrkMx->State() == dsBrowse, qPrintable(what));
+            const QVariantList sums =
+                row("SELECT count(*), total(SL), total(Gje), total(Lse) FROM T2_CgrkdMx WHERE DjID=?", {bill});
+            const QStringList shownTotals = totals(w.w);
+            for (int i = 0; i < 4; ++i)
+                QVERIFY2(std::abs(shownTotals[i].toDouble() - sums[i].toDouble()) < 0.001,
+                         qPrintable(what + ": " + shownTotals.join(' ')));
+            // The next save stores exactly the lines shown.
+            if (w->HasLines()) {
+                const QStringList shown = shownLines(w.w);
+                save();
+                QCOMPARE(storedLines(Cgrk, bill), shown);
+                QCOMPARE(masterOf(Cgrk, bill).section(u'|', 3, 3), QString::number(shown.size()));
+            }
+        };
+        const QmFailingDisk::Rounds rounds = disk.failEachPoint(prepare, act, check);
+        qInfo("%s: %d write points, %d failures tried", qPrintable(operation), rounds.points, rounds.failed);
+        QVERIFY(rounds.points > 10);
+        QVERIFY(rounds.failed >= 4 * rounds.points - 4);
+        // Every bill's totals are its lines'.
+        QCOMPARE(snapshot({"SELECT m.DjID, m.PenNum, m.SlSum, m.GjeSum, m.LseSum FROM T2_Cgrkd m ORDER BY m.DjID"}),
+                 snapshot({"SELECT m.DjID, count(l.DjID), total(l.SL), total(l.Gje), total(l.Lse) FROM T2_Cgrkd m "
+                           "LEFT JOIN T2_CgrkdMx l ON l.DjID = m.DjID GROUP BY m.DjID ORDER BY m.DjID"}));
+        QVERIFY(row("SELECT count(*) FROM T2_Cgrkd").value(0).toInt() > 0);
     }
 
     void pictures()
