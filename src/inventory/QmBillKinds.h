@@ -133,7 +133,6 @@ struct QmBillLifeKind
     QString failureSeparator{};      // between caption and message in the log line of a failed save
     QString reversalHint{};          // the mode hint of a reversal bill
     QString reversalRefusal{};       // 修改草稿 or a reversal asked while a reversal bill is open
-    bool headerCost = false;         // a loaded bill shows its stored GjeSum as 成本额
 };
 
 // ---- bill picker ----------------------------------------------------------------

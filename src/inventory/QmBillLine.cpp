@@ -100,6 +100,7 @@ void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf
         setColumns();
         lines.Post();
         CheckWrittenLine(kind, billNo, lines);
+        StoreBillTotals(kind, billNo);
         tx.commit();
     });
 }
@@ -160,6 +161,7 @@ void deleteLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &
         lines.Delete();
         if (numbers == Numbers::Renumber)
             renumberStoredLines(kind, billNo);
+        StoreBillTotals(kind, billNo);
         transaction.commit();
     });
     if (numbers == Numbers::Keep)

@@ -61,11 +61,12 @@ int NextLineNo(const QmBillKind &kind, const QString &billNo);
 // (CheckLinesWritable with whose), then setColumns fills the record (a new
 // one appended for Insert, the current one for Update) and it is posted, and
 // the line as stored is held to CheckWrittenLine (its product still in the
-// catalogue, a reversal within what its bill has left). A new line gets DjID
-// billNo and the serial NextLineNo, never one counted from what the window
-// shows. On any failure lines shows what the table holds (WriteShownLines)
-// and the failure reaches the caller (EQmBillChanged when the bill changed
-// elsewhere).
+// catalogue, a reversal within what its bill has left); a stored bill's
+// master row then takes the totals of its lines (StoreBillTotals). A new line
+// gets DjID billNo and the serial NextLineNo, never one counted from what the
+// window shows. On any failure lines shows what the table holds
+// (WriteShownLines) and the failure reaches the caller (EQmBillChanged when
+// the bill changed elsewhere).
 void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines,
                   QmLineWrite how, const std::function<void()> &setColumns);
 
@@ -80,8 +81,9 @@ Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);
 // Deletes the current line of lines (a window's live query on kind's line
 // table, holding lines of billNo) and numbers the lines stored under billNo
 // 1..n in their stored order, all in one transaction: a bill never keeps a
-// gap or a line number twice, whatever other windows added. lines is then
-// read again, so it shows every stored line with its stored number; the line
+// gap or a line number twice, whatever other windows added; a stored bill's
+// master row takes the totals of the lines left. lines is then read again,
+// so it shows every stored line with its stored number; the line
 // that took the deleted one's place (the last one when the last was deleted)
 // is current. On failure the table is as it was, lines shows what it holds
 // (WriteShownLines), and the failure reaches the caller. Nothing happens when
