@@ -2,8 +2,9 @@
 // One bill line as a line editor writes it into the line table of its bill,
 // through the entry window's live lines query, and the amounts it carries.
 // Every write of a bill's lines goes through PostBillLine or
-// DeleteLineAndRenumber (DeleteBillLine), which check the bill inside their transaction; a write that fails leaves
-// the window's lines showing what the table holds (WriteShownLines).
+// DeleteLineAndRenumber (DeleteBillLine), which check the bill inside their
+// transaction; a write that fails leaves the window's lines showing what the
+// table holds (WriteShownLines).
 #include "Currency.h"
 #include "QmBillKinds.h"
 #include "QmBillMaster.h"
@@ -83,9 +84,9 @@ Currency LineAmount(double quantity, Currency price, QmLineAmounts rule);
 // 1..n in their stored order, all in one transaction: a bill never keeps a
 // gap or a line number twice, whatever other windows added; a stored bill's
 // master row takes the totals of the lines left. lines is then read again,
-// so it shows every stored line with its stored number; the line
-// that took the deleted one's place (the last one when the last was deleted)
-// is current. On failure the table is as it was, lines shows what it holds
+// so it shows every stored line with its stored number; the line that took
+// the deleted one's place (the last one when the last was deleted) is
+// current. On failure the table is as it was, lines shows what it holds
 // (WriteShownLines), and the failure reaches the caller. Nothing happens when
 // lines shows none. Refused (CheckLinesWritable) unless whose may write the
 // bill.

@@ -67,7 +67,8 @@ void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, const QmLine
     const auto [totals, totalValues] = totalColumns(kind, StoredBillTotals(kind, h.billNo));
     const QStringList columns = QStringList{QStringLiteral("DjID"), QStringLiteral("Djrq"), QStringLiteral("Djfs"),
                                             QStringLiteral("Vender")}
-                                + totals + QStringList{QStringLiteral("CGY"), QStringLiteral("czy"), QStringLiteral("State")};
+                                + totals
+                                + QStringList{QStringLiteral("CGY"), QStringLiteral("czy"), QStringLiteral("State")};
     const QVariantList values = QVariantList{TextArg(h.billNo), TextArg(h.date), TextArg(h.djfs), TextArg(h.vender)}
                                 + totalValues + QVariantList{TextArg(h.cgy), TextArg(h.czy), TextArg(h.state)};
     const QString marks = QStringLiteral("?,").repeated(values.size() - 1) + u'?';

@@ -1183,7 +1183,8 @@ private Q_SLOTS:
             QCOMPARE(totals(w.w), (QStringList{"1", "10", "80", "128"}));
             clickLine(w.w, 1);
             QVERIFY(withEditor([&] { QTest::mouseClick(w->BtnMod, Qt::LeftButton); }, 25));
-            QCOMPARE(row("SELECT SL, Gje, Lse FROM T2_CgrkdMx WHERE DjID=?", {draft}), (QVariantList{25.0, 200.0, 320.0}));
+            QCOMPARE(row("SELECT SL, Gje, Lse FROM T2_CgrkdMx WHERE DjID=?", {draft}),
+                     (QVariantList{25.0, 200.0, 320.0}));
             QCOMPARE(header(), ofTheLine);
             QCOMPARE(totals(w.w), (QStringList{"1", "25", "200", "320"}));
             if (supplierTyped) {

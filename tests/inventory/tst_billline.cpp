@@ -237,7 +237,9 @@ private Q_SLOTS:
         lines.SetSQL("select * from T2_CgrkdMx where DjID=?", {bill});
         lines.Open();
         const QmLinesOf draft{QmLinesOf::LoadedBill, "草稿"};
-        const auto master = [&] { return row("SELECT PenNum, SlSum, GjeSum, LseSum FROM T2_Cgrkd WHERE DjID=?", {bill}); };
+        const auto master = [&] {
+            return row("SELECT PenNum, SlSum, GjeSum, LseSum FROM T2_Cgrkd WHERE DjID=?", {bill});
+        };
         WriteBillLine(cgrk, bill, draft, lines, sampleLine(), QmLineWrite::Insert);
         QCOMPARE(master(), (QVariantList{1, 2.5, 3.0865, 6.25}));
         QmBillLine l = sampleLine();

@@ -1650,9 +1650,11 @@ private Q_SLOTS:
             QVERIFY2(f.errors.isEmpty(), qPrintable(what + ": " + f.errors.join('\n')));
             // What the till shows is what is stored under its number.
             const QString bill = w->BillNo();
-            QVERIFY2(shown() == stored(bill), qPrintable(what + ": " + shown().join(", ") + " / " + stored(bill).join(", ")));
+            QVERIFY2(shown() == stored(bill),
+                     qPrintable(what + ": " + shown().join(", ") + " / " + stored(bill).join(", ")));
             QVERIFY2(w->QryCgrkMx->State() == dsBrowse, qPrintable(what));
-            const QVariantList sums = row("SELECT count(*), total(SL), total(Lse) FROM T2_YpLsCkMx WHERE DjID=?", {bill});
+            const QVariantList sums =
+                row("SELECT count(*), total(SL), total(Lse) FROM T2_YpLsCkMx WHERE DjID=?", {bill});
             const QStringList shownTotals = totals(w.w);
             for (int i = 0; i < 3; ++i)
                 QVERIFY2(std::abs(shownTotals[i].toDouble() - sums[i].toDouble()) < 0.001,

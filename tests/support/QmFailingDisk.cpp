@@ -358,7 +358,8 @@ const char *QmFailingDisk::errorName(Error error)
     return "?";
 }
 
-QmFailingDisk::Rounds QmFailingDisk::failEachPoint(const std::function<void()> &prepare, const std::function<void()> &act,
+QmFailingDisk::Rounds QmFailingDisk::failEachPoint(const std::function<void()> &prepare,
+                                                   const std::function<void()> &act,
                                                    const std::function<void(const QString &, bool)> &check)
 {
     Rounds rounds;
