@@ -707,6 +707,48 @@ void TQmDataSet::Requery()
     fire(AfterScroll, this);
 }
 
+struct TQmDataSet::RecordsCopy
+{
+    std::vector<std::pair<std::int64_t, QVariantList>> rows;
+    int recNo = 0;
+};
+
+std::shared_ptr<const TQmDataSet::RecordsCopy> TQmDataSet::CopyRecords() const
+{
+    d->checkActive();
+    auto copy = std::make_shared<RecordsCopy>();
+    copy->rows.reserve(d->base.size());
+    for (const int row : d->base) {
+        if (d->editing() && row == d->editRow && d->state == dsInsert)
+            continue;   // not in the table
+        QVariantList values;
+        for (int col = 0; col < d->store.columns(); ++col)
+            values << d->store.value(row, col);
+        copy->rows.emplace_back(d->store.key(row), std::move(values));
+    }
+    copy->recNo = RecNo();
+    return copy;
+}
+
+void TQmDataSet::RestoreRecords(const RecordsCopy &copy)
+{
+    d->checkActive();
+    Cancel();
+    d->clearRecords(d->store.columns());
+    for (const auto &[key, values] : copy.rows) {
+        const int row = d->store.addRow();
+        d->store.setKey(row, key);
+        for (int col = 0; col < d->store.columns() && col < values.size(); ++col)
+            d->store.setValue(row, col, values[col]);
+    }
+    d->afterLoad();
+    d->cur = d->view.empty() ? -1 : std::clamp(copy.recNo, 1, int(d->view.size())) - 1;
+    d->bof = d->cur <= 0;
+    d->eof = d->view.empty();
+    d->notify(TQmDataSetPrivate::Event::Change);
+    fire(AfterScroll, this);
+}
+
 // ----------------------------------------------------------------- fields
 
 void TQmDataSet::BeginLoad(const std::vector<ColumnInfo> &columns)

@@ -57,6 +57,14 @@ public:
     // record stays at its record number where that still exists. Filter and
     // sort stay applied.
     void Requery();
+    // The records as they stand (their values and keys in the query order,
+    // and the current record number), and those put back without reading:
+    // for a list whose write went ahead of a table that rolled it back and
+    // cannot be read again just now. A record in edit is cancelled first;
+    // filter and sort stay applied.
+    struct RecordsCopy;
+    std::shared_ptr<const RecordsCopy> CopyRecords() const;
+    virtual void RestoreRecords(const RecordsCopy &copy);
     TDataSetState State() const;
     bool CanModify() const;
     bool ReadOnly() const;
@@ -275,6 +283,7 @@ public:
     // list opening it again would show, with its fields and their formats
     // kept. A query not open, or a record in edit, raises.
     void EmptyRecords();
+    void RestoreRecords(const RecordsCopy &copy) override;
 
     // Declares the kind of the column called name (a sum, a difference: an
     // expression has no declared type of its own), so that it reads as that

@@ -257,6 +257,12 @@ void TQmQuery::EmptyRecords()
     m_keyIndex.reset();
 }
 
+void TQmQuery::RestoreRecords(const RecordsCopy &copy)
+{
+    TQmDataSet::RestoreRecords(copy);
+    m_keyIndex.reset();
+}
+
 void TQmQuery::RefreshRecords(const QString &rowsSql, const QStringList &keyFields, const QList<QVariantList> &keys)
 {
     if (!Active() || keys.isEmpty())

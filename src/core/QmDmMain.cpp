@@ -5,6 +5,7 @@
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmSchema.h"
+#include "QmSql.h"
 #include "QmSqliteStatement.h"
 
 #include <QFileInfo>
@@ -69,7 +70,7 @@ void TFrmQmDmMain::Connect()
     db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
     if (!db.open())
-        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(file, db.lastError().text()));
+        throw OpenFailure(file, db.lastError().nativeErrorCode().toInt(), db.lastError().text());
     try {
         checkOpened(db, file);
     } catch (...) {

@@ -16,6 +16,12 @@ QString plainMessage(int code, const QString &raw)
         return MsgDbBusy;
     case SQLITE_FULL:
         return MsgDiskFull;
+    case SQLITE_IOERR:
+        return MsgDiskIo;
+    case SQLITE_READONLY:
+        return MsgDbReadOnly;
+    case SQLITE_CANTOPEN:
+        return MsgDbCantOpen;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return MsgDbDamaged;
@@ -62,6 +68,12 @@ EDatabaseError SqlFailure(int extendedCode, const QString &raw)
 EDatabaseError SqliteFailure(sqlite3 *db)
 {
     return SqlFailure(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+EDatabaseError OpenFailure(const QString &path, int extendedCode, const QString &raw)
+{
+    const EDatabaseError why = SqlFailure(extendedCode, raw);
+    return EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why.message()), raw, extendedCode);
 }
 
 void QmExec(QSqlQuery &query, const QString &sql, const QVariantList &args)

@@ -26,11 +26,20 @@ inline const QString MsgDbBusy = QStringLiteral("另一台电脑或另一个程�
 inline const QString MsgDiskFull = QStringLiteral("磁盘空间已满，操作没有完成。请清理磁盘、腾出空间后再试。");
 inline const QString MsgDbDamaged =
     QStringLiteral("数据库文件已损坏，或者不是本系统的数据库。请用“数据恢复”恢复一份备份。");
+inline const QString MsgDiskIo =
+    QStringLiteral("读写数据库文件时出错（磁盘或网络故障），操作没有完成。请检查磁盘或网络连接后再试。");
+inline const QString MsgDbReadOnly =
+    QStringLiteral("数据库文件只能读、不能写，操作没有完成。请检查数据库文件及其文件夹的写入权限，或磁盘是否只读。");
+inline const QString MsgDbCantOpen =
+    QStringLiteral("打不开数据库文件，操作没有完成。请检查数据库文件是否还在、所在的磁盘或网络是否可用，以及读写权限。");
 inline const QString MsgDuplicateKey = QStringLiteral("已有编号相同的记录，不能重复保存。请换一个编号后再试。");
 // extendedCode is SQLite's (extended) result code, raw its text.
 EDatabaseError SqlFailure(int extendedCode, const QString &raw);
 // The last failure on db.
 EDatabaseError SqliteFailure(sqlite3 *db);
+// A database file path that did not open: the message names the file and
+// says why in the program's words where it has them.
+EDatabaseError OpenFailure(const QString &path, int extendedCode, const QString &raw);
 
 // Transactions on the one connection. SQLite cannot nest them: beginning one
 // inside an open one raises. BEGIN IMMEDIATE takes the write lock at once, so a

@@ -66,7 +66,7 @@ QmSqliteConnection::QmSqliteConnection(const QString &path, Mode mode, int busyM
         const int code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_NOMEM;
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw EDatabaseError(QStringLiteral("无法打开数据库 %1：%2").arg(path, why), why, code);
+        throw OpenFailure(path, code, why);
     }
     sqlite3_busy_timeout(m_db, busyMs);
 }

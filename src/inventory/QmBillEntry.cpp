@@ -144,7 +144,7 @@ public:
         m_w.SetModeHint(m_w.Kind().audited ? hint : QString(), alert ? QColor(Qt::red) : QColor(Qt::black));
     }
     QmBillHeader header() const override { return m_w.BillHeader(); }
-    void showHeader(const QmBillHeader &header, bool withCost) override { m_w.ShowBillHeader(header, withCost); }
+    void showHeader(const QmBillHeader &header) override { m_w.ShowBillHeader(header); }
     void setKindText(const QString &djfs) override { m_w.EdDjfs->setText(djfs); }
     bool hasLines() const override { return m_w.HasLines(); }
     void openLines() override { m_w.OpenStoredLines(); }
@@ -739,7 +739,15 @@ void TFrmQmBillEntry::UpdateTotals()
         ClearTotals();
         return;
     }
-    setTotals(FormatBillTotals(Entry(), ReadBillSums(m_kind, BillNo())));
+    QmBillSums sums;
+    try {
+        sums = ReadBillSums(m_kind, BillNo());
+    } catch (const EDatabaseError &) {
+        // The table cannot be read just now (a disk that keeps failing, whose
+        // failure was told): the lines shown are what it last held.
+        sums = SumShownLines(*QryCgrkMx);
+    }
+    setTotals(FormatBillTotals(Entry(), sums));
 }
 
 // ---- lines --------------------------------------------------------------------------
@@ -906,7 +914,7 @@ QmBillHeader TFrmQmBillEntry::BillHeader() const
                         Edoper->text(),   EdState->text()};
 }
 
-void TFrmQmBillEntry::ShowBillHeader(const QmBillHeader &header, bool withCost)
+void TFrmQmBillEntry::ShowBillHeader(const QmBillHeader &header)
 {
     EdbillNo->setText(header.billNo);
     const QDate date = QDate::fromString(header.date, BillDateFormat);
@@ -917,12 +925,6 @@ void TFrmQmBillEntry::ShowBillHeader(const QmBillHeader &header, bool withCost)
     CbUser->setEditText(header.cgy);
     Edoper->setText(header.czy);
     EdState->setText(header.state);
-    // The stored totals stay until a line changes.
-    bs->setText(header.penNum);
-    zsl->setText(header.slSum);
-    if (withCost)
-        zcb->setText(header.gjeSum);
-    lje->setText(header.lseSum);
 }
 
 void TFrmQmBillEntry::OpenStoredLines()

@@ -158,9 +158,9 @@ public:
     virtual void ActCgrkCxExecute();
     // The header as its controls hold it, the totals as their labels show them.
     QmBillHeader BillHeader() const;
-    // A stored master row into the header and the totals; 成本额 only
-    // withCost, otherwise it keeps what it shows.
-    void ShowBillHeader(const QmBillHeader &header, bool withCost);
+    // A stored master row into the header (not the totals: UpdateTotals
+    // shows its lines').
+    void ShowBillHeader(const QmBillHeader &header);
     // The lines stored under the current number.
     void OpenStoredLines();
     // The kind's bill picker in mode ("1", "2", "3"): the number chosen or "".

@@ -343,11 +343,10 @@ QmAuditListKind ypClAuditList()
 
 // ---- the bill's life in the entry window -------------------------------------------
 
-QmBillLifeKind withReversal(int saveChoice, const QString &separator, const QString &hint, const QString &refusal,
-                            bool headerCost)
+QmBillLifeKind withReversal(int saveChoice, const QString &separator, const QString &hint, const QString &refusal)
 {
     return {.saveChoice = saveChoice, .supplierRequired = true, .failureSeparator = separator, .reversalHint = hint,
-            .reversalRefusal = refusal, .headerCost = headerCost};
+            .reversalRefusal = refusal};
 }
 
 // The kinds without supplier and reversal.
@@ -744,7 +743,7 @@ const std::array<QmBillKind, 7> &kindTable()
          QStringLiteral("采购入库单从表"), QStringLiteral("采购员"), true, true, QStringLiteral("TFrmQmCgrk"),
          QStringLiteral("TFrmqmCgrkEd"), QStringLiteral("TFrmCgrkdModal"), QStringLiteral("TFrmQmCgrkSH"),
          cgrkEditor(), cgrkAuditList(),
-         withReversal(0, ErrSepComma, QStringLiteral("[采购退回]"), QStringLiteral("存在采购退回单据处理事件,不可切换！"), true),
+         withReversal(0, ErrSepComma, QStringLiteral("[采购退回]"), QStringLiteral("存在采购退回单据处理事件,不可切换！")),
          cgrkPicker(), cgrkEntry()},
         {QmBillKindId::Czd, QStringLiteral("初装"), QStringLiteral("T2_Czd"), QStringLiteral("T2_CzdMx"),
          QStringLiteral("CZ"), QStringLiteral("T2_CzD"), QStringLiteral("初装库存单"), QStringLiteral("初装撤销单"),
@@ -752,7 +751,7 @@ const std::array<QmBillKind, 7> &kindTable()
          QStringLiteral("库存初装单从表"), QStringLiteral("初装员"), true, true, QStringLiteral("TFrmQmCzd"),
          QStringLiteral("TFrmqmCzdEd"), QStringLiteral("TFrmCzdModal"), QStringLiteral("TFrmQmCzdSH"),
          czdEditor(), czdAuditList(),
-         withReversal(1, ErrSepPlain, QStringLiteral("[初装撤销]"), QStringLiteral("存在初装撤销单据处理事件,不可切换！"), true),
+         withReversal(1, ErrSepPlain, QStringLiteral("[初装撤销]"), QStringLiteral("存在初装撤销单据处理事件,不可切换！")),
          czdPicker(), czdEntry()},
         {QmBillKindId::YpBs, QStringLiteral("报损"), QStringLiteral("T2_YpBs"), QStringLiteral("T2_YpBsMx"),
          QStringLiteral("BS"), QStringLiteral("T2_Ypbs"), QStringLiteral("库存报损单"), QStringLiteral("报损退回单"),
@@ -760,7 +759,7 @@ const std::array<QmBillKind, 7> &kindTable()
          QStringLiteral("库存报损单从表"), QStringLiteral("报损员"), true, true, QStringLiteral("TFrmQmYpBs"),
          QStringLiteral("TFrmqmYpbsEd"), QStringLiteral("TFrmYpbsModal"), QStringLiteral("TFrmQmYpBsSH"),
          ypBsEditor(), ypBsAuditList(),
-         withReversal(1, ErrSepPlain, QStringLiteral("[报损退回]"), QStringLiteral("存在报损退回单据处理事件,不可切换！"), false),
+         withReversal(1, ErrSepPlain, QStringLiteral("[报损退回]"), QStringLiteral("存在报损退回单据处理事件,不可切换！")),
          ypBsPicker(), ypBsEntry()},
         {QmBillKindId::YpPd, QStringLiteral("盘点"), QStringLiteral("T2_YpPd"), QStringLiteral("T2_YpPdMx"),
          QStringLiteral("PD"), QStringLiteral("T2_YpPd"), QStringLiteral("库存盘点单"), QString(),

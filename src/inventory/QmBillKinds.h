@@ -94,7 +94,8 @@ struct QmLineEditorKind
     QString helpPage{}, helpTitle{};    // F1; empty: no help
     bool f3Confirms = false;
     // A failed write is logged under these modules, warned and the editor
-    // closes; with none the error box shows it and the editor stays open.
+    // closes; with none it is logged under the editor's caption, warned the
+    // same way and the editor stays open.
     QString insertFailureModule{}, updateFailureModule{};
 
     bool shows(const QString &input) const;
@@ -132,7 +133,6 @@ struct QmBillLifeKind
     QString failureSeparator{};      // between caption and message in the log line of a failed save
     QString reversalHint{};          // the mode hint of a reversal bill
     QString reversalRefusal{};       // 修改草稿 or a reversal asked while a reversal bill is open
-    bool headerCost = false;         // a loaded bill shows its stored GjeSum as 成本额
 };
 
 // ---- bill picker ----------------------------------------------------------------

@@ -20,6 +20,16 @@ const QString DraftRefusal = QStringLiteral("存在草稿单据处理事件,不�
 
 const QString LeftForNextText = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。");
 const QString LeftOnCloseText = QStringLiteral("\n本窗口的这次修改没有保存。");
+const QString LinesKeptText = QStringLiteral("\n本窗口对明细的修改在录入时都已保存，单据的合计与明细一致");
+const QString GoneToNextText = QStringLiteral("，已转到新单据。");
+
+// A label as the header shows it, without the blanks that space its letters.
+QString fieldName(const QString &label)
+{
+    QString name = label;
+    name.remove(u' ');
+    return name;
+}
 const QString KeptAsStoredText = QStringLiteral("单据保持上次保存的内容");
 
 QString noNumberQuestion(const QString &cause)
@@ -86,10 +96,40 @@ QmLinesOf QmBillLife::LinesOf() const
     return QmLinesOf::NewBill;
 }
 
-void QmBillLife::leaveBill(const QString &what)
+void QmBillLife::leaveBill(const QString &what, const QString &notSaved)
 {
-    m_window.showWarning(what + LeftForNextText);
+    m_window.showWarning(what + notSaved);
     nextBill();
+}
+
+QString QmBillLife::notSavedText(bool closing) const
+{
+    const QString plain = closing ? LeftOnCloseText : LeftForNextText;
+    if (m_window.billMode() != BillModeDraft)
+        return plain;
+    // A loaded bill's lines were written as they were entered, each with the
+    // bill's totals; only its header could not be written.
+    std::optional<QmBillHeader> stored;
+    try {
+        stored = ReadBillHeader(m_kind, m_window.header().billNo);
+    } catch (const EQmBase &) {
+        return plain;
+    }
+    if (!stored)   // deleted, lines and all
+        return plain;
+    const QmBillHeader shown = m_window.header();
+    const QmEntryWindowKind &labels = m_kind.entryWindow;
+    QStringList unsaved;
+    if (shown.vender != stored->vender)
+        unsaved << fieldName(labels.supplierLabel);
+    if (shown.date != stored->date)
+        unsaved << fieldName(labels.dateLabel);
+    if (shown.cgy != stored->cgy)
+        unsaved << fieldName(labels.personLabel);
+    QString text = LinesKeptText;
+    if (!unsaved.isEmpty())
+        text += QStringLiteral("；表头的修改（%1）没有保存").arg(unsaved.join(u'、'));
+    return text + (closing ? QStringLiteral("。") : GoneToNextText);
 }
 
 void QmBillLife::WriteLines(const std::function<void()> &write)
@@ -97,7 +137,7 @@ void QmBillLife::WriteLines(const std::function<void()> &write)
     try {
         write();
     } catch (const EQmBillChanged &e) {
-        leaveBill(e.message());
+        leaveBill(e.message(), LeftForNextText);
     }
 }
 
@@ -116,7 +156,7 @@ QmBillLife::Written QmBillLife::saveWrite(const std::function<void()> &write, co
             return Written::Yes;
         } catch (const EQmBillChanged &e) {
             hide();
-            leaveBill(e.message());
+            leaveBill(e.message(), notSavedText(false));
             return Written::BillLeft;
         } catch (const EQmBase &e) {
             hide();
@@ -149,7 +189,7 @@ bool QmBillLife::CloseWrite(const std::function<void()> &write, const QString &m
             write();
             return true;
         } catch (const EQmBillChanged &e) {
-            m_window.showWarning(e.message() + LeftOnCloseText);
+            m_window.showWarning(e.message() + notSavedText(true));
             return true;
         } catch (const EQmBase &e) {
             LogError(module, m_kind.life.failureSeparator, e.message());
@@ -271,8 +311,10 @@ bool QmBillLife::Abandon()
         }
     } else {
         // A new bill's lines, or the lines a reversal copied: no master row
-        // will ever name them.
-        DeleteBillLines(m_kind, m_window.header().billNo);
+        // will ever name them. Not deleted, they stay on screen as stored.
+        const QString billNo = m_window.header().billNo;
+        if (saveWrite([&] { DeleteBillLines(m_kind, billNo); }, m_window.caption(), nullptr) != Written::Yes)
+            return false;
     }
     return nextBill();
 }
@@ -332,8 +374,11 @@ void QmBillLife::loadDraft(const QmBillHeader &stored)
 {
     m_window.setBillMode(BillModeDraft, HintDraft, true);
     // The stored kind text stays: a reloaded reversal is saved as a reversal.
-    m_window.showHeader(stored, m_kind.life.headerCost);
+    m_window.showHeader(stored);
     m_window.openLines();
+    // The totals are the stored lines', whatever an earlier program stored
+    // in the header.
+    m_window.updateTotals();
 }
 
 void QmBillLife::Reverse()

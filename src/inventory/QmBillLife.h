@@ -55,9 +55,9 @@ public:
     virtual void setBillMode(const QString &mode, const QString &hint, bool alert) = 0;
     // The header as its controls hold it, the totals as their labels show them.
     virtual QmBillHeader header() const = 0;
-    // Fills the header and the totals from a stored master row; 成本额 only
-    // withCost, otherwise it keeps what it shows.
-    virtual void showHeader(const QmBillHeader &header, bool withCost) = 0;
+    // Fills the header (not the totals: they are its lines') from a stored
+    // master row.
+    virtual void showHeader(const QmBillHeader &header) = 0;
     // The kind text the bill is saved with (Djfs).
     virtual void setKindText(const QString &djfs) = 0;
     // The lines as the window shows them.
@@ -150,8 +150,14 @@ private:
     // panel hidden before anything is told.
     Written writeMaster(Loading *loading = nullptr);
     Written saveWrite(const std::function<void()> &write, const QString &module, Loading *loading);
-    // Tells what became of the bill and goes on to the next one.
-    void leaveBill(const QString &what);
+    // Tells what became of the bill and what of this window's changes was
+    // not saved, and goes on to the next one.
+    void leaveBill(const QString &what, const QString &notSaved);
+    // What of the bill was not saved when the write of its master row was
+    // refused because the bill changed elsewhere: for a loaded bill, whose
+    // lines were written as they were entered, the header fields whose
+    // changes are lost; closing or going on to the next bill.
+    QString notSavedText(bool closing) const;
     // The refusal of 修改草稿 and of a reversal while a loaded or a reversal
     // bill is open; answers whether it refused.
     bool refusesSwitch();

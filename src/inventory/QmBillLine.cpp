@@ -44,25 +44,68 @@ int NextLineNo(const QmBillKind &kind, const QString &billNo)
     return q.next() ? q.value(0).toInt() : 1;
 }
 
-void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,
+void WriteShownLines(const QmBillKind &kind, const QString &billNo, TQmQuery &lines,
+                     const std::function<void()> &write)
+{
+    const std::shared_ptr<const TQmDataSet::RecordsCopy> before = lines.Active() ? lines.CopyRecords() : nullptr;
+    try {
+        write();
+    } catch (...) {
+        try {
+            // The records in memory may have gone ahead of the rolled-back table.
+            if (lines.Active())
+                lines.Cancel();
+            if (!ShowStoredLines(kind, billNo, lines) && before && lines.Active())
+                lines.RestoreRecords(*before);
+        } catch (...) {
+            // The write's own failure is the one to report.
+        }
+        throw;
+    }
+}
+
+bool ShowStoredLines(const QmBillKind &kind, const QString &billNo, TQmQuery &lines)
+{
+    // Tried first: opening the lines again on a table that cannot be read
+    // would leave them closed, showing none of what is stored.
+    try {
+        QmExec(QStringLiteral("SELECT count(*) FROM %1 WHERE DjID=?").arg(kind.lineTable), {TextArg(billNo)}).next();
+    } catch (const EQmBase &) {
+        return false;
+    }
+    const int current = lines.Active() ? lines.RecNo() : 0;
+    OpenQuery(QStringLiteral("Select * from %1 where DjID=?").arg(kind.lineTable), {TextArg(billNo)}, &lines);
+    if (!lines.Active())
+        return false;
+    if (current > 0 && !lines.IsEmpty())
+        lines.SetRecNo(std::min(current, lines.RecordCount()));
+    return true;
+}
+
+void PostBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines,
                   QmLineWrite how, const std::function<void()> &setColumns)
 {
     const bool inserting = how == QmLineWrite::Insert;
-    PostInTransaction(
-        lines, inserting,
-        [&] {
-            CheckLinesWritable(kind, billNo, whose);
-            if (inserting) {
-                // Counted inside the write lock: another window's line taken meanwhile is counted too.
-                lines.FieldByName(QStringLiteral("DjID"))->SetAsString(billNo);
-                lines.FieldByName(QStringLiteral("xh"))->SetAsInteger(NextLineNo(kind, billNo));
-            }
-            setColumns();
-        },
-        [&] { CheckWrittenLine(kind, billNo, lines); });
+    WriteShownLines(kind, billNo, lines, [&] {
+        QmTransaction tx;
+        CheckLinesWritable(kind, billNo, whose);
+        if (inserting) {
+            lines.Append();
+            // Counted inside the write lock: another window's line taken meanwhile is counted too.
+            lines.FieldByName(QStringLiteral("DjID"))->SetAsString(billNo);
+            lines.FieldByName(QStringLiteral("xh"))->SetAsInteger(NextLineNo(kind, billNo));
+        } else {
+            lines.Edit();
+        }
+        setColumns();
+        lines.Post();
+        CheckWrittenLine(kind, billNo, lines);
+        StoreBillTotals(kind, billNo);
+        tx.commit();
+    });
 }
 
-void WriteBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmDataSet &lines,
+void WriteBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines,
                    const QmBillLine &line, QmLineWrite how, const std::function<void()> &check)
 {
     PostBillLine(kind, billNo, whose, lines, how, [&] {
@@ -102,35 +145,42 @@ void renumberStoredLines(const QmBillKind &kind, const QString &billNo)
     }
 }
 
-void reopenLines(const QmBillKind &kind, const QString &billNo, TQmQuery &lines)
-{
-    OpenQuery(QStringLiteral("Select * from %1 where DjID=?").arg(kind.lineTable), {TextArg(billNo)}, &lines);
-}
+enum class Numbers { Renumber, Keep };
 
-} // namespace
-
-void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines)
+void deleteLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines,
+                Numbers numbers)
 {
     if (!lines.Active() || lines.IsEmpty())
         return;
     const int current = lines.RecNo();
     lines.DisableControls();
     const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
-    try {
+    WriteShownLines(kind, billNo, lines, [&] {
         QmTransaction transaction;
         CheckLinesWritable(kind, billNo, whose);
         lines.Delete();
-        renumberStoredLines(kind, billNo);
+        if (numbers == Numbers::Renumber)
+            renumberStoredLines(kind, billNo);
+        StoreBillTotals(kind, billNo);
         transaction.commit();
-    } catch (...) {
-        // The records in memory went ahead of the rolled-back table.
-        lines.Cancel();
-        reopenLines(kind, billNo, lines);
-        throw;
-    }
-    reopenLines(kind, billNo, lines);
+    });
+    if (numbers == Numbers::Keep)
+        return;
+    ShowStoredLines(kind, billNo, lines);
     if (!lines.IsEmpty())
         lines.SetRecNo(std::min(current, lines.RecordCount()));
+}
+
+} // namespace
+
+void DeleteLineAndRenumber(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines)
+{
+    deleteLine(kind, billNo, whose, lines, Numbers::Renumber);
+}
+
+void DeleteBillLine(const QmBillKind &kind, const QString &billNo, const QmLinesOf &whose, TQmQuery &lines)
+{
+    deleteLine(kind, billNo, whose, lines, Numbers::Keep);
 }
 
 QString SplitLineRefusal(double quantity, double stock, bool allowBelowZero)

@@ -1,37 +1,80 @@
 #include "QmBillMaster.h"
 
+#include "QmBillTotals.h"
 #include "QmDbFunc.h"
 #include "QmErrors.h"
 #include "QmSql.h"
+#include "QmSqliteStatement.h"
 
 #include <QSqlQuery>
+#include <utility>
+#include <sqlite3.h>
 
-Currency TotalTextValue(const QString &text)
+QmBillMasterTotals StoredBillTotals(const QmBillKind &kind, const QString &billNo)
 {
-    QString plain = text;
-    plain.remove(u',');
-    return plain.trimmed().isEmpty() ? Currency() : Currency::fromString(plain);
+    return BillMasterTotals(kind, ReadBillSums(kind, billNo));
+}
+
+QmBillMasterTotals BillMasterTotals(const QmBillKind &kind, const QmBillSums &sums)
+{
+    QmBillMasterTotals t;
+    t.penNum = sums.lines;
+    t.slSum = sums.sl;
+    if (kind.writesAmountTotals) {
+        t.lseSum = sums.lse;
+        if (kind.entryWindow.costTotal)
+            t.gjeSum = sums.gje;
+    }
+    return t;
+}
+
+namespace {
+// The total columns of kind's master row, and their values in that order.
+std::pair<QStringList, QVariantList> totalColumns(const QmBillKind &kind, const QmBillMasterTotals &t)
+{
+    QStringList columns{QStringLiteral("PenNum"), QStringLiteral("SlSum")};
+    QVariantList values{t.penNum, t.slSum.toVariant()};
+    if (kind.writesAmountTotals) {
+        columns << QStringLiteral("GjeSum") << QStringLiteral("LseSum");
+        values << t.gjeSum.toVariant() << t.lseSum.toVariant();
+    }
+    return {columns, values};
+}
+} // namespace
+
+void StoreBillTotals(const QmBillKind &kind, const QString &billNo)
+{
+    if (kind.audited)
+        StoreBillTotals(kind, billNo, ReadBillSums(kind, billNo));
+}
+
+void StoreBillTotals(const QmBillKind &kind, const QString &billNo, const QmBillSums &sums)
+{
+    if (!kind.audited)
+        return;
+    const auto [columns, values] = totalColumns(kind, BillMasterTotals(kind, sums));
+    // Kept prepared: every line write and every bill posted runs it. A bill
+    // not saved yet has no row, and nothing changes.
+    QmSqliteStatement &update = CachedStatement(
+        QStringLiteral("UPDATE %1 SET %2=? WHERE DjID=?").arg(kind.masterTable, columns.join(QStringLiteral("=?, "))));
+    update.bindAll(values + QVariantList{TextArg(billNo)}).exec();
 }
 
 void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &h, const QmLinesOf &whose)
 {
-    const qint64 penNum = TotalTextValue(h.penNum).raw() / Currency::Scale;
-    QString columns = QStringLiteral("DjID,Djrq,Djfs,Vender,PenNum,SlSum,");
-    QVariantList values{TextArg(h.billNo), TextArg(h.date), TextArg(h.djfs), TextArg(h.vender), penNum,
-                        TotalTextValue(h.slSum).toVariant()};
-    if (kind.writesAmountTotals) {
-        columns += QStringLiteral("GjeSum,LseSum,");
-        values << TotalTextValue(h.gjeSum).toVariant() << TotalTextValue(h.lseSum).toVariant();
-    }
-    columns += QStringLiteral("CGY,czy,State");
-    values << TextArg(h.cgy) << TextArg(h.czy) << TextArg(h.state);
-    const QString marks = QStringLiteral("?,").repeated(values.size() - 1) + u'?';
-
     QmTransaction tx;
     CheckLinesWritable(kind, h.billNo, whose);
+    const auto [totals, totalValues] = totalColumns(kind, StoredBillTotals(kind, h.billNo));
+    const QStringList columns = QStringList{QStringLiteral("DjID"), QStringLiteral("Djrq"), QStringLiteral("Djfs"),
+                                            QStringLiteral("Vender")}
+                                + totals
+                                + QStringList{QStringLiteral("CGY"), QStringLiteral("czy"), QStringLiteral("State")};
+    const QVariantList values = QVariantList{TextArg(h.billNo), TextArg(h.date), TextArg(h.djfs), TextArg(h.vender)}
+                                + totalValues + QVariantList{TextArg(h.cgy), TextArg(h.czy), TextArg(h.state)};
+    const QString marks = QStringLiteral("?,").repeated(values.size() - 1) + u'?';
     if (whose.whose == QmLinesOf::LoadedBill)
         QmExec(QStringLiteral("DELETE FROM %1 WHERE DjID=?").arg(kind.masterTable), {TextArg(h.billNo)});
-    QmExec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.masterTable, columns, marks), values);
+    QmExec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(kind.masterTable, columns.join(u','), marks), values);
     tx.commit();
 }
 
@@ -88,6 +131,40 @@ void DeleteBillLines(const QmBillKind &kind, const QString &billNo)
                .arg(kind.lineTable, kind.masterTable),
            {TextArg(billNo), TextArg(billNo)});
     tx.commit();
+}
+
+int RemoveAbandonedLines(sqlite3 *db, const QDate &today)
+{
+    const QDate before = today.addDays(-1);
+    int removed = 0;
+    QmSqliteStatement(db, QStringLiteral("BEGIN IMMEDIATE")).exec();
+    try {
+        for (const QmBillKind &kind : BillKinds()) {
+            // Table names come from the fixed kind table.
+            const QString orphan = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 m WHERE m.DjID = l.DjID)")
+                                       .arg(kind.masterTable);
+            QStringList abandoned;
+            QmSqliteStatement numbers(
+                db, QStringLiteral("SELECT DISTINCT l.DjID FROM %1 l WHERE %2").arg(kind.lineTable, orphan));
+            while (numbers.step()) {
+                // Two letters of the kind, then the day the number was drawn.
+                const QString billNo = numbers.text(0);
+                const QDate begun = QDate::fromString(billNo.mid(2, 8), QStringLiteral("yyyyMMdd"));
+                if (begun.isValid() && begun < before)
+                    abandoned << billNo;
+            }
+            QmSqliteStatement remove(db, QStringLiteral("DELETE FROM %1 WHERE DjID = ? AND NOT EXISTS "
+                                                        "(SELECT 1 FROM %2 m WHERE m.DjID = %1.DjID)")
+                                             .arg(kind.lineTable, kind.masterTable));
+            for (const QString &billNo : abandoned)
+                removed += remove.bind(1, billNo).exec();
+        }
+        QmSqliteStatement(db, QStringLiteral("COMMIT")).exec();
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    return removed;
 }
 
 void DeleteBill(const QmBillKind &kind, const QString &billNo)

@@ -7,15 +7,20 @@
 // QmReversal's.
 #include "Currency.h"
 #include "QmBillKinds.h"
+#include "QmBillTotals.h"
 #include "QmErrors.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <utility>
 
+struct sqlite3;
+
 // The header of a bill as the entry window holds it; the totals are the texts
-// of its total labels ("0.#;;0" or "#,###.###").
+// of its total labels ("0.#;;0" or "#,###.###"), shown only: the master row's
+// totals are always its stored lines' (StoredBillTotals).
 struct QmBillHeader
 {
     QString billNo;     // DjID
@@ -31,9 +36,26 @@ struct QmBillHeader
     QString state;
 };
 
-// The number a total label shows: grouping separators dropped, an empty text
-// is 0. Raises EConvertError when the text is not a number.
-Currency TotalTextValue(const QString &text);
+// The totals of a bill's master row as its stored lines give them, each to
+// four decimals: the number of lines, the sum of their quantities, of their
+// retail amounts and, where the kind's window sums them, of their cost
+// amounts (the loss report, price change and stock split hold 0 there). The
+// stock count writes no amount totals.
+struct QmBillMasterTotals
+{
+    qint64 penNum = 0;
+    Currency slSum, gjeSum, lseSum;
+};
+QmBillMasterTotals StoredBillTotals(const QmBillKind &kind, const QString &billNo);
+// The same from the sums of the stored lines.
+QmBillMasterTotals BillMasterTotals(const QmBillKind &kind, const QmBillSums &sums);
+// Inside the caller's transaction: the master row of billNo, where one is
+// stored, takes the totals of its stored lines. Every write of a stock bill's
+// lines runs it, and so does posting; the counter sale keeps its own totals
+// (what the customer was charged).
+void StoreBillTotals(const QmBillKind &kind, const QString &billNo);
+// The same with the sums of the stored lines already read (posting reads them).
+void StoreBillTotals(const QmBillKind &kind, const QString &billNo, const QmBillSums &sums);
 
 // The master row of billNo as the header shows it, the totals as the texts of
 // the stored numbers; nothing when there is no such row.
@@ -75,16 +97,25 @@ void CheckLinesWritable(const QmBillKind &kind, const QString &billNo, const QmL
 // Writes the master row of kind from the header in one transaction, first
 // checked against the stored rows (CheckLinesWritable): a new bill's row is
 // inserted, a loaded bill's row deleted and inserted again. The totals are
-// stored as the numbers their texts show, never as the texts, so sums over
-// the column add them up. The stock count writes no cost or retail total.
-// Failures propagate after the rollback: EQmBillChanged when the bill is no
-// longer the one the window holds, and nothing is written.
+// those of the lines stored under the number, read in the same transaction
+// (StoredBillTotals), whatever the header's labels show. Failures propagate
+// after the rollback: EQmBillChanged when the bill is no longer the one the
+// window holds, and nothing is written.
 void WriteBillMaster(const QmBillKind &kind, const QmBillHeader &header, const QmLinesOf &whose);
 
 // Deletes the lines stored under billNo, in one transaction: the lines of a
 // bill abandoned before it was saved. The lines of a bill that has a master
 // row are a saved bill's and stay.
 void DeleteBillLines(const QmBillKind &kind, const QString &billNo);
+
+// Removes, on db (a connection of its own, in a write transaction of its
+// own), the lines of every kind that no bill names and whose bill was begun
+// before yesterday, as the date in its number says: lines of a bill that was
+// never saved and whose deletion failed or never came (a disk that failed, a
+// program that ended). A bill begun yesterday or today may still be entered
+// at a workstation and keeps its lines; so does a number that holds no date.
+// Answers the number of lines removed.
+int RemoveAbandonedLines(sqlite3 *db, const QDate &today);
 
 // Deletes a bill of kind: its lines and its master row together, in one
 // transaction (the caller's, when one is open), so a failure leaves both. A

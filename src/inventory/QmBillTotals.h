@@ -8,6 +8,8 @@
 
 #include <QString>
 
+class TQmDataSet;
+
 struct QmBillSums
 {
     int lines = 0;
@@ -18,6 +20,9 @@ struct QmBillSums
 
 // The sums of the lines stored under billNo, each exact to four decimals.
 QmBillSums ReadBillSums(const QmBillKind &kind, const QString &billNo);
+// The same sums of the lines a window shows (its lines query on the line
+// table): what the table held when they were last read.
+QmBillSums SumShownLines(const TQmDataSet &lines);
 
 struct QmBillTotalTexts
 {

@@ -298,7 +298,7 @@ void TFrmQmLineEd::SetZlqkText(const QString &text)
         static_cast<QLineEdit *>(Zlqk)->setText(text);
 }
 
-void TFrmQmLineEd::EditLine(const QString &mode, TQmDataSet *linesQuery, int lineCount, const QString &billNo,
+void TFrmQmLineEd::EditLine(const QString &mode, TQmQuery *linesQuery, int lineCount, const QString &billNo,
                             TQmDataSet *productQuery)
 {
     m_mode = parseMode(mode);
@@ -460,11 +460,11 @@ void TFrmQmLineEd::confirmWrite()
         done(7);
         return;
     } catch (const EQmBase &e) {
-        // Without a module of its own the failure goes to the error box and
-        // the editor stays open with what was typed.
+        // Told as any failed save is. A kind without a module of its own
+        // keeps the editor open with what was typed, to be confirmed again.
+        ReportSaveFailure(module.isEmpty() ? windowTitle() : module, ErrSepPlain, e.message());
         if (module.isEmpty())
-            throw;
-        ReportSaveFailure(module, ErrSepPlain, e.message());
+            return;
     }
     done(1);
 }

@@ -17,6 +17,7 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class TQmDataSet;
+class TQmQuery;
 
 // What the editors' quantity and price inputs take from the keyboard; the
 // counter sale's lines take the same in their cells.
@@ -40,7 +41,7 @@ public:
     // write was refused because the bill changed elsewhere, the editor closes
     // and EQmBillChanged reaches the caller once it is gone: the window then
     // leaves the bill.
-    void EditLine(const QString &mode, TQmDataSet *linesQuery, int lineCount, const QString &billNo,
+    void EditLine(const QString &mode, TQmQuery *linesQuery, int lineCount, const QString &billNo,
                   TQmDataSet *productQuery);
 
     const QmBillKind &Kind() const { return m_kind; }
@@ -76,7 +77,7 @@ protected:
     // editor with controls of its own adds them here or lays the frame out anew.
     QGridLayout *InputLayout() const { return m_inputs; }
     QLabel *LabelOf(QWidget *input) const;
-    TQmDataSet *LinesQuery() const { return m_lines; }
+    TQmQuery *LinesQuery() const { return m_lines; }
     TQmDataSet *ProductQuery() const { return m_product; }
 
     // "Add": the product row's id, name and pack size, then the kind's defaults.
@@ -111,7 +112,7 @@ private:
     const QmBillKind &m_kind;
     QGridLayout *m_inputs = nullptr;
     Mode m_mode = Mode::Qry;
-    TQmDataSet *m_lines = nullptr;
+    TQmQuery *m_lines = nullptr;
     TQmDataSet *m_product = nullptr;
     QString m_billNo;
     QmLinesOf m_linesOf = QmLinesOf::NewBill;

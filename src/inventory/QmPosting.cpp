@@ -1,5 +1,7 @@
 #include "QmPosting.h"
 
+#include "QmBillMaster.h"
+
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmProduct.h"
@@ -204,7 +206,8 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
 {
     QmSqliteStatement &q = statement(LinesOfKind + kindIndex(kind), [&] {
         const QString split = kind.splitColumns.isEmpty() ? QStringLiteral("0, '', ''") : kind.splitColumns;
-        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText, rowid, %2, Fspmc FROM %1 WHERE DjID=? ORDER BY rowid")
+        return QStringLiteral("SELECT SPID, PH, Gjj, Lsj, SL, XqText, rowid, %2, Fspmc, Gje, Lse FROM %1 WHERE DjID=? "
+                              "ORDER BY rowid")
             .arg(kind.lineTable, split);
     });
     q.bind(1, billNo);
@@ -223,6 +226,8 @@ std::vector<QmPostLine> QmPosting::ReadLines(const QmBillKind &kind, const QStri
             l.cldw = q.text(8);
             l.clgg = q.text(9);
             l.name = q.text(10);
+            l.gje = q.currency(11);
+            l.lse = q.currency(12);
             lines.push_back(std::move(l));
         }
     } catch (const EConvertError &e) {
@@ -247,7 +252,18 @@ void QmPosting::postLines(const QmBillKind &kind, const QString &billNo,
             CheckReversalBill(kind, billNo, source);
         }
     }
-    for (const QmPostLine &line : ReadLines(kind, billNo)) {
+    const std::vector<QmPostLine> lines = ReadLines(kind, billNo);
+    // The bill is posted with the totals of the lines it posts, whatever an
+    // earlier program stored in its header.
+    QmBillSums sums;
+    for (const QmPostLine &line : lines) {
+        ++sums.lines;
+        sums.sl += line.sl;
+        sums.gje += line.gje;
+        sums.lse += line.lse;
+    }
+    StoreBillTotals(kind, billNo, sums);
+    for (const QmPostLine &line : lines) {
         // A product deleted after the line was written would otherwise get
         // a stock row that the next new product could take over.
         QmSqliteStatement &exists =

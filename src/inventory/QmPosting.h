@@ -22,6 +22,7 @@ struct QmPostLine
     Currency sl;        // quantity, four decimals
     Currency gjj;       // purchase / cost / new cost price
     Currency lsj;       // retail / new retail price
+    Currency gje, lse;  // the line's amounts, for the bill's totals
     QString xqText;     // expiry, used when the batch row is created
     qint64 rowid = 0;   // the line's row, for what posting writes back to it
     QString name;       // Fspmc, as the line names its product
@@ -63,7 +64,8 @@ public:
     // does not exist fails the posting.
     void PostYpClLine(const QmPostLine &line);
 
-    // The per-bill operation of kind (one of the six audited stock kinds).
+    // The per-bill operation of kind (one of the six audited stock kinds);
+    // the bill's master row first takes the totals of its stored lines.
     // Refused (EQmError, naming the bill) when a line names a product no
     // longer in the catalogue, or when the bill is a reversal that would
     // return, with the posted reversals of its source, more than the source

@@ -84,7 +84,7 @@ void checkBatches(const QmBillKind &k, const QString &billNo, const QString &sou
 {
     QString sql = QStringLiteral("SELECT b.SPID, COALESCE(b.PH, ''), MIN(b.Fspmc), SUM(-b.SL), "
                                  "(SELECT COALESCE(SUM(s.SL), 0) FROM %1 s WHERE s.DjID = ? AND s.SPID = b.SPID "
-                                 "AND COALESCE(s.PH, '') = %2), %3 FROM %1 b WHERE b.DjID = ?")
+                                 "AND COALESCE(s.PH, '') = %2), %3, MIN(b.SL), MAX(b.SL) FROM %1 b WHERE b.DjID = ?")
                       .arg(k.lineTable, batchOf("b"), returnedSql(k, QStringLiteral("?"), "b", counted, true));
     QVariantList args{TextArg(source), TextArg(source), TextArg(billNo)};
     if (counted == QmReturnsCounted::Posted)
@@ -100,12 +100,21 @@ void checkBatches(const QmBillKind &k, const QString &billNo, const QString &sou
     q.bindAll(args);
     while (q.step()) {
         const Currency thisBill = q.currency(3), received = q.currency(4), others = q.currency(5);
-        if (within(received, others + thisBill))
+        // Each line returns: its quantity has the sign opposite to what the
+        // source received of the batch (a receipt's return is negative), or
+        // it would add what it should take back.
+        const Currency wrongWay = received < Currency() ? q.currency(6) : q.currency(7);
+        const bool addsToReceived = received < Currency() ? wrongWay < Currency() : wrongWay > Currency();
+        if (!addsToReceived && within(received, others + thisBill))
             continue;
+        const QString product = QStringLiteral("商品“%1”（商品ID %2）批号“%3”")
+                                    .arg(q.text(2).trimmed(), QString::number(q.int64(0)), q.text(1));
         const QString message = prefix
-            + QStringLiteral("退回数量超出原单据%1：商品“%2”（商品ID %3）批号“%4”还可退回 %5，本单退回 %6")
-                  .arg(source, q.text(2).trimmed(), QString::number(q.int64(0)), q.text(1),
-                       quantityText(received - others), quantityText(thisBill));
+            + (addsToReceived
+                   ? QStringLiteral("退回单的数量必须与原单据%1的数量正负相反：%2原单据为 %3，本单有一行为 %4")
+                         .arg(source, product, quantityText(received), quantityText(wrongWay))
+                   : QStringLiteral("退回数量超出原单据%1：%2还可退回 %3，本单退回 %4")
+                         .arg(source, product, quantityText(received - others), quantityText(thisBill)));
         q.reset();
         throw EQmError(message);
     }

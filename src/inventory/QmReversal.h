@@ -11,6 +11,7 @@
 //
 // The sums are signed as the posted bill's quantity is: a bill that received
 // 10 may be returned up to 10; one that received -3 (itself a return) up to -3.
+// Each line of a reversal has the sign opposite to its source's quantity.
 #include "Currency.h"
 #include "QmBillKinds.h"
 
@@ -72,7 +73,9 @@ int CopyReversalLines(const QmBillKind &kind, const QString &from, const QString
 
 // Raises EQmError, naming the product, the batch and what is still left,
 // when billNo is a reversal whose lines of the batch (spid, ph) would return,
-// with its source's other saved reversals, more than the source received.
+// with its source's other saved reversals, more than the source received, or
+// when one of them has the sign of what the source received (it would add to
+// the stock a return takes back).
 void CheckReversalBatch(const QmBillKind &kind, const QString &billNo, qint64 spid, const QString &ph);
 // The same for every batch of billNo, a reversal of source (posting, among
 // the posted reversals), the message naming the bill.

@@ -4,9 +4,12 @@
 #include "QmCharacterCode.h"
 #include "QmDataSet.h"
 #include "QmDbFunc.h"
+#include "QmErrors.h"
 #include "QmFind.h"
 #include "QmGuard.h"
+#include "QmLog.h"
 #include "QmMessages.h"
+#include "QmSaveFailure.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>
@@ -269,28 +272,29 @@ void TFrmQmYpjkEd::BtnOkClick()
 {
     if (!m_list)
         return;
-    switch (m_mode) {
-    case Mode::Qry:
+    if (m_mode == Mode::Qry) {
         stepToNext();
         return;
+    }
+    if (!checked())
+        return;
+    try {
+        WriteProduct(*m_list, Product(), m_mode == Mode::Mod ? QmProductWrite::Update : QmProductWrite::Insert);
+    } catch (const EQmBase &e) {
+        // Told as a failed bill save is; what was typed stays to be saved again.
+        ReportSaveFailure(windowTitle(), ErrSepPlain, e.message());
+        return;
+    }
+    switch (m_mode) {
     case Mode::Mod:
-        if (!checked())
-            return;
-        WriteProduct(*m_list, Product(), QmProductWrite::Update);
         stepToNext();
         return;
     case Mode::Add:
-        if (!checked())
-            return;
-        WriteProduct(*m_list, Product(), QmProductWrite::Insert);
         clearInputs();
         proposeCode();
         EdYpname->setFocus();
         return;
-    case Mode::Copy:
-        if (!checked())
-            return;
-        WriteProduct(*m_list, Product(), QmProductWrite::Insert);
+    default:
         done(Accepted);
         return;
     }

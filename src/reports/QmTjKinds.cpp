@@ -1,5 +1,7 @@
 #include "QmTjKinds.h"
 
+#include "QmBillKinds.h"
+
 #include <array>
 
 namespace {
@@ -130,9 +132,11 @@ QString QmTjCaption(const QmTjKind &kind)
 
 QmTjWhere QmTjPeriodWhere(const QString &first, const QString &last)
 {
+    // Only what was bought or sold: a draft may still change or be deleted,
+    // and lines without a bill were never bought at all.
     if (first == last)
-        return {QStringLiteral("(b.Djrq=?)"), {first}};
-    return {QStringLiteral("(b.Djrq>=? and b.Djrq<=?)"), {first, last}};
+        return {QStringLiteral("(b.Djrq=?) and (b.State=?)"), {first, BillStatePosted}};
+    return {QStringLiteral("(b.Djrq>=? and b.Djrq<=?) and (b.State=?)"), {first, last, BillStatePosted}};
 }
 
 QString QmTjStatement(const QmTjKind &kind, const QString &where)

@@ -3,6 +3,7 @@
 #include "KipClickImage.h"
 #include "KipGrid.h"
 #include "QmBillGrids.h"
+#include "QmBillKinds.h"
 #include "QmDataSet.h"
 #include "QmErrors.h"
 #include "QmGuard.h"
@@ -84,7 +85,10 @@ QmTjWhere YpGjlsStatement(const QString &spidText)
     const std::optional<qint64> spid = TextToInt64(spidText);
     if (!spid)
         throw EQmError(QStringLiteral("'%1' 不是有效的商品ID").arg(spidText));
-    return {statement(QStringLiteral("SpID=?")), {*spid, *spid}};
+    // Only what was bought: lines of posted receipts, not of a draft that
+    // may still change, nor lines whose bill was never saved.
+    return {statement(QStringLiteral("SpID=? and DjID in (select DjID from T2_CgRkd where State=?)")),
+            {*spid, BillStatePosted, *spid, BillStatePosted}};
 }
 
 TFrmQmYpGjls::TFrmQmYpGjls(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "QmSaleSave.h"
 
 #include "QmBillKinds.h"
+#include "QmDataSet.h"
 #include "QmDisplayFormat.h"
 #include "QmErrors.h"
 #include "QmLog.h"
@@ -115,6 +116,22 @@ Currency MemberAmountDue(Currency retail, int discountPercent)
 QmSaleTotals UpdateTotals(const QString &billNo, const QString &customerKind, int discountPercent)
 {
     return totalsOf(readLines(billNo), customerKind, discountPercent);
+}
+
+QmSaleTotals ShownSaleTotals(const TQmDataSet &lines, const QString &customerKind, int discountPercent)
+{
+    std::vector<SaleLine> shown;
+    if (lines.Active()) {
+        const TQmField *sl = lines.FieldByName(QStringLiteral("SL"));
+        const TQmField *lse = lines.FieldByName(QStringLiteral("Lse"));
+        for (int r = 1; r <= lines.RecordCount(); ++r) {
+            SaleLine l;
+            l.sl = Currency::fromVariant(sl->ValueAt(r));
+            l.lse = Currency::fromVariant(lse->ValueAt(r));
+            shown.push_back(std::move(l));
+        }
+    }
+    return totalsOf(shown, customerKind, discountPercent);
 }
 
 QmSaleTotals WriteSale(const QmSaleInput &in)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class TQmDataSet;
+
 // Customer kinds of a counter sale (KhXz).
 inline const QString CustomerWalkIn = QStringLiteral("零散客户");
 inline const QString CustomerMember = QStringLiteral("会员客户");
@@ -33,6 +35,9 @@ QmSaleTotals ClearTotals();
 // The totals of the sale's lines in T2_YpLsCkMx. A member pays
 // discountPercent/100 of the retail amount, rounded once to one decimal.
 QmSaleTotals UpdateTotals(const QString &billNo, const QString &customerKind, int discountPercent);
+// The same totals of the lines a window shows (its lines query on
+// T2_YpLsCkMx): what the table held when they were last read.
+QmSaleTotals ShownSaleTotals(const TQmDataSet &lines, const QString &customerKind, int discountPercent);
 // retail × percent / 100 rounded to one decimal, halves away from zero.
 Currency MemberAmountDue(Currency retail, int discountPercent);
 

@@ -11,10 +11,12 @@
 #include "QmGuard.h"
 #include "QmHyXz.h"
 #include "QmHygl.h"
+#include "QmLog.h"
 #include "QmLineEd.h"
 #include "QmMember.h"
 #include "QmMessages.h"
 #include "QmPrint.h"
+#include "QmSaveFailure.h"
 #include "QmSaveXs.h"
 #include "QmSettings.h"
 #include "QmSql.h"
@@ -330,7 +332,14 @@ void TFrmQmYpLsCk::startNextSale(const NextSale *prepared)
 
 void TFrmQmYpLsCk::UpdateTotals()
 {
-    const QmSaleTotals t = ::UpdateTotals(BillNo(), CustomerKind(), VnHykhBl);
+    QmSaleTotals t;
+    try {
+        t = ::UpdateTotals(BillNo(), CustomerKind(), VnHykhBl);
+    } catch (const EDatabaseError &) {
+        // The table cannot be read just now (a disk that keeps failing, whose
+        // failure was told): the lines shown are what it last held.
+        t = ShownSaleTotals(*QryCgrkMx, CustomerKind(), VnHykhBl);
+    }
     bs->setText(t.bs);
     zsl->setText(t.zsl);
     lje->setText(t.lje);
@@ -405,8 +414,9 @@ void TFrmQmYpLsCk::AddProductLine()
     const Currency cost = p.FieldByName(QStringLiteral("NewCbj"))->AsCurrency();
     const Currency price = p.FieldByName(QStringLiteral("NewLsj"))->AsCurrency();
     const Currency memberPrice = IsMemberSale() ? MemberPrice(price, VnHykhBl) : price;
-    TQmDataSet &lines = *QryCgrkMx;
-    Life().WriteLines([&] { PostBillLine(Kind(), BillNo(), QmLinesOf::NewBill, lines, QmLineWrite::Insert, [&] {
+    TQmQuery &lines = *QryCgrkMx;
+    // A failure is told as the line editor tells it; the lines show what is stored.
+    Life().SaveWrite([&] { PostBillLine(Kind(), BillNo(), QmLinesOf::NewBill, lines, QmLineWrite::Insert, [&] {
         const auto set = [&lines](const char *field, const QVariant &value) {
             lines.FieldByName(QString::fromLatin1(field))->SetAsVariant(value);
         };
@@ -421,13 +431,13 @@ void TFrmQmYpLsCk::AddProductLine()
         lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(memberPrice);
         lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(memberPrice);
         set("PH", TextArg(p.FieldByName(QStringLiteral("Ph"))->AsString()));
-    }); });
+    }); }, Kind().lineEditor.insertFailureModule);
     UpdateTotals();
 }
 
 void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
 {
-    TQmDataSet &lines = *QryCgrkMx;
+    TQmQuery &lines = *QryCgrkMx;
     if (!lines.Active() || lines.State() != dsEdit)
         return;
     // A cell left as it was (or whose text was refused) changes no amount.
@@ -435,7 +445,7 @@ void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
         lines.Cancel();
         return;
     }
-    Life().WriteLines([&] { PostBillLine(Kind(), BillNo(), QmLinesOf::NewBill, lines, QmLineWrite::Update, [&] {
+    const auto write = [&] {
         const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
         const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
         const Currency cost = lines.FieldByName(QStringLiteral("Gjj"))->AsCurrency();
@@ -445,7 +455,15 @@ void TFrmQmYpLsCk::SgCgrkMxAfterExitEdit()
         const bool member = IsMemberSale();
         lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(member ? MemberPrice(price, VnHykhBl) : price);
         lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(member ? MemberPrice(amount, VnHykhBl) : amount);
-    }); });
+    };
+    // A failure is told as the line editor tells it. The line then shows what
+    // is stored, not what was typed: trying again means typing it again.
+    try {
+        Life().WriteLines(
+            [&] { PostBillLine(Kind(), BillNo(), QmLinesOf::NewBill, lines, QmLineWrite::Update, write); });
+    } catch (const EQmBase &e) {
+        ReportSaveFailure(Kind().lineEditor.updateFailureModule, ErrSepPlain, e.message());
+    }
     UpdateTotals();
 }
 
@@ -458,31 +476,28 @@ void TFrmQmYpLsCk::RepriceLines()
 
 void TFrmQmYpLsCk::repriceStoredLines()
 {
-    TQmDataSet &lines = *QryCgrkMx;
+    TQmQuery &lines = *QryCgrkMx;
     const int current = lines.RecNo();
     const bool member = CustomerKind() != CustomerWalkIn;
     lines.DisableControls();
     const auto enable = qScopeGuard([&lines] { lines.EnableControls(); });
     try {
-        // Every line or none: a sale never holds lines priced for both kinds.
-        QmTransaction tx;
-        CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
-        for (lines.First(); !lines.Eof(); lines.Next()) {
-            const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
-            const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
-            lines.Edit();
-            lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(member ? MemberPrice(price, VnHykhBl) : price);
-            lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(member ? MemberAmount(quantity, price, VnHykhBl)
-                                                                            : price * quantity);
-            lines.Post();
-        }
-        tx.commit();
+        WriteShownLines(Kind(), BillNo(), lines, [&] {
+            // Every line or none: a sale never holds lines priced for both kinds.
+            QmTransaction tx;
+            CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill);
+            for (lines.First(); !lines.Eof(); lines.Next()) {
+                const Currency quantity = Currency::fromDouble(lines.FieldByName(QStringLiteral("SL"))->AsFloat());
+                const Currency price = lines.FieldByName(QStringLiteral("Lsj"))->AsCurrency();
+                lines.Edit();
+                lines.FieldByName(QStringLiteral("Yhj"))->SetAsCurrency(member ? MemberPrice(price, VnHykhBl) : price);
+                lines.FieldByName(QStringLiteral("Yhe"))->SetAsCurrency(member ? MemberAmount(quantity, price, VnHykhBl)
+                                                                                : price * quantity);
+                lines.Post();
+            }
+            tx.commit();
+        });
     } catch (...) {
-        // The lines show again what the table holds.
-        if (lines.State() == dsEdit)
-            lines.Cancel();
-        OpenQuery(QStringLiteral("Select * from T2_YpLsCkMx where DjID=?"), {TextArg(BillNo())}, QryCgrkMx);
-        ApplyListFormats(QryCgrkMx, Entry().lineColumns);
         QmGuarded([this] { UpdateTotals(); });
         throw;
     }
@@ -521,9 +536,7 @@ void TFrmQmYpLsCk::ActdelExecute()
     if (!HasLines())
         return;
     try {
-        Life().WriteLines([this] {
-            DeleteInTransaction(*QryCgrkMx, [this] { CheckLinesWritable(Kind(), BillNo(), QmLinesOf::NewBill); });
-        });
+        Life().WriteLines([this] { DeleteBillLine(Kind(), BillNo(), QmLinesOf::NewBill, *QryCgrkMx); });
     } catch (...) {
         QmGuarded([this] { UpdateTotals(); });
         throw;
@@ -638,7 +651,9 @@ void TFrmQmYpLsCk::ActNewDjExecute()
     }
     if (!AskYesNo(QStringLiteral("你要放弃当前单据吗？")))
         return;
-    DeleteBillLines(Kind(), BillNo());
+    // Not deleted, the sale stays on screen as it is stored.
+    if (!Life().SaveWrite([this] { DeleteBillLines(Kind(), BillNo()); }, windowTitle()))
+        return;
     StartNextSale();
 }
 

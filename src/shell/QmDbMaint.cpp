@@ -1,5 +1,7 @@
 #include "QmDbMaint.h"
 
+#include "QmBillMaster.h"
+#include "QmClock.h"
 #include "QmDbFunc.h"
 #include "QmDbRescue.h"
 #include "QmDefine.h"
@@ -10,16 +12,19 @@
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
 
-QmCompaction CompactDatabase(const QString &fileName, std::optional<QmDbProblem> *problem)
+QmCompaction CompactDatabase(const QString &fileName, std::optional<QmDbProblem> *problem, int *removedLines)
 {
     std::optional<QmDbProblem> found;
     QString failure, detail;
+    const QDate today = QmToday();
+    int removed = 0;
     RunInBackground(QStringLiteral("正在压缩与修复数据库,请稍候..."), [&](std::atomic<int> &) {
         try {
             found = ProblemOfDatabaseFile(fileName, true, QmSqliteConnection::ReadWrite);
             if (found)
                 return;
             QmSqliteConnection db(fileName, QmSqliteConnection::ReadWrite);
+            removed = RemoveAbandonedLines(db.handle(), today);
             QmSqliteStatement(db.handle(), QStringLiteral("VACUUM")).exec();
         } catch (const EDatabaseError &e) {
             failure = e.message();
@@ -42,6 +47,8 @@ QmCompaction CompactDatabase(const QString &fileName, std::optional<QmDbProblem>
         ShowWarning(QStringLiteral("模块：") + module + ErrSepComma + failure);
         return QmCompaction::Failed;
     }
+    if (removedLines)
+        *removedLines = removed;
     return QmCompaction::Compacted;
 }
 
@@ -49,9 +56,10 @@ void CompactAndRepair(QWidget *parent)
 {
     CloseConnection();
     std::optional<QmDbProblem> problem;
-    switch (CompactDatabase(AppPath + QStringLiteral("Qmdb.dtd"), &problem)) {
+    int removed = 0;
+    switch (CompactDatabase(AppPath + QStringLiteral("Qmdb.dtd"), &problem, &removed)) {
     case QmCompaction::Compacted:
-        ShowInfo(QStringLiteral("修复压缩成功 "));
+        ShowInfo(QStringLiteral("修复压缩成功 ") + AbandonedLinesText(removed));
         break;
     case QmCompaction::Damaged:
         OfferDatabaseRestore(*problem, QmRescueMoment::Running, parent);
@@ -59,6 +67,13 @@ void CompactAndRepair(QWidget *parent)
     case QmCompaction::Failed:
         break;
     }
+}
+
+QString AbandonedLinesText(int removed)
+{
+    if (removed == 0)
+        return {};
+    return QStringLiteral("\n已清除未保存单据遗留的明细 %1 行（这些单据开始于前天或更早）。").arg(removed);
 }
 
 void CloseAndBackupDatabase(QWidget *parent)

@@ -20,13 +20,20 @@ enum class QmCompaction { Compacted, Failed, Damaged };
 // wrong in problem; compacting cannot mend it. The rewrite is one journaled
 // transaction: a failure or a crash leaves the old file whole, and another
 // program with the file open reads the compacted file afterwards. A failure
-// is logged and shown ("模块：数据优化") and answers Failed.
-QmCompaction CompactDatabase(const QString &fileName, std::optional<QmDbProblem> *problem = nullptr);
+// is logged and shown ("模块：数据优化") and answers Failed. Before the
+// rewrite the lines of bills never saved are removed (RemoveAbandonedLines);
+// removedLines tells how many.
+QmCompaction CompactDatabase(const QString &fileName, std::optional<QmDbProblem> *problem = nullptr,
+                             int *removedLines = nullptr);
 
 // "压缩与修复": closes the program's connection, compacts the database and
-// says so; a damaged database is said to be damaged, with the offer to
-// restore a backup. The next database access opens the connection again.
+// says so, and how many lines of bills never saved it removed; a damaged
+// database is said to be damaged, with the offer to restore a backup. The
+// next database access opens the connection again.
 void CompactAndRepair(QWidget *parent = nullptr);
+// What the success message adds for removed lines of bills never saved
+// (nothing for none).
+QString AbandonedLinesText(int removed);
 // "数据备份": closes the program's connection and makes today's backup copy;
 // damage found on the way is said, with the offer to restore a backup.
 void CloseAndBackupDatabase(QWidget *parent = nullptr);

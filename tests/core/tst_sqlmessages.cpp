@@ -8,6 +8,8 @@
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
+#include "QmFailingDisk.h"
+#include "QmFileRights.h"
 #include "QmErrors.h"
 #include "QmLog.h"
 #include "QmSql.h"
@@ -15,6 +17,7 @@
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -73,6 +76,8 @@ private Q_SLOTS:
             QTest::addRow("table missing, %s", way) << "table" << path << MsgDbDamaged << "no such table";
             QTest::addRow("column missing, %s", way) << "column" << path << MsgDbDamaged << "no such column";
             QTest::addRow("duplicate key, %s", way) << "duplicate" << path << MsgDuplicateKey << "UNIQUE";
+            QTest::addRow("disk fails to write, %s", way) << "io" << path << MsgDiskIo << "disk I/O error";
+            QTest::addRow("folder only to be read, %s", way) << "readonly" << path << MsgDbReadOnly << "readonly";
             QTest::addRow("a rule of the database, %s", way) << "trigger" << path << QString() << "只读的用户表";
         }
     }
@@ -82,9 +87,15 @@ private Q_SLOTS:
         QFETCH(int, path);
         QFETCH(QString, message);
         QFETCH(QString, raw);
+        std::optional<QmFailingDisk> disk;
+        if (cause == "io")
+            disk.emplace();   // before the fixture connects
         QmTestFixture fx;
         QString sql = "insert into QmUser (FUserCode, FUserName) values ('2001', '张药师')";
         std::optional<OtherProgram> other;
+        std::optional<FileRightsApply> rights;
+        const QFile::Permissions folderRights = QFile::permissions(fx.appPath());
+        const auto restoreFolder = qScopeGuard([&] { QFile::setPermissions(fx.appPath(), folderRights); });
         if (cause == "busy") {
             QmExec("PRAGMA busy_timeout=100");   // the test need not wait 15 s
             other.emplace(fx.dbPath());
@@ -110,11 +121,21 @@ private Q_SLOTS:
             sql = "select FSL from T3_YpQyDj";
         } else if (cause == "duplicate") {
             QmExec("insert into QmUser (FUserCode, FUserName) values ('2001', '李药师')");
+        } else if (cause == "io") {
+            disk->failAll(QmFailingDisk::Error::Eio);
+        } else if (cause == "readonly") {
+            // The file may be written, its folder not: no journal can be made.
+            QVERIFY(QDir().mkpath(fx.appPath() + "Log"));   // the error log's folder stays writable
+            rights.emplace();
+            QVERIFY(QFile::setPermissions(fx.appPath(), QFile::ReadOwner | QFile::ExeOwner));
         } else if (cause == "trigger") {
             QmExec("create trigger KeepUsers before insert on QmUser begin select raise(abort, '只读的用户表'); end");
         }
 
         const std::optional<EDatabaseError> e = failureOf(Path(path), sql);
+        if (disk)
+            disk->reset();
+        rights.reset();
         QVERIFY(e);
         QVERIFY2(e->detail().contains(raw), qPrintable(e->detail()));
         QCOMPARE(fx.errors, QStringList{e->message()});
@@ -131,6 +152,38 @@ private Q_SLOTS:
             QVERIFY2(log[0].endsWith("模块：保存  错误原因： " + message + "（" + e->detail() + "）"), qPrintable(log[0]));
             QVERIFY2(log[1].endsWith("模块：数据库,  错误原因： " + message + "（" + e->detail() + "）"), qPrintable(log[1]));
         }
+    }
+
+    // A database file that does not open, for the program's connection and
+    // for a connection of its own (backup, restore, compaction): the message
+    // names the file and says why in plain words; SQLite's text is the detail.
+    void aFileThatDoesNotOpenIsSaidInPlainWords_data()
+    {
+        QTest::addColumn<bool>("ownConnection");
+        QTest::newRow("the program's connection") << false;
+        QTest::newRow("a connection of its own") << true;
+    }
+    void aFileThatDoesNotOpenIsSaidInPlainWords()
+    {
+        QFETCH(bool, ownConnection);
+        QmTestFixture fx;
+        FrmQmDmMain->Disconnect();
+        FileRightsApply rights;
+        const QFile::Permissions before = QFile::permissions(fx.dbPath());
+        QVERIFY(QFile::setPermissions(fx.dbPath(), {}));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(fx.dbPath(), before); });
+        std::optional<EDatabaseError> failure;
+        try {
+            if (ownConnection)
+                QmSqliteConnection db(fx.dbPath(), QmSqliteConnection::ReadWrite);
+            else
+                QmExec("select count(*) from QmUser");
+        } catch (const EDatabaseError &e) {
+            failure = e;
+        }
+        QVERIFY(failure);
+        QCOMPARE(failure->message(), QStringLiteral("无法打开数据库 %1：%2").arg(fx.dbPath(), MsgDbCantOpen));
+        QVERIFY2(failure->detail().contains("unable to open"), qPrintable(failure->detail()));
     }
 };
 int main(int argc, char **argv)

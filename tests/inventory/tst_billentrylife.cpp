@@ -9,6 +9,7 @@
 #include "QmBillEntryTestKit.h"
 #include "QmBillModal.h"
 #include "QmCgrkSH.h"
+#include "QmFailingDisk.h"
 #include "QmFiles.h"
 #include "QmFind.h"
 #include "QmLineEd.h"
@@ -28,6 +29,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolBar>
 #include <cmath>
 
@@ -588,10 +590,9 @@ private Q_SLOTS:
         SaveDialog save("B1");
         w->Actsave->trigger();
         QCOMPARE(masterOf(kind, reversal).section(u'|', 0, 1), QStringLiteral("草稿|") + djfs);
-        QCOMPARE(VariantToText(row(QStringLiteral("SELECT SlSum FROM %1 WHERE DjID=?").arg(BillKind(kind).masterTable),
-                                   {reversal})
-                                   .value(0)),
-                 zsl);
+        // The bill holds its lines' quantity, whatever the label rounds it to.
+        QCOMPARE(row(QStringLiteral("SELECT SlSum FROM %1 WHERE DjID=?").arg(BillKind(kind).masterTable), {reversal}),
+                 QVariantList{-12.34});
         QCOMPARE(w->BillMode, BillModeNew);
         QCOMPARE(w->Lbhint->text(), QStringLiteral("[新单据]"));
         QCOMPARE(w->EdDjfs->text(), BillKind(kind).billText);
@@ -600,9 +601,9 @@ private Q_SLOTS:
     // ---- a loaded draft --------------------------------------------------------------
 
     // A bill marked for posting, loaded through the picker in mode "1": the
-    // new bill's lines go without a question, the header and the totals are
-    // the stored ones, a reversal is refused, and closing writes the changed
-    // header back without asking, the state kept.
+    // new bill's lines go without a question, the header is the stored one
+    // and the totals its lines', a reversal is refused, and closing writes
+    // the changed header back without asking, the state kept.
     void loadedDraft()
     {
         Fixture fx;
@@ -627,7 +628,7 @@ private Q_SLOTS:
         QCOMPARE(w->Edoper->text(), QStringLiteral("李芳"));
         QCOMPARE(w->BillDate->date(), Today.addDays(-2));
         QCOMPARE(w->EdState->text(), BillStateMarked);
-        QCOMPARE(totals(w.w), (QStringList{"3", "12.34", "91.844", "139.246"}));
+        QCOMPARE(totals(w.w), (QStringList{"3", "12.3", "91.8", "139.2"}));
         QCOMPARE(shownLines(w.w).size(), 3);
 
         {
@@ -851,11 +852,17 @@ private Q_SLOTS:
             QTest::mouseClick(w->BtnDel, Qt::LeftButton);
         }
 
-        const QString closing = QStringLiteral("\n本窗口的这次修改没有保存。");
-        const QString leaving = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。");
         const bool closes = event == u"Esc" || event == u"退出";
+        // A line write refused saved nothing of it; a header write refused
+        // leaves the lines written as they were entered, unless the bill is
+        // gone, lines and all.
+        const bool headerRefused = event == u"Esc" || event == u"退出" || event == u"保存" || event == u"新单据";
+        const bool gone = change == u"删除" || change == u"other deletes";
+        const QString notSaved = (headerRefused && !gone ? QStringLiteral("\n本窗口对明细的修改在录入时都已保存，单据的合计与明细一致")
+                                                         : QStringLiteral("\n本窗口的这次修改没有保存"))
+                                 + (closes ? QStringLiteral("。") : QStringLiteral("，已转到新单据。"));
         QCOMPARE(messages.texts(QmMsgKind::Warning),
-                 QStringList{QString(what).replace(QStringLiteral("{bill}"), draft) + (closes ? closing : leaving)});
+                 QStringList{QString(what).replace(QStringLiteral("{bill}"), draft) + notSaved});
         QCOMPARE(billAndStock(), left);
         QCOMPARE(fx.errors, QStringList());
         if (closes) {
@@ -1124,12 +1131,12 @@ private Q_SLOTS:
         }
         QVERIFY(!q.next());
         const QVariantList master = row("SELECT PenNum, SlSum, GjeSum, LseSum, Vender FROM T2_Cgrkd WHERE DjID=?", {bill});
-        // The bill holds its totals as the window shows them, to one decimal.
-        const auto shown = [](double v) { return std::round(v * 10) / 10; };
+        // The bill holds its lines' totals, not the window's rounded labels.
         QCOMPARE(master.value(0).toInt(), 3);
-        QCOMPARE(master.value(1).toDouble(), shown(sl));
-        QCOMPARE(master.value(2).toDouble(), shown(gje));
-        QCOMPARE(master.value(3).toDouble(), shown(lse));
+        QCOMPARE(master.value(1).toDouble(), sl);
+        QCOMPARE(master.value(2).toDouble(), gje);
+        QCOMPARE(master.value(3).toDouble(), lse);
+        QCOMPARE(w->zcb->text(), QStringLiteral("0"));   // the next bill
         QCOMPARE(master.value(4).toString(), QStringLiteral("国药控股湖北有限公司"));
         post(Cgrk, bill);
         for (const Line &l : lines)
@@ -1137,6 +1144,240 @@ private Q_SLOTS:
                      l.stockBefore + l.sl.toDouble());
         QVERIFY(messages.shown.isEmpty());
         QVERIFY(fx.errors.isEmpty());
+    }
+
+    // ---- a bill's totals are its lines' -----------------------------------------------
+
+    // A loaded draft's line changed from 10 to 25 is stored at once, and the
+    // bill's totals with it; another workstation then marks the bill (or
+    // holds the database while the window closes): the window says that its
+    // line changes are saved and which header change is not, and the bill is
+    // listed and posted with the totals of the 25.
+    void draftTotalsFollowItsLines_data()
+    {
+        QTest::addColumn<QString>("elsewhere");   // "mark" or "lock"
+        QTest::addColumn<bool>("supplierTyped");  // a header change that cannot be written
+        QTest::newRow("marked elsewhere, Esc") << "mark" << false;
+        QTest::newRow("marked elsewhere, supplier changed, Esc") << "mark" << true;
+        QTest::newRow("database held elsewhere, 否：不保存，关闭窗口") << "lock" << false;
+    }
+    void draftTotalsFollowItsLines()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(bool, supplierTyped);
+        Fixture fx;
+        QmScriptedMessages messages;
+        const QString draft = BillKind(Cgrk).prefix + Today.addDays(-2).toString("yyyyMMdd") + "0008";
+        QmExec("INSERT INTO T2_CgrkdMx(DjID, xh, SPID, Fspmc, FSpGG, SL, Gjj, Gje, Lsj, Lse, PH, XqText) "
+               "VALUES(?, 1, 1, '阿莫西林胶囊', '0.25g*24粒', 10, 8, 80, 12.8, 128, 'B240301', '2026.03.01')",
+               {draft});
+        QmExec("INSERT INTO T2_Cgrkd(DjID, Djrq, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, czy, State) "
+               "VALUES(?, ?, '采购入库单', '华润医药商业集团有限公司', 1, 10, 80, 128, '张明', '李芳', '草稿')",
+               {draft, Today.addDays(-2).toString("yyyy.MM.dd")});
+        const auto header = [&] {
+            return row("SELECT PenNum, SlSum, GjeSum, LseSum FROM T2_Cgrkd WHERE DjID=?", {draft});
+        };
+        const QVariantList ofTheLine{1, 25.0, 200.0, 320.0};
+        {
+            OpenEntry w(Cgrk);
+            loadDraft(w.w, draft);
+            QCOMPARE(totals(w.w), (QStringList{"1", "10", "80", "128"}));
+            clickLine(w.w, 1);
+            QVERIFY(withEditor([&] { QTest::mouseClick(w->BtnMod, Qt::LeftButton); }, 25));
+            QCOMPARE(row("SELECT SL, Gje, Lse FROM T2_CgrkdMx WHERE DjID=?", {draft}),
+                     (QVariantList{25.0, 200.0, 320.0}));
+            QCOMPARE(header(), ofTheLine);
+            QCOMPARE(totals(w.w), (QStringList{"1", "25", "200", "320"}));
+            if (supplierTyped) {
+                QVERIFY(ActivateWindow(w.w));
+                QTest::mouseClick(w->EdGhs, Qt::LeftButton);
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                TypeIntoFocus("jztyy");
+                PressKey(Qt::Key_Return);
+                QCOMPARE(w->EdGhs->text(), Supplier);
+            }
+            QmOtherWorkstation other(fx.dbPath());
+            if (elsewhere == u"mark") {
+                other.exec("UPDATE T2_Cgrkd SET State='待核' WHERE DjID=?", {draft});
+            } else {
+                other.holdUntilTold(messages, false);
+                messages.answer(IdNo);
+            }
+            QVERIFY(ActivateWindow(w.w));
+            QTest::keyClick(Focused(), Qt::Key_Escape);
+            QVERIFY(!w->isVisible());
+            if (elsewhere == u"mark") {
+                QCOMPARE(messages.texts(QmMsgKind::Warning),
+                         QStringList{"单据" + draft + "已在审核中标记为待核，正等待登帐。\n本窗口对明细的修改在录入时都已保存，"
+                                     "单据的合计与明细一致" + (supplierTyped ? "；表头的修改（供货商）没有保存。" : "。")});
+            } else {
+                QCOMPARE(messages.texts().size(), 1);
+                QVERIFY2(messages.texts()[0].contains("“否”：不保存，关闭窗口"), qPrintable(messages.texts()[0]));
+                other.release();
+            }
+        }
+        QCOMPARE(header(), ofTheLine);
+        QCOMPARE(row("SELECT Vender FROM T2_Cgrkd WHERE DjID=?", {draft}), QVariantList{"华润医药商业集团有限公司"});
+
+        // The audit list shows the 25 and posts it.
+        OpenAudit audit;
+        QTest::mouseClick(audit->RB2, Qt::LeftButton);
+        QVERIFY(audit->QryCgrkd->Locate("DjID", draft));
+        QCOMPARE(audit->QryCgrkd->FieldByName("SlSum")->AsFloat(), 25.0);
+        QCOMPARE(audit->QryCgrkd->FieldByName("GjeSum")->AsCurrency(), Currency::fromInt(200));
+        QTest::mouseClick(audit->B1, Qt::LeftButton);
+        QTest::mouseClick(audit->B4, Qt::LeftButton);
+        QCOMPARE(masterOf(Cgrk, draft).section(u'|', 0, 0), BillStatePosted);
+        QCOMPARE(header(), ofTheLine);
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=1 AND PH='B240301'"), QVariantList{145.0});
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // A reversal line typed over with a positive quantity would add to the
+    // stock what the reversal returns: it is refused and stays as stored; the
+    // reversal, saved and posted, takes its quantities back off the stock.
+    void reversalLineKeepsItsSign()
+    {
+        Fixture fx;
+        QmScriptedMessages messages;
+        const QString posted = storedNo(Cgrk);
+        storeBill(Cgrk, posted, BillStatePosted);
+        OpenEntry w(Cgrk);
+        {
+            Picker picker(posted);
+            clickTool(w.w, w->ActCgrkCx);
+        }
+        const QString reversal = w->BillNo();
+        QCOMPARE(w->BillMode, BillModeReversal);
+        clickLine(w.w, 1);
+        QVERIFY(withEditor([&] { QTest::mouseClick(w->BtnMod, Qt::LeftButton); }, 5));
+        QCOMPARE(messages.texts(QmMsgKind::Warning),
+                 QStringList{"操作不成功,存在原因：\n退回单的数量必须与原单据" + posted
+                             + "的数量正负相反：商品“阿莫西林胶囊”（商品ID 1）批号“B240301”原单据为 3，本单有一行为 5"});
+        QCOMPARE(row(QString("SELECT group_concat(SL) FROM T2_CgrkdMx WHERE DjID=?"), {reversal}),
+                 QVariantList{"-3.0,-5.0,-4.34"});
+        QCOMPARE(w->QryCgrkMx->FieldByName("SL")->ValueAt(1).toDouble(), -3.0);
+        QCOMPARE(w->zsl->text(), QStringLiteral("-12.3"));
+
+        QVERIFY(ActivateWindow(w.w));
+        QTest::mouseClick(w->EdGhs, Qt::LeftButton);
+        TypeIntoFocus("jztyy");
+        PressKey(Qt::Key_Return);
+        {
+            SaveDialog save("B1");
+            QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+            QVERIFY(save.shown);
+        }
+        OpenAudit audit;
+        QTest::mouseClick(audit->B1, Qt::LeftButton);
+        QTest::mouseClick(audit->B4, Qt::LeftButton);
+        QCOMPARE(masterOf(Cgrk, reversal).section(u'|', 0, 0), BillStatePosted);
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=1 AND PH='B240301'"), QVariantList{117.0});
+        QCOMPARE(row("SELECT Kcsl FROM T3_Spk WHERE SPID=3 AND PH='K2311'"), QVariantList{45 - 4.34});
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // ---- a disk that fails ---------------------------------------------------------
+
+    // Every write point of a line added, of a bill saved (with the next
+    // number drawn) and of a bill abandoned fails once, and from that point
+    // on, as an I/O error and as a full disk; each failure is told. Once the
+    // disk works again the window shows exactly the lines stored under its
+    // number, with their totals; the next save stores exactly those lines;
+    // every bill's totals are its lines'.
+    void aFailingDiskNeverHidesLines_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("a line added") << "add";
+        QTest::newRow("a bill saved") << "save";
+        QTest::newRow("a bill abandoned") << "abandon";
+    }
+    void aFailingDiskNeverHidesLines()
+    {
+        QFETCH(QString, operation);
+        QmFailingDisk disk;   // before the fixture connects
+        Fixture fx;
+        QmScriptedMessages messages;
+        // The disk may go on failing: a question whether to try again is answered no.
+        messages.onShow = [&messages](const QString &text) {
+            if (text.contains(QStringLiteral("是否重试")))
+                messages.answer(IdNo);
+        };
+        OpenEntry w(Cgrk);
+        // Clicks and keys straight into the widgets, so that some four hundred
+        // rounds take seconds: a product found by its id in the find box and
+        // Enter, the line editor's proposal confirmed with 新增; the save
+        // dialog's 保存不打印; 新单据, its question answered yes.
+        const auto addLine = [&](const char *id) {
+            QTest::keyClicks(w->EdFindText, QString::fromLatin1(id));
+            bool shown = false;
+            QObject scope;
+            OnNextModal(&scope, [&](QDialog *d) {
+                auto *ed = qobject_cast<TFrmQmLineEd *>(d);
+                QVERIFY(ed);
+                shown = true;
+                QTest::mouseClick(ed->BtnOk, Qt::LeftButton);
+            });
+            QTest::keyClick(w->EdFindText, Qt::Key_Return);
+            QVERIFY(shown);
+        };
+        const auto save = [&] {
+            SaveDialog dialog("B1");
+            QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+            QVERIFY(dialog.shown);
+        };
+        // A bill with a line (two to be saved or abandoned): the amounts are
+        // whole tenths, which the totals show as they are.
+        const auto prepare = [&] {
+            if (w->HasLines())
+                return;
+            QTest::mouseClick(w->EdGhs, Qt::LeftButton);
+            QTest::keyClicks(w->EdGhs, "gykghb");
+            addLine("1");
+            if (operation != u"add")
+                addLine("3");
+        };
+        const auto act = [&] {
+            if (operation == u"add")
+                addLine("2");
+            else if (operation == u"save")
+                save();
+            else
+                QTest::mouseClick(w->BtnNewDj, Qt::LeftButton);
+        };
+        qsizetype told = 0;
+        const auto check = [&](const QString &what, bool failed) {
+            QVERIFY2(!failed || messages.shown.size() > told, qPrintable(what));
+            told = messages.shown.size();
+            QVERIFY2(fx.errors.isEmpty(), qPrintable(what + ": " + fx.errors.join('\n')));
+            // What the window shows is what is stored under its number.
+            const QString bill = w->BillNo();
+            QVERIFY2(shownLines(w.w) == storedLines(Cgrk, bill),
+                     qPrintable(what + ": " + shownLines(w.w).join(", ") + " / " + storedLines(Cgrk, bill).join(", ")));
+            QVERIFY2(w->QryCgrkMx->State() == dsBrowse, qPrintable(what));
+            const QVariantList sums =
+                row("SELECT count(*), total(SL), total(Gje), total(Lse) FROM T2_CgrkdMx WHERE DjID=?", {bill});
+            const QStringList shownTotals = totals(w.w);
+            for (int i = 0; i < 4; ++i)
+                QVERIFY2(std::abs(shownTotals[i].toDouble() - sums[i].toDouble()) < 0.001,
+                         qPrintable(what + ": " + shownTotals.join(' ')));
+            // The next save stores exactly the lines shown.
+            if (w->HasLines()) {
+                const QStringList shown = shownLines(w.w);
+                save();
+                QCOMPARE(storedLines(Cgrk, bill), shown);
+                QCOMPARE(masterOf(Cgrk, bill).section(u'|', 3, 3), QString::number(shown.size()));
+            }
+        };
+        const QmFailingDisk::Rounds rounds = disk.failEachPoint(prepare, act, check);
+        qInfo("%s: %d write points, %d failures tried", qPrintable(operation), rounds.points, rounds.failed);
+        QVERIFY(rounds.points > 10);
+        QVERIFY(rounds.failed >= 4 * rounds.points - 4);
+        // Every bill's totals are its lines'.
+        QCOMPARE(snapshot({"SELECT m.DjID, m.PenNum, m.SlSum, m.GjeSum, m.LseSum FROM T2_Cgrkd m ORDER BY m.DjID"}),
+                 snapshot({"SELECT m.DjID, count(l.DjID), total(l.SL), total(l.Gje), total(l.Lse) FROM T2_Cgrkd m "
+                           "LEFT JOIN T2_CgrkdMx l ON l.DjID = m.DjID GROUP BY m.DjID ORDER BY m.DjID"}));
+        QVERIFY(row("SELECT count(*) FROM T2_Cgrkd").value(0).toInt() > 0);
     }
 
     void pictures()

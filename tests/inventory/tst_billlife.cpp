@@ -58,12 +58,14 @@ public:
         alert = a;
     }
     QmBillHeader header() const override { return head; }
-    void showHeader(const QmBillHeader &stored, bool withCost) override
+    void showHeader(const QmBillHeader &stored) override
     {
-        const QString cost = head.gjeSum;
+        const QmBillHeader shown = head;
         head = stored;
-        if (!withCost)
-            head.gjeSum = cost;
+        head.penNum = shown.penNum;
+        head.slSum = shown.slSum;
+        head.gjeSum = shown.gjeSum;
+        head.lseSum = shown.lseSum;
     }
     void setKindText(const QString &djfs) override { head.djfs = djfs; }
     bool hasLines() const override { return lineCount(head.billNo) > 0; }
@@ -498,23 +500,29 @@ private Q_SLOTS:
         const QString saved = QStringLiteral("单据{bill}已由另一个窗口或另一台电脑保存。");
         const QString next = QStringLiteral("\n本窗口的这次修改没有保存，已转到新单据。|next");
         const QString closing = QStringLiteral("\n本窗口的这次修改没有保存。");
+        // A loaded bill whose header could not be written: its lines were
+        // written as they were entered; the supplier changed here was not.
+        const QString linesKept =
+            QStringLiteral("\n本窗口对明细的修改在录入时都已保存，单据的合计与明细一致；表头的修改（供货商）没有保存");
+        const QString keptNext = linesKept + QStringLiteral("，已转到新单据。|next");
+        const QString keptClosing = linesKept + QStringLiteral("。");
         const QString abandon = QStringLiteral("ask:你要放弃当前单据吗？|");
         QTest::newRow("draft posted, save") << "1" << "草稿" << post << "save" << QStringList{"7"} << ""
-                                            << "save:0|warning:" + posted + next;
+                                            << "save:0|warning:" + posted + keptNext;
         QTest::newRow("draft posted, line") << "1" << "草稿" << post << "line" << QStringList{} << ""
                                             << "warning:" + posted + next;
         QTest::newRow("draft posted, close") << "1" << "草稿" << post << "close" << QStringList{} << "closes"
-                                             << "warning:" + posted + closing;
+                                             << "warning:" + posted + keptClosing;
         QTest::newRow("draft marked, close") << "1" << "草稿" << mark << "close" << QStringList{} << "closes"
-                                             << "warning:" + marked + closing;
+                                             << "warning:" + marked + keptClosing;
         QTest::newRow("draft marked, 新单据") << "1" << "草稿" << mark << "newdj" << QStringList{"是"} << "next"
-                                             << abandon + "warning:" + marked + next;
+                                             << abandon + "warning:" + marked + keptNext;
         QTest::newRow("draft deleted, close") << "1" << "草稿" << remove << "close" << QStringList{} << "closes"
                                               << "warning:" + deleted + closing;
         QTest::newRow("draft deleted, save") << "1" << "草稿" << remove << "save" << QStringList{"1"} << ""
                                              << "save:0|warning:" + deleted + next;
         QTest::newRow("marked bill unmarked, save") << "1" << "待核" << unmark << "save" << QStringList{"7"} << ""
-                                                    << "save:0|warning:" + unmarked + next;
+                                                    << "save:0|warning:" + unmarked + keptNext;
         QTest::newRow("marked bill posted, line") << "1" << "待核" << post << "line" << QStringList{} << ""
                                                   << "warning:" + posted + next;
         QTest::newRow("new bill saved elsewhere, save") << "0" << "" << saveHere << "save" << QStringList{"4"} << ""
@@ -860,7 +868,9 @@ private Q_SLOTS:
 
     // A loaded bill is written back from the header as it stands: a bill
     // marked for posting stays marked, the changed supplier, person and date
-    // reach the row, a quote is stored as typed.
+    // reach the row, a quote is stored as typed. Its totals are its lines',
+    // shown when it is loaded and stored when it is saved, whatever its
+    // header held before or its labels show.
     void loadedBillWritesItsHeaderBack()
     {
         const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
@@ -870,15 +880,17 @@ private Q_SLOTS:
         QCOMPARE(w.head.state, BillStateMarked);
         QCOMPARE(w.head.vender, QStringLiteral("华润医药"));
         QCOMPARE((QStringList{w.head.penNum, w.head.slSum, w.head.gjeSum, w.head.lseSum}),
-                 (QStringList{"2", "6", "7.5", "13.5"}));
+                 (QStringList{"2", "6", "9", "13.5"}));
         w.head.vender = QStringLiteral("O'Neil \"康\" 医药");
         w.head.cgy = QStringLiteral("赵六");
         w.head.date = QStringLiteral("2024.05.04");
         w.head.slSum = QStringLiteral("1,234.5");
         w.answers << QString::number(SaveNoPrint);
         life.Save();
-        QCOMPARE(row("SELECT count(*), State, Vender, CGY, Djrq, SlSum FROM T2_Cgrkd WHERE DjID=?", {DraftNo}),
-                 (QVariantList{1, "待核", "O'Neil \"康\" 医药", "赵六", "2024.05.04", 1234.5}));
+        QCOMPARE(row("SELECT count(*), State, Vender, CGY, Djrq, PenNum, SlSum, GjeSum, LseSum FROM T2_Cgrkd "
+                     "WHERE DjID=?",
+                     {DraftNo}),
+                 (QVariantList{1, "待核", "O'Neil \"康\" 医药", "赵六", "2024.05.04", 2, 6.0, 9.0, 13.5}));
     }
 
     // A loaded bill keeps the kind text it was stored with: a reloaded
@@ -894,33 +906,6 @@ private Q_SLOTS:
         life.EditDraft();
         life.Save();
         QCOMPARE(masterOf(k, DraftNo), QStringLiteral("草稿|采购退回单|1"));
-    }
-
-    // Only the purchase receipt and the initial stock read their cost total
-    // back; the others keep what 成本额 showed.
-    void loadedCostTotalByKind_data()
-    {
-        QTest::addColumn<QmBillKindId>("kind");
-        QTest::addColumn<QString>("zcb");
-        QTest::newRow("purchase receipt") << QmBillKindId::Cgrk << "7.5";
-        QTest::newRow("initial stock") << QmBillKindId::Czd << "7.5";
-        QTest::newRow("loss report") << QmBillKindId::YpBs << "0";
-        QTest::newRow("stock count") << QmBillKindId::YpPd << "0";
-        QTest::newRow("price change") << QmBillKindId::YpDj << "0";
-    }
-    void loadedCostTotalByKind()
-    {
-        QFETCH(QmBillKindId, kind);
-        QFETCH(QString, zcb);
-        const QmBillKind &k = BillKind(kind);
-        FakeBillWindow w(k);
-        QmBillLife life(k, w);
-        const QString no = k.prefix + QStringLiteral("202405020001");
-        addBill(k, no, BillStateDraft, 2);
-        w.answers << no;
-        life.EditDraft();
-        QCOMPARE(w.head.gjeSum, zcb);
-        QCOMPARE(w.head.lseSum, QStringLiteral("13.5"));
     }
 
     // Without a default template the bill is still saved and the next one

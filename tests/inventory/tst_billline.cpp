@@ -221,6 +221,48 @@ private Q_SLOTS:
         QCOMPARE(lines.RecordCount(), 1);
         QVERIFY(!InTransaction());
     }
+
+    // A stored bill's master row takes its lines' totals with every line
+    // written, changed or deleted, in the same transaction, whatever it held
+    // before; a bill without a master row gets none from its lines.
+    void aStoredBillsTotalsFollowItsLines()
+    {
+        QmTestFixture fx;
+        const QmBillKind &cgrk = BillKind(QmBillKindId::Cgrk);
+        const QString bill = QStringLiteral("RK202405200001");
+        QmExec("INSERT INTO T2_Cgrkd(DjID, Djrq, State, PenNum, SlSum, GjeSum, LseSum) "
+               "VALUES(?, '2024.05.20', '草稿', 7, 10, 80, 99)", {bill});
+        QmExec("INSERT INTO QmSpjk(Fspid, Fspmc) VALUES(1001, '阿莫西林胶囊')");
+        TQmQuery lines;
+        lines.SetSQL("select * from T2_CgrkdMx where DjID=?", {bill});
+        lines.Open();
+        const QmLinesOf draft{QmLinesOf::LoadedBill, "草稿"};
+        const auto master = [&] {
+            return row("SELECT PenNum, SlSum, GjeSum, LseSum FROM T2_Cgrkd WHERE DjID=?", {bill});
+        };
+        WriteBillLine(cgrk, bill, draft, lines, sampleLine(), QmLineWrite::Insert);
+        QCOMPARE(master(), (QVariantList{1, 2.5, 3.0865, 6.25}));
+        QmBillLine l = sampleLine();
+        l.sl = 25.1234;
+        l.gje = Currency::fromString("31.0165");
+        l.lse = Currency::fromString("62.8085");
+        WriteBillLine(cgrk, bill, draft, lines, l, QmLineWrite::Insert);
+        QCOMPARE(master(), (QVariantList{2, 27.6234, 34.103, 69.0585}));
+        lines.First();
+        WriteBillLine(cgrk, bill, draft, lines, l, QmLineWrite::Update);
+        QCOMPARE(master(), (QVariantList{2, 50.2468, 62.033, 125.617}));
+        DeleteLineAndRenumber(cgrk, bill, draft, lines);
+        QCOMPARE(master(), (QVariantList{1, 25.1234, 31.0165, 62.8085}));
+        DeleteLineAndRenumber(cgrk, bill, draft, lines);
+        QCOMPARE(master(), (QVariantList{0, 0.0, 0.0, 0.0}));
+
+        // A new bill's lines make no master row.
+        TQmQuery other;
+        other.SetSQL("select * from T2_CgrkdMx where DjID='RK202405200002'");
+        other.Open();
+        WriteBillLine(cgrk, "RK202405200002", QmLinesOf::NewBill, other, sampleLine(), QmLineWrite::Insert);
+        QCOMPARE(row("SELECT count(*) FROM T2_Cgrkd"), QVariantList{1});
+    }
 };
 
 QTEST_GUILESS_MAIN(TstBillLine)

@@ -1,5 +1,5 @@
-// Writing a bill's master row: the totals are stored as the numbers their
-// label texts show.
+// Writing a bill's master row: its totals are those of its stored lines,
+// whatever the window's labels show.
 #include "QmBillMaster.h"
 #include "QmReversal.h"
 #include "QmErrors.h"
@@ -28,6 +28,17 @@ QmBillHeader header(const QString &billNo)
     h.czy = "系统管理员";
     h.state = "草稿";
     return h;
+}
+
+// Three lines of billNo whose sums need all four decimals: quantities 1000,
+// 234.5 and 0.1234 (1234.6234), cost 10493.2989, retail 15803.1795.
+void addLines(const QmBillKind &k, const QString &billNo)
+{
+    const double lines[][3] = {{1000, 8500, 12800}, {234.5, 1992.25, 3001.6}, {0.1234, 1.0489, 1.5795}};
+    int xh = 0;
+    for (const auto &l : lines)
+        QmExec(QString("INSERT INTO %1(DjID, xh, SPID, SL, Gje, Lse) VALUES(?, ?, 10001, ?, ?, ?)").arg(k.lineTable),
+               {billNo, ++xh, l[0], l[1], l[2]});
 }
 
 // A bill of kind with lineCount lines; a bill of another number stays beside it.
@@ -60,51 +71,37 @@ class TstBillMaster : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void totalTextValue_data()
+    // The master row holds its stored lines' totals to four decimals, as
+    // numbers, whatever the labels show; the cost total where the kind's
+    // window sums it (0 elsewhere), no amount totals for the stock count.
+    void totalsAreTheStoredLines_data()
     {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("value");
-        QTest::newRow("grouped") << "1,234.5" << "1234.5";
-        QTest::newRow("millions") << "1,234,567.125" << "1234567.125";
-        QTest::newRow("empty is zero") << "" << "0";
-        QTest::newRow("no leading zero") << ".5" << "0.5";
-        QTest::newRow("negative") << "-1,234.5" << "-1234.5";
-        QTest::newRow("one decimal") << "42.5" << "42.5";
+        QTest::addColumn<QmBillKindId>("kind");
+        QTest::addColumn<QVariantList>("totals");   // PenNum, SlSum, GjeSum, LseSum
+        const QVariantList all{3, 1234.6234, 10493.2989, 15803.1795};
+        const QVariantList noCost{3, 1234.6234, 0.0, 15803.1795};
+        QTest::newRow("purchase receipt") << QmBillKindId::Cgrk << all;
+        QTest::newRow("initial stock") << QmBillKindId::Czd << all;
+        QTest::newRow("loss report") << QmBillKindId::YpBs << noCost;
+        QTest::newRow("stock count") << QmBillKindId::YpPd << QVariantList{3, 1234.6234, 0.0, 0.0};
+        QTest::newRow("price change") << QmBillKindId::YpDj << noCost;
+        QTest::newRow("stock split") << QmBillKindId::YpCl << noCost;
     }
-    void totalTextValue()
+    void totalsAreTheStoredLines()
     {
-        QFETCH(QString, text);
-        QFETCH(QString, value);
-        QCOMPARE(TotalTextValue(text).toString(), value);
-    }
-
-    void totalTextThatIsNoNumberIsRefused()
-    {
-        QVERIFY_THROWS_EXCEPTION(EConvertError, TotalTextValue("1.2.3"));
-    }
-
-    void writesNumbersNotTexts()
-    {
+        QFETCH(QmBillKindId, kind);
+        QFETCH(QVariantList, totals);
         QmTestFixture fx;
-        WriteBillMaster(BillKind(QmBillKindId::Czd), header("CZ202405060001"), QmLinesOf::NewBill);
-        QCOMPARE(row("SELECT DjID, Djrq, Djfs, Vender, PenNum, SlSum, GjeSum, LseSum, CGY, czy, State FROM T2_Czd"),
-                 (QVariantList{"CZ202405060001", "2024.05.06", "库存初装单", "无", 3, 1234.5, 0.0, 0.5, "张三",
-                               "系统管理员", "草稿"}));
-        QCOMPARE(row("SELECT typeof(PenNum), typeof(SlSum), typeof(GjeSum), typeof(LseSum) FROM T2_Czd"),
-                 (QVariantList{"integer", "real", "real", "real"}));
-        // A sum over several bills adds the totals as numbers.
-        WriteBillMaster(BillKind(QmBillKindId::Czd), header("CZ202405060002"), QmLinesOf::NewBill);
-        QCOMPARE(row("SELECT sum(SlSum) FROM T2_Czd"), QVariantList{2469.0});
-    }
-
-    void stockCountWritesNoAmountTotals()
-    {
-        QmTestFixture fx;
-        QmBillHeader h = header("PD202405060001");
-        h.gjeSum = "9";
-        h.lseSum = "9";
-        WriteBillMaster(BillKind(QmBillKindId::YpPd), h, QmLinesOf::NewBill);
-        QCOMPARE(row("SELECT SlSum, GjeSum, LseSum FROM T2_YpPd"), (QVariantList{1234.5, 0.0, 0.0}));
+        const QmBillKind &k = BillKind(kind);
+        const QString billNo = k.prefix + "202405060001";
+        addLines(k, billNo);
+        WriteBillMaster(k, header(billNo), QmLinesOf::NewBill);
+        const QString columns = "PenNum, SlSum, COALESCE(GjeSum, 0), COALESCE(LseSum, 0)";
+        QCOMPARE(row(QString("SELECT %1 FROM %2").arg(columns, k.masterTable)), totals);
+        QCOMPARE(row(QString("SELECT typeof(PenNum), typeof(SlSum) FROM %1").arg(k.masterTable)),
+                 (QVariantList{"integer", "real"}));
+        QCOMPARE(row(QString("SELECT DjID, Djrq, Djfs, Vender, CGY, czy, State FROM %1").arg(k.masterTable)),
+                 (QVariantList{billNo, "2024.05.06", "库存初装单", "无", "张三", "系统管理员", "草稿"}));
     }
 
     // A loaded bill saved again replaces its row and keeps the state it was
@@ -120,7 +117,7 @@ private Q_SLOTS:
         h.penNum = "0";
         WriteBillMaster(k, h, {QmLinesOf::LoadedBill, "待核"});
         QCOMPARE(row("SELECT count(*), State, Vender, PenNum FROM T2_Cgrkd"),
-                 (QVariantList{1, "待核", "O'Neil 医药", 0}));
+                 (QVariantList{1, "待核", "O'Neil 医药", 1}));
     }
 
     // A failed write leaves the stored row as it was.
@@ -128,15 +125,13 @@ private Q_SLOTS:
     {
         QmTestFixture fx;
         const QmBillKind &k = BillKind(QmBillKindId::Cgrk);
+        addLines(k, "RK202405060001");
         WriteBillMaster(k, header("RK202405060001"), QmLinesOf::NewBill);
-        QmBillHeader h = header("RK202405060001");
-        h.slSum = "abc";
         const QmLinesOf loaded{QmLinesOf::LoadedBill, "草稿"};
-        QVERIFY_THROWS_EXCEPTION(EConvertError, WriteBillMaster(k, h, loaded));
         QmExec("CREATE TRIGGER bad BEFORE INSERT ON T2_Cgrkd BEGIN SELECT RAISE(ABORT, 'no'); END");
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, WriteBillMaster(k, header("RK202405060001"), loaded));
         QVERIFY(!InTransaction());
-        QCOMPARE(row("SELECT count(*), SlSum FROM T2_Cgrkd"), (QVariantList{1, 1234.5}));
+        QCOMPARE(row("SELECT count(*), SlSum FROM T2_Cgrkd"), (QVariantList{1, 1234.6234}));
     }
 
     // Every write of an open bill first checks that the stored rows still
@@ -186,7 +181,8 @@ private Q_SLOTS:
             QCOMPARE(snapshot({"SELECT * FROM T2_Cgrkd", "SELECT * FROM T2_CgrkdMx"}), before);
             return;
         }
-        QCOMPARE(row("SELECT count(*), State, SlSum FROM T2_Cgrkd"), (QVariantList{1, h.state, 1234.5}));
+        QCOMPARE(row("SELECT count(*), State, SlSum FROM T2_Cgrkd"),
+                 (QVariantList{1, h.state, storedState.isEmpty() ? 0.0 : 1.0}));
         QCOMPARE(stored(k, "RK202405060001"), storedState.isEmpty() ? QString("1/0") : QString("1/1"));
     }
 
@@ -198,13 +194,14 @@ private Q_SLOTS:
         const QmBillKind &k = BillKind(QmBillKindId::Czd);
         QmBillHeader h = header("CZ202405060001");
         h.vender = "O'Neil 医药";
+        addLines(k, "CZ202405060001");
         WriteBillMaster(k, h, QmLinesOf::NewBill);
         const std::optional<QmBillHeader> read = ReadBillHeader(k, "cz202405060001");
         QVERIFY(read);
         QCOMPARE((QStringList{read->billNo, read->date, read->djfs, read->vender, read->penNum, read->slSum,
                               read->gjeSum, read->lseSum, read->cgy, read->czy, read->state}),
-                 (QStringList{"CZ202405060001", "2024.05.06", "库存初装单", "O'Neil 医药", "3", "1234.5", "0", "0.5",
-                              "张三", "系统管理员", "草稿"}));
+                 (QStringList{"CZ202405060001", "2024.05.06", "库存初装单", "O'Neil 医药", "3", "1234.6234",
+                              "10493.2989", "15803.1795", "张三", "系统管理员", "草稿"}));
         QVERIFY(!ReadBillHeader(k, "CZ202405060002"));
     }
 

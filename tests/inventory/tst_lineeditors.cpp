@@ -621,9 +621,10 @@ private Q_SLOTS:
         QCOMPARE(bill.stored().section('|', 6, 6), QStringLiteral("2026.02.28"));
     }
 
-    // A rejected write: the purchase editor logs, warns and closes; the others
-    // show the error box and stay open with what was typed, and a second OK
-    // writes once. Either way nothing of the line stays pending in the query.
+    // A rejected write is logged and warned as a failed save: the purchase
+    // editor under its module, and closes; the others under their caption,
+    // and stay open with what was typed, and a second OK writes once. Either
+    // way nothing of the line stays pending in the query.
     void failedWrite_data()
     {
         QTest::addColumn<QmBillKindId>("kind");
@@ -667,21 +668,20 @@ private Q_SLOTS:
         });
         QCOMPARE(pendingState, dsBrowse);
         QCOMPARE(pendingRows, rows);
+        QCOMPARE(messages.texts(QmMsgKind::Warning), QStringList{"操作不成功,存在原因：\n明细被拒绝"});
+        QVERIFY(fx.errors.isEmpty());
+        const QStringList log = errorLogLines();
+        QCOMPARE(log.size(), 1);
+        const QString module = purchase ? QStringLiteral("采购入库单明细修改")
+                                        : QStringLiteral("库存报损单-") + (mode == "Add" ? "新增" : "修改");
+        QVERIFY2(log[0].endsWith("模块：" + module + "  错误原因： 明细被拒绝"), qPrintable(log[0]));
         if (purchase) {
             QVERIFY(!openAfterFailure);
-            QCOMPARE(messages.texts(QmMsgKind::Warning), QStringList{"操作不成功,存在原因：\n明细被拒绝"});
-            const QStringList log = errorLogLines();
-            QCOMPARE(log.size(), 1);
-            QVERIFY(log[0].endsWith("模块：采购入库单明细修改  错误原因： 明细被拒绝"));
-            QVERIFY(fx.errors.isEmpty());
             QCOMPARE(bill.stored(), before);
             QCOMPARE(bill.storedCount(), rows);
         } else {
             QVERIFY(openAfterFailure);
             QCOMPARE(typed, QStringLiteral("JY-77"));
-            QCOMPARE(fx.errors.size(), 1);
-            QVERIFY(fx.errors[0].contains("明细被拒绝"));
-            QVERIFY(messages.shown.isEmpty());
             QVERIFY(!openAfterRetry);
             QCOMPARE(bill.storedCount(), mode == "Add" ? rows + 1 : rows);
             QCOMPARE(bill.stored().section('|', 8, 8), QStringLiteral("JY-77"));

@@ -430,6 +430,21 @@ private Q_SLOTS:
         QCOMPARE(catalogue(10001), (QList<double>{3, 5, 2.5}));
     }
 
+    // A bill whose header an earlier program stored as its labels showed
+    // (rounded, or behind its lines) is posted with its lines' totals.
+    void postedWithItsLinesTotals()
+    {
+        QmTestFixture fx;
+        addProduct(10001);
+        addBill(cgrk(), "RK202405060001", BillStateMarked, {{10001, "N1", 25, 8, 12.8}, {10001, "N2", 0.25, 8.4, 12.8}});
+        QmExec("UPDATE T2_CgrkdMx SET Gje=SL*Gjj, Lse=SL*Lsj");
+        QmExec("UPDATE T2_Cgrkd SET PenNum=1, SlSum=10, GjeSum=80, LseSum=128");
+        PostMarkedBills(QmBillKindId::Cgrk, {"RK202405060001"});
+        QCOMPARE(row("SELECT State, PenNum, SlSum, GjeSum, LseSum FROM T2_Cgrkd"),
+                 (QVariantList{BillStatePosted, 2, 25.25, 202.1, 323.2}));
+        QCOMPARE(batch(10001, "N1").kcsl, 25.0);
+    }
+
     void billWithoutLinesIsPosted()
     {
         QmTestFixture fx;

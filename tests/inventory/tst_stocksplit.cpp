@@ -324,7 +324,8 @@ private Q_SLOTS:
             open = ed->isVisible();
         });
         QVERIFY(open);
-        QCOMPARE(fx.errors, QStringList{QStringLiteral("库存数量不足,不能拆零")});
+        QCOMPARE(msgs.texts(QmMsgKind::Warning), QStringList{QStringLiteral("操作不成功,存在原因：\n库存数量不足,不能拆零")});
+        QCOMPARE(fx.errors, QStringList());
         QCOMPARE(bill.stored("SL"), QString());
         QCOMPARE(bill.lines.RecordCount(), 0);
     }

@@ -439,11 +439,13 @@ private Q_SLOTS:
         QCOMPARE(announced.count(), 0);
     }
 
-    // A refused write shows the database's message; the dialog stays open
-    // with what was typed and the list holds nothing pending.
+    // A refused write is logged and warned as a failed save, with the
+    // database's message; the dialog stays open with what was typed and the
+    // list holds nothing pending.
     void failedWriteKeepsTheDialog()
     {
         Fixture fx;
+        QmScriptedMessages messages;
         AddCatalogueSamples(2);
         QmExec("create trigger Locked before insert on QmSpjk begin select raise(abort, '商品档案已锁定'); end");
         QString kept;
@@ -462,8 +464,11 @@ private Q_SLOTS:
         QVERIFY(open);
         QCOMPARE(kept, QStringLiteral("板蓝根颗粒 10003"));
         QCOMPARE(listed, 2);
-        QCOMPARE(fx.errors.size(), 1);
-        QVERIFY2(fx.errors.value(0).contains("商品档案已锁定"), qPrintable(fx.errors.value(0)));
+        QCOMPARE(messages.texts(QmMsgKind::Warning), QStringList{"操作不成功,存在原因：\n商品档案已锁定"});
+        QCOMPARE(fx.errors, QStringList());
+        const QStringList log = errorLogLines();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log[0].endsWith("  错误原因： 商品档案已锁定"), qPrintable(log[0]));
     }
 
     // --- editor: codes, look-ups, keys ------------------------------------------------------

@@ -121,16 +121,21 @@ void line(const char *bill, int spid, double sl, double gjj, double lsj, const c
             QString::fromLatin1(ph)});
 }
 
-// Product 12: a posted line, a draft's line and a reversal line; product 13
-// one line; product 14 none.
+// Product 12: two posted lines and a reversal line, and what was not bought
+// (yet): a draft's line, a marked bill's line and a line without its bill;
+// product 13 one line; product 14 none.
 void fillHistory()
 {
     QmExec("INSERT INTO T2_Cgrkd (DjID, Djrq, State) VALUES ('RK202405100001', '2024.05.10', '登帐'), "
-           "('RK202406030001', '2024.06.03', '草稿'), ('RK202406150001', '2024.06.15', '登帐')");
+           "('RK202406030001', '2024.06.03', '登帐'), ('RK202406150001', '2024.06.15', '登帐'), "
+           "('RK202406180001', '2024.06.18', '草稿'), ('RK202406190001', '2024.06.19', '待核')");
     line("RK202405100001", 12, 10, 8.5, 12.8, "AM2401");
     line("RK202406030001", 12, 5, 8.8, 12.8, "AM2405");
     line("RK202406150001", 12, -2, 8.5, 12.8, "AM2401");
     line("RK202405100001", 13, 20, 3.2, 5.5, "FG2312", "复方甘草片");
+    line("RK202406180001", 12, 3, 9.9, 12.8, "AM2406");
+    line("RK202406190001", 12, 4, 9.9, 12.8, "AM2406");
+    line("RK202406200001", 12, 20, 9.9, 12.8, "AM2406");
 }
 
 QStringList historyRows(TFrmQmYpGjls *w)
@@ -287,8 +292,8 @@ private slots:
         QCOMPARE(row("select count(*) from QmHelp where FCode=? and FType=?", {helpId, alias}), QVariantList{1});
     }
 
-    // The history of an id: the total row first, the lines of every state
-    // (drafts and reversals too), the count without the total row.
+    // The history of an id: the total row first, the lines of posted bills
+    // (reversals too), the count without the total row.
     void history_data()
     {
         QTest::addColumn<QString>("spid");
@@ -475,6 +480,10 @@ private slots:
             line("RK202405100001", 1001, 10 + i, 8.5 + i * 0.1, 12.8, qPrintable(QString("AM24%1").arg(i + 1, 2, 10, QChar('0'))));
         }
         QmExec("UPDATE T2_CgrkdMx SET DjID='RK2024' || substr('0' || (rowid % 9 + 1), -2) || '100001'");
+        for (int month = 1; month <= 9; ++month)
+            QmExec("INSERT INTO T2_Cgrkd (DjID, Djrq, State) VALUES (?, ?, '登帐')",
+                   {QString(QString("RK2024%1").arg(month, 2, 10, QChar('0')) + "100001"),
+                    QString("2024.%1.10").arg(month, 2, 10, QChar('0'))});
         {
             OpenXq<TFrmQmSxCx> w;
             QVERIFY(w->qryYp->RecordCount() > 3);

@@ -12,6 +12,7 @@
 #include "QmDataSet.h"
 #include "QmDefine.h"
 #include "QmErrors.h"
+#include "QmFailingDisk.h"
 #include "QmFiles.h"
 #include "QmGuard.h"
 #include "QmHyXz.h"
@@ -1720,7 +1721,8 @@ private Q_SLOTS:
         QVERIFY(addBatch(w.w, "阿莫西林胶囊"));
         QmExec("CREATE TRIGGER t BEFORE INSERT ON T2_YpLsCkMx BEGIN SELECT RAISE(ABORT, '明细被锁定'); END");
         QVERIFY(addBatch(w.w, "板蓝根颗粒"));
-        QCOMPARE(f.errors.size(), 1);
+        QCOMPARE(messages.texts(QmMsgKind::Warning), QStringList{"操作不成功,存在原因：\n明细被锁定"});
+        QCOMPARE(f.errors, QStringList());
         QCOMPARE(w->QryCgrkMx->RecordCount(), 1);
         QCOMPARE(w->QryCgrkMx->State(), dsBrowse);
         QCOMPARE(totals(w.w), (QStringList{"1", "1", "12.8", "12.8"}));
@@ -1728,6 +1730,113 @@ private Q_SLOTS:
         PaymentAnswer answer(SaveNoPrint);
         w->Actsave->trigger();
         QCOMPARE(row("SELECT PenNum, LseSum FROM T2_YpLsCk"), (QVariantList{1, 12.8}));
+    }
+
+    // Every write point of a batch scanned, of a sale saved (with the next
+    // number drawn in its transaction) and of a sale abandoned fails once,
+    // and from that point on, as an I/O error and as a full disk; each
+    // failure is told. Once the disk works again the till shows exactly the
+    // lines stored under its number, with their totals; the next save
+    // stores exactly those lines and charges their amount; every sale's
+    // totals are its lines'.
+    void aFailingDiskNeverHidesLines_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("a batch scanned") << "scan";
+        QTest::newRow("a sale saved") << "save";
+        QTest::newRow("a sale abandoned") << "abandon";
+    }
+    void aFailingDiskNeverHidesLines()
+    {
+        QFETCH(QString, operation);
+        QmFailingDisk disk;   // before the fixture connects
+        Fixture f;
+        QmExec("UPDATE T3_Spk SET Kcsl=100000 WHERE Kcsl>0");   // hundreds of sales
+        QmScriptedMessages messages;
+        // The disk may go on failing: a question whether to try again is answered no.
+        messages.onShow = [&messages](const QString &text) {
+            if (text.contains(QStringLiteral("是否重试")))
+                messages.answer(IdNo);
+        };
+        OpenSale w;
+        // Keys and clicks straight into the widgets, so that some four
+        // hundred rounds take seconds: a batch's product id into the find box
+        // and Enter (added at once), 保存 with 保存不打印, 新单据 answered yes.
+        const auto scan = [&](const char *id) {
+            QTest::keyClicks(w->EdFindText, QString::fromLatin1(id));
+            QTest::keyClick(w->EdFindText, Qt::Key_Return);
+        };
+        const auto save = [&] {
+            PaymentAnswer answer(SaveNoPrint);
+            QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+            QVERIFY(answer.shown);
+        };
+        // A sale of one batch (two to be saved or abandoned); whole tenths.
+        const auto prepare = [&] {
+            if (w->HasLines())
+                return;
+            scan("1");
+            if (operation != u"scan")
+                scan("3");
+        };
+        const auto act = [&] {
+            if (operation == u"scan")
+                scan("4");
+            else if (operation == u"save")
+                save();
+            else
+                QTest::mouseClick(w->BtnNewDj, Qt::LeftButton);
+        };
+        const auto shown = [&w] {
+            QStringList lines;
+            for (int r = 1; r <= w->QryCgrkMx->RecordCount(); ++r)
+                lines << w->QryCgrkMx->FieldByName("Fspmc")->ValueAt(r).toString() + ' '
+                             + w->QryCgrkMx->FieldByName("SL")->ValueAt(r).toString();
+            return lines;
+        };
+        const auto stored = [](const QString &bill) {
+            QStringList lines;
+            QSqlQuery q = QmExec("SELECT Fspmc, SL FROM T2_YpLsCkMx WHERE DjID=? ORDER BY rowid", {bill});
+            while (q.next())
+                lines << q.value(0).toString() + ' ' + q.value(1).toString();
+            return lines;
+        };
+        qsizetype told = 0;
+        const auto check = [&](const QString &what, bool failed) {
+            QVERIFY2(!failed || messages.shown.size() > told, qPrintable(what));
+            told = messages.shown.size();
+            QVERIFY2(f.errors.isEmpty(), qPrintable(what + ": " + f.errors.join('\n')));
+            // What the till shows is what is stored under its number.
+            const QString bill = w->BillNo();
+            QVERIFY2(shown() == stored(bill),
+                     qPrintable(what + ": " + shown().join(", ") + " / " + stored(bill).join(", ")));
+            QVERIFY2(w->QryCgrkMx->State() == dsBrowse, qPrintable(what));
+            const QVariantList sums =
+                row("SELECT count(*), total(SL), total(Lse) FROM T2_YpLsCkMx WHERE DjID=?", {bill});
+            const QStringList shownTotals = totals(w.w);
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(std::abs(shownTotals[i].toDouble() - sums[i].toDouble()) < 0.001,
+                         qPrintable(what + ": " + shownTotals.join(' ')));
+            // The next save stores exactly the lines shown, and charges them.
+            if (w->HasLines()) {
+                const QStringList lines = shown();
+                const QString due = w->zcb->text();
+                save();
+                QCOMPARE(stored(bill), lines);
+                QCOMPARE(row("SELECT PenNum, GjeSum FROM T2_YpLsCk WHERE DjID=?", {bill}),
+                         (QVariantList{lines.size(), due.toDouble()}));
+            }
+        };
+        const QmFailingDisk::Rounds rounds = disk.failEachPoint(prepare, act, check);
+        qInfo("%s: %d write points, %d failures tried", qPrintable(operation), rounds.points, rounds.failed);
+        QVERIFY(rounds.points > 10);
+        QVERIFY(rounds.failed >= 4 * rounds.points - 4);
+        // Every sale's totals are its lines', and its stock went off the batches.
+        QCOMPARE(snapshot({"SELECT DjID, PenNum, SlSum, LseSum, GjeSum FROM T2_YpLsCk ORDER BY DjID"}),
+                 snapshot({"SELECT m.DjID, count(l.DjID), total(l.SL), total(l.Lse), total(l.Lse) FROM T2_YpLsCk m "
+                           "LEFT JOIN T2_YpLsCkMx l ON l.DjID = m.DjID GROUP BY m.DjID ORDER BY m.DjID"}));
+        QCOMPARE(row("SELECT sum(Cksl) FROM T3_Spk").value(0).toDouble(),
+                 row("SELECT total(SL) FROM T2_YpLsCkMx l JOIN T2_YpLsCk m ON m.DjID = l.DjID").value(0).toDouble());
     }
 
     // A line of quantity −2 is a return: it puts 2 back on its own batch.

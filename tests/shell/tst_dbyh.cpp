@@ -13,11 +13,14 @@
 #include "QmShellDialog.h"
 #include "QmShellTestKit.h"
 #include "QmSql.h"
+#include "QmTestRows.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QtTest>
 
 namespace {
@@ -123,6 +126,54 @@ private Q_SLOTS:
         QCOMPARE(messages.texts(), QStringList{"修复压缩成功 "});
         QCOMPARE(GetFieldInt("select count(*) from QmUserLog"), 0);
         QCOMPARE(GetFieldStr("PRAGMA freelist_count"), QString("0"));
+    }
+
+    // 压缩与修复 removes the lines that no bill names, of every kind, when
+    // their bill was begun before yesterday, and says how many; a bill begun
+    // yesterday or today may still be entered at a workstation, and a saved
+    // bill's lines, whatever its state, stay. Said once more, nothing is left.
+    void compactRemovesTheLinesOfBillsNeverSaved()
+    {
+        QmShellFixture fx;
+        QmScriptedMessages messages;
+        SetQmClock([] { return QDateTime(QDate(2024, 6, 20), QTime(8, 0)); });
+        const auto clock = qScopeGuard([] { SetQmClock({}); });
+        struct Kind
+        {
+            const char *prefix, *master, *lines;
+        };
+        const Kind kinds[] = {{"RK", "T2_Cgrkd", "T2_CgrkdMx"}, {"CZ", "T2_Czd", "T2_CzdMx"},
+                              {"BS", "T2_YpBs", "T2_YpBsMx"},   {"PD", "T2_YpPd", "T2_YpPdMx"},
+                              {"DJ", "T2_YpDj", "T2_YpDjMx"},   {"Cl", "T2_YpCl", "T2_YpClMx"},
+                              {"LS", "T2_YpLsCk", "T2_YpLsCkMx"}};
+        const auto lineOf = [](const Kind &k, const QString &billNo, int lines) {
+            for (int xh = 1; xh <= lines; ++xh)
+                QmExec(QString("insert into %1 (DjID, xh, SPID, SL) values (?, ?, 1, 2)").arg(k.lines), {billNo, xh});
+        };
+        for (const Kind &k : kinds) {
+            const QString prefix = QString::fromLatin1(k.prefix);
+            lineOf(k, prefix + "202406170001", 2);   // never saved, three days ago
+            lineOf(k, prefix + "202405310009", 1);   // never saved, last month
+            lineOf(k, prefix + "202406180001", 1);   // saved (a draft), two days ago
+            QmExec(QString("insert into %1 (DjID, Djrq, State) values (?, '2024.06.18', '草稿')").arg(k.master),
+                   {QString(prefix + "202406180001")});
+            lineOf(k, prefix + "202406190001", 1);   // begun yesterday
+            lineOf(k, prefix + "202406200001", 1);   // begun today
+            lineOf(k, prefix + "X", 1);              // a number without a date
+        }
+        withDialog(ShowDbYh, [&](QDialog *d) { click(d, "BtnCompact"); });
+        QCOMPARE(messages.texts(),
+                 QStringList{"修复压缩成功 \n已清除未保存单据遗留的明细 21 行（这些单据开始于前天或更早）。"});
+        for (const Kind &k : kinds) {
+            const QString prefix = QString::fromLatin1(k.prefix);
+            QStringList left;
+            QSqlQuery q = QmExec(QString("select DjID from %1 order by DjID").arg(k.lines));
+            while (q.next())
+                left << q.value(0).toString().mid(prefix.size());
+            QCOMPARE(left, (QStringList{"202406180001", "202406190001", "202406200001", "X"}));
+        }
+        withDialog(ShowDbYh, [&](QDialog *d) { click(d, "BtnCompact"); });
+        QCOMPARE(messages.texts().last(), QStringLiteral("修复压缩成功 "));
     }
 
     void backupButtonMakesOneCopyADay()

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTest>
 #include <sqlite3.h>
 
 namespace {
@@ -107,9 +108,14 @@ int xTruncate(sqlite3_file *f, sqlite3_int64 size)
 }
 int xSync(sqlite3_file *f, int flags)
 {
-    if (ff(f)->counted)
+    if (ff(f)->counted) {
         if (const int rc = writePoint(QmFailingDisk::Op::Sync, ff(f)->label))
             return rc;
+        // Counted, not waited for: nothing in a test needs the file on the
+        // platter, and a test that fails hundreds of points would otherwise
+        // spend its time in fsync.
+        return SQLITE_OK;
+    }
     sqlite3_file *r = ff(f)->real();
     return r->pMethods->xSync(r, flags);
 }
@@ -350,4 +356,38 @@ const char *QmFailingDisk::errorName(Error error)
         return "EROFS";
     }
     return "?";
+}
+
+QmFailingDisk::Rounds QmFailingDisk::failEachPoint(const std::function<void()> &prepare,
+                                                   const std::function<void()> &act,
+                                                   const std::function<void(const QString &, bool)> &check)
+{
+    Rounds rounds;
+    prepare();
+    reset();
+    act();
+    rounds.points = points();
+    check(QStringLiteral("counting"), false);
+    if (QTest::currentTestFailed())
+        return rounds;
+    for (const Error error : {Error::Eio, Error::Enospc}) {
+        for (const bool persist : {false, true}) {
+            for (int point = 1; point <= rounds.points; ++point) {
+                prepare();
+                reset();
+                failAt(point, error, persist);
+                act();
+                const bool failed = failures() > 0;
+                reset();
+                rounds.failed += failed ? 1 : 0;
+                check(QStringLiteral("%1 %2 %3")
+                          .arg(point)
+                          .arg(QLatin1String(persist ? "on" : "once"), QLatin1String(errorName(error))),
+                      failed);
+                if (QTest::currentTestFailed())
+                    return rounds;   // the first round that went wrong is the one to read
+            }
+        }
+    }
+    return rounds;
 }

@@ -7,12 +7,14 @@
 // their journals (each write, sync, truncate and journal delete) and fails
 // the chosen one, once or from then on, the way SQLite reports a failing
 // disk: EIO as an I/O error of that operation, ENOSPC as a full disk, EROFS
-// as a read-only file.
+// as a read-only file. A sync that does not fail is counted but not waited
+// for (nothing in a test needs the file on the platter).
 //
 // Typical use: install before the fixture connects, run the operation once
 // with nothing failing to learn its points, then again for each point.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QmFailingDisk
 {
@@ -49,4 +51,18 @@ public:
     QStringList pointNames() const;
 
     static const char *errorName(Error error);
+
+    // Fails every write point of act in turn, once and from that point on,
+    // as an I/O error and as a full disk. prepare and act run first with
+    // nothing failing, act's points counted; then each round runs prepare,
+    // then act with its point failing, then, the disk working again, check
+    // with the round's name ("12 on ENOSPC") and whether a failure was
+    // returned (check also runs after the first, counting run).
+    struct Rounds
+    {
+        int points = 0;   // act's write points
+        int failed = 0;   // rounds in which the disk returned a failure
+    };
+    Rounds failEachPoint(const std::function<void()> &prepare, const std::function<void()> &act,
+                         const std::function<void(const QString &what, bool failed)> &check);
 };
