@@ -1,7 +1,5 @@
 #include "QmTjKinds.h"
 
-#include "QmBillKinds.h"
-
 #include <array>
 
 namespace {
@@ -132,11 +130,9 @@ QString QmTjCaption(const QmTjKind &kind)
 
 QmTjWhere QmTjPeriodWhere(const QString &first, const QString &last)
 {
-    // Only what was bought or sold: a draft may still change or be deleted,
-    // and lines without a bill were never bought at all.
     if (first == last)
-        return {QStringLiteral("(b.Djrq=?) and (b.State=?)"), {first, BillStatePosted}};
-    return {QStringLiteral("(b.Djrq>=? and b.Djrq<=?) and (b.State=?)"), {first, last, BillStatePosted}};
+        return {QStringLiteral("(b.Djrq=?)"), {first}};
+    return {QStringLiteral("(b.Djrq>=? and b.Djrq<=?)"), {first, last}};
 }
 
 QString QmTjStatement(const QmTjKind &kind, const QString &where)

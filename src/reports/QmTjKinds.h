@@ -77,9 +77,9 @@ const QmTjFamilyData &QmTjFamilyOf(QmTjFamily family);
 inline constexpr const char *QmTjAmountFormat = "0.00;;#.##";
 
 // The period condition on the master's bill date (text "YYYY.MM.DD"), with
-// the dates bound: one date when first and last are equal, else both bounds;
-// only posted bills count (a line without its bill never does). A first date
-// after the last selects nothing.
+// the dates bound: one date when first and last are equal, else both bounds.
+// The condition is on the master's date, so a line whose bill was never saved
+// (no master row) never counts. A first date after the last selects nothing.
 struct QmTjWhere
 {
     QString sql;

@@ -3,7 +3,6 @@
 #include "KipClickImage.h"
 #include "KipGrid.h"
 #include "QmBillGrids.h"
-#include "QmBillKinds.h"
 #include "QmDataSet.h"
 #include "QmErrors.h"
 #include "QmGuard.h"
@@ -85,10 +84,9 @@ QmTjWhere YpGjlsStatement(const QString &spidText)
     const std::optional<qint64> spid = TextToInt64(spidText);
     if (!spid)
         throw EQmError(QStringLiteral("'%1' 不是有效的商品ID").arg(spidText));
-    // Only what was bought: lines of posted receipts, not of a draft that
-    // may still change, nor lines whose bill was never saved.
-    return {statement(QStringLiteral("SpID=? and DjID in (select DjID from T2_CgRkd where State=?)")),
-            {*spid, BillStatePosted, *spid, BillStatePosted}};
+    // Lines of saved receipts, whatever their state; never the lines of a
+    // bill that was never saved (no master row).
+    return {statement(QStringLiteral("SpID=? and DjID in (select DjID from T2_CgRkd)")), {*spid, *spid}};
 }
 
 TFrmQmYpGjls::TFrmQmYpGjls(QWidget *parent)

@@ -72,22 +72,17 @@ inline void fill()
     purchase("CG2024051001", "2024.05.10", Gk, "张明", "登帐");
     purchaseLine("CG2024051001", 1, 10, 85, 128);
     purchaseLine("CG2024051001", 2, 20, 64, 110);
-    purchase("CG2024060301", "2024.06.03", Jzt, "李芳", "登帐");
+    purchase("CG2024060301", "2024.06.03", Jzt, "李芳", "草稿");
     purchaseLine("CG2024060301", 1, 5, 42.5, 64);
     purchaseLine("CG2024060301", 5, 2, 20, 30);
-    purchase("CG2024061001", "2024.06.10", Gk, "李芳", "登帐");
+    purchase("CG2024061001", "2024.06.10", Gk, "李芳", "待核");
     purchaseLine("CG2024061001", 3, 4, 46.4, 67.6);
     purchaseLine("CG2024061001", 9, 1, 10, 15);
     purchase("CG2024061501", "2024.06.15", Gk, "张明", "登帐", "采购冲红");
     purchaseLine("CG2024061501", 1, -2, -17, -25.6);
-    purchase("CG2024061801", "2024.06.18", Hr, "王强", "登帐");
+    purchase("CG2024061801", "2024.06.18", Hr, "王强", "草稿");
     purchaseLine("CG2024061801", 4, 3, 0, 10.5);   // a free sample: no purchase amount
-    // Not bought (yet): a draft, a bill marked for posting, lines without a master.
-    purchase("CG2024061101", "2024.06.11", Jzt, "王强", "草稿");
-    purchaseLine("CG2024061101", 1, 7, 59.5, 89.6);
-    purchase("CG2024061201", "2024.06.12", Hr, "李芳", "待核");
-    purchaseLine("CG2024061201", 3, 1, 11.6, 16.9);
-    purchaseLine("CG2024069999", 2, 100, 999, 999);
+    purchaseLine("CG2024069999", 2, 100, 999, 999);   // no master
 
     sale("LS2024052001", "2024.05.20", "现金", "王丽", "零散客户");
     saleLine("LS2024052001", 1, 1, 8.5, 12.8, 12.8);

@@ -121,20 +121,17 @@ void line(const char *bill, int spid, double sl, double gjj, double lsj, const c
             QString::fromLatin1(ph)});
 }
 
-// Product 12: two posted lines and a reversal line, and what was not bought
-// (yet): a draft's line, a marked bill's line and a line without its bill;
-// product 13 one line; product 14 none.
+// Product 12: a posted line, a draft's line, a reversal line and a line
+// whose bill was never saved (no master: it never counts); product 13 one
+// line; product 14 none.
 void fillHistory()
 {
     QmExec("INSERT INTO T2_Cgrkd (DjID, Djrq, State) VALUES ('RK202405100001', '2024.05.10', '登帐'), "
-           "('RK202406030001', '2024.06.03', '登帐'), ('RK202406150001', '2024.06.15', '登帐'), "
-           "('RK202406180001', '2024.06.18', '草稿'), ('RK202406190001', '2024.06.19', '待核')");
+           "('RK202406030001', '2024.06.03', '草稿'), ('RK202406150001', '2024.06.15', '登帐')");
     line("RK202405100001", 12, 10, 8.5, 12.8, "AM2401");
     line("RK202406030001", 12, 5, 8.8, 12.8, "AM2405");
     line("RK202406150001", 12, -2, 8.5, 12.8, "AM2401");
     line("RK202405100001", 13, 20, 3.2, 5.5, "FG2312", "复方甘草片");
-    line("RK202406180001", 12, 3, 9.9, 12.8, "AM2406");
-    line("RK202406190001", 12, 4, 9.9, 12.8, "AM2406");
     line("RK202406200001", 12, 20, 9.9, 12.8, "AM2406");
 }
 
@@ -292,8 +289,8 @@ private slots:
         QCOMPARE(row("select count(*) from QmHelp where FCode=? and FType=?", {helpId, alias}), QVariantList{1});
     }
 
-    // The history of an id: the total row first, the lines of posted bills
-    // (reversals too), the count without the total row.
+    // The history of an id: the total row first, the lines of every saved
+    // bill (drafts and reversals too), the count without the total row.
     void history_data()
     {
         QTest::addColumn<QString>("spid");

@@ -42,14 +42,14 @@ Q_DECLARE_METATYPE(QmTjSeries)
 namespace {
 
 // The month of tj::fill with a reversal that takes product 4's purchase back
-// to nothing, a bill of product 2, and two more small sales, so that no two
+// to nothing, a draft of product 2, and two more small sales, so that no two
 // products tie.
 void fillRanking()
 {
     tj::fill();
     tj::purchase("CG2024061902", "2024.06.19", tj::Hr, "王强", "登帐", "采购冲红");
     tj::purchaseLine("CG2024061902", 4, -3, 0, -10.5);
-    tj::purchase("CG2024061903", "2024.06.19", tj::Jzt, "李芳", "登帐");
+    tj::purchase("CG2024061903", "2024.06.19", tj::Jzt, "李芳", "草稿");
     tj::purchaseLine("CG2024061903", 2, 1.5, 88, 120);
     tj::sale("LS2024061902", "2024.06.19", "现金", "王丽", "零散客户");
     tj::saleLine("LS2024061902", 5, 0.5, 5, 7.5, 7.5);

@@ -61,10 +61,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("rows");
         using enum QmTjKindId;
         const QString jun1 = "2024.06.01", may1 = "2024.05.01", today = "2024.06.20";
-        // Purchases of June: three posted bills, a reversal and a bill
+        // Purchases of June: a draft, a marked bill, a reversal and a draft
         // without purchase amount; product 5 has no dosage form and product 9
-        // is gone from the catalogue; a draft, a bill marked for posting and
-        // the lines without master never count.
+        // is gone from the catalogue; the line without master never counts.
         QTest::newRow("purchase by dosage form") << CgrktjJx << jun1 << today
             << QStringList{"|30.00|45.00", "片剂||10.50", "胶囊剂|25.50|38.40", "颗粒剂|46.40|67.60"};
         QTest::newRow("purchase by category") << CgrktjSplb << jun1 << today
@@ -123,9 +122,9 @@ private Q_SLOTS:
         }
         QCOMPARE(shown, rows);
         QCOMPARE(w->Frame->lbDatest_ed->text(), "查询期间：" + first + " 至 " + last);
-        // The dates are bound, never part of the statement; so is the state.
+        // The dates are bound, never part of the statement.
         QVERIFY(!w->qryBill->SQL().contains(first));
-        const QVariantList dates = first == last ? QVariantList{first, "登帐"} : QVariantList{first, last, "登帐"};
+        const QVariantList dates = first == last ? QVariantList{first} : QVariantList{first, last};
         QCOMPARE(w->qryBill->Params(), dates);
         // The attribute totals also read the quantity, which no column shows.
         if (QmTjKindOf(kind).shape == QmTjShape::ProductAttribute) {

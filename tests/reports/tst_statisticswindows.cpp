@@ -336,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(host.ReportData().find("按供应商采购情况汇总表") == nullptr);
         QVERIFY(!w->qryBill->ControlsDisabled());
         QCOMPARE(w->qryBill->RecNo(), 2);
-        tj::purchase("CG2024061901", "2024.06.19", "湖北九州通医药有限公司", "王强", "登帐");
+        tj::purchase("CG2024061901", "2024.06.19", "湖北九州通医药有限公司", "王强", "草稿");
         tj::purchaseLine("CG2024061901", 2, 6, 19.2, 33);
         clickImage1(w.w);
         QCOMPARE(w->Sgbill->DataLink()->RecordCount(), 4);
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(fx.errors, QStringList{"没有可用的打印机"});
         QVERIFY(!w->qryBill->ControlsDisabled());
         QCOMPARE(w->qryBill->RecNo(), 2);
-        tj::purchase("CG2024061902", "2024.06.19", tj::Hr, "赵敏", "登帐");
+        tj::purchase("CG2024061902", "2024.06.19", tj::Hr, "赵敏", "草稿");
         tj::purchaseLine("CG2024061902", 2, 6, 19.2, 33);
         clickImage1(w.w);
         QCOMPARE(w->Sgbill->DataLink()->RecordCount(), 4);
