@@ -31,18 +31,42 @@ private:
     bool m_on;
 };
 
+// Whether the database can be read at all: after a write that failed on a
+// disk that keeps failing, SQLite cannot even roll its journal back, and
+// every read fails.
+bool databaseReadable() noexcept
+{
+    try {
+        QmExec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")).next();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 // After a failed write: nothing of the record may stay in the dataset for a
-// later scroll to post outside any transaction.
-void discardPending(TQmDataSet &dataSet) noexcept
+// later scroll to post outside any transaction, and the list shows what the
+// table holds. A table that cannot be read holds what it held before the
+// write (SQLite rolled it back): the list shows the copy taken then, instead
+// of closing and showing nothing.
+void discardPending(TQmDataSet &dataSet, const TQmDataSet::RecordsCopy *before) noexcept
 {
     try {
         if (dataSet.State() == dsInsert || dataSet.State() == dsEdit)
             dataSet.Cancel();
-        else
+        else if (databaseReadable())
             dataSet.Requery();   // posted, then the commit failed: read back what the table holds
+        else if (before)
+            dataSet.RestoreRecords(*before);
     } catch (...) {
         // The write's own failure is the one to report.
     }
+}
+
+// The records as they are before a write, for discardPending.
+std::shared_ptr<const TQmDataSet::RecordsCopy> recordsBefore(const TQmDataSet &dataSet)
+{
+    return dataSet.Active() ? dataSet.CopyRecords() : nullptr;
 }
 
 void failed(TQmQuery *query, const QString &message)
@@ -74,6 +98,7 @@ void OpenQuery(const QString &sql, const QVariantList &args, TQmQuery *query, bo
 void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<void()> &setColumns,
                        const std::function<void()> &afterPost)
 {
+    const auto before = recordsBefore(dataSet);
     try {
         QmTransaction tx;
         if (inserting)
@@ -86,20 +111,21 @@ void PostInTransaction(TQmDataSet &dataSet, bool inserting, const std::function<
             afterPost();
         tx.commit();
     } catch (...) {
-        discardPending(dataSet);
+        discardPending(dataSet, before.get());
         throw;
     }
 }
 
 void DeleteInTransaction(TQmDataSet &dataSet, const std::function<void()> &first)
 {
+    const auto before = recordsBefore(dataSet);
     try {
         QmTransaction tx;
         first();
         dataSet.Delete();
         tx.commit();
     } catch (...) {
-        discardPending(dataSet);
+        discardPending(dataSet, before.get());
         throw;
     }
 }

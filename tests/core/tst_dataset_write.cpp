@@ -2,6 +2,7 @@
 // Delete to its table at once, by rowid, with bound values.
 #include "QmDataSet.h"
 #include "QmErrors.h"
+#include "QmFailingDisk.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void fieldSetRules();
     void readOnlyDataSetRefusesWrites();
     void hooksFireInOrder();
+    void failedWriteShowsWhatIsStored_data();
+    void failedWriteShowsWhatIsStored();
 };
 
 void TestDataSetWrite::singleTableSelectIsWritable_data()
@@ -420,6 +423,67 @@ void TestDataSetWrite::hooksFireInOrder()
     QVERIFY_THROWS_EXCEPTION(EQmError, q.Post());
     QCOMPARE(q.State(), dsEdit);
     QVERIFY(!stockRows().join(u' ').contains(u'Y'));
+}
+
+// A list written through the transaction helpers on a disk that fails at
+// each write point, once or from then on: the list always shows what the
+// table holds, also while the disk cannot even be read (it never closes and
+// shows nothing), and the table is as it was.
+void TestDataSetWrite::failedWriteShowsWhatIsStored_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<bool>("persist");
+    for (const char *op : {"insert", "edit", "delete"}) {
+        QTest::addRow("%s once", op) << QString::fromLatin1(op) << false;
+        QTest::addRow("%s from then on", op) << QString::fromLatin1(op) << true;
+    }
+}
+
+void TestDataSetWrite::failedWriteShowsWhatIsStored()
+{
+    QFETCH(QString, op);
+    QFETCH(bool, persist);
+    QmFailingDisk disk;
+    const auto write = [&](TQmQuery &q) {
+        if (op == u"insert") {
+            PostInTransaction(q, true, [&] {
+                q.FieldByName(QStringLiteral("SPID"))->SetAsInteger(4);
+                q.FieldByName(QStringLiteral("PH"))->SetAsString(QStringLiteral("D"));
+                q.FieldByName(QStringLiteral("Kcsl"))->SetAsFloat(40);
+            });
+        } else if (op == u"edit") {
+            q.SetRecNo(2);
+            PostInTransaction(q, false, [&] { q.FieldByName(QStringLiteral("Kcsl"))->SetAsFloat(99); });
+        } else {
+            q.SetRecNo(2);
+            DeleteInTransaction(q, [] {});
+        }
+    };
+    int points = 0;
+    {
+        QmTestFixture fx;
+        TQmQuery q;
+        openStock(q);
+        disk.reset();
+        write(q);
+        points = disk.points();
+    }
+    QVERIFY(points > 0);
+    for (int point = 1; point <= points; ++point) {
+        QmTestFixture fx;
+        TQmQuery q;
+        openStock(q);
+        const QStringList before = column(q, QStringLiteral("Kcsl"));
+        disk.reset();
+        disk.failAt(point, QmFailingDisk::Error::Eio, persist);
+        QVERIFY_THROWS_EXCEPTION(EQmBase, write(q));
+        const QString at = QStringLiteral("point %1: %2").arg(point).arg(disk.pointNames().value(point - 1));
+        QVERIFY2(q.Active(), qPrintable(at));
+        QVERIFY2(q.State() == dsBrowse, qPrintable(at));
+        QVERIFY2(column(q, QStringLiteral("Kcsl")) == before, qPrintable(at));
+        disk.reset();
+        QVERIFY2(stockRows() == QStringList({"1/A/10", "2/B/20", "3/C/30"}), qPrintable(at));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataSetWrite)
