@@ -41,6 +41,13 @@ TFrmQmDmMain::TFrmQmDmMain(QObject *parent, FailureReport report)
 
 TFrmQmDmMain::~TFrmQmDmMain()
 {
+    if (FrmQmDmMain == this) {
+        // Rows that waited for another workstation's lock are written now.
+        try {
+            FlushUserLog(true);
+        } catch (...) {
+        }
+    }
     Disconnect();
     if (QSqlDatabase::contains(ConnectionName))
         QSqlDatabase::removeDatabase(ConnectionName);
@@ -68,7 +75,7 @@ void TFrmQmDmMain::Connect()
     QUrl url = QUrl::fromLocalFile(file);
     url.setScheme(QStringLiteral("file"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded) + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=15000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=") + QString::number(BusyTimeoutMs));
     if (!db.open())
         throw OpenFailure(file, db.lastError().nativeErrorCode().toInt(), db.lastError().text());
     try {
@@ -138,9 +145,47 @@ sqlite3 *TFrmQmDmMain::Handle(const QSqlDatabase &db)
     return v.isValid() ? *static_cast<sqlite3 *const *>(v.constData()) : nullptr;
 }
 
+namespace {
+int runningJobs = 0;
+}
+
+QmDatabaseJob::QmDatabaseJob()
+{
+    ++runningJobs;
+}
+
+QmDatabaseJob::~QmDatabaseJob()
+{
+    --runningJobs;
+}
+
+bool DatabaseJobRunning()
+{
+    return runningJobs > 0;
+}
+
 QSqlDatabase QmDb()
 {
     if (!FrmQmDmMain)
         throw EDatabaseError(QStringLiteral("数据库未连接"));
+    if (DatabaseJobRunning())
+        throw EDatabaseError(QStringLiteral("数据库正在维护，请稍候再试"), {}, SQLITE_BUSY);
     return FrmQmDmMain->ADoConn();
+}
+
+QmNoWait::QmNoWait()
+{
+    sqlite3 *handle = FrmQmDmMain ? FrmQmDmMain->Handle() : nullptr;
+    if (!handle || !sqlite3_get_autocommit(handle))
+        return;
+    QmSqliteStatement current(handle, QStringLiteral("PRAGMA busy_timeout"));
+    m_waitMs = current.step() ? int(current.int64(0)) : TFrmQmDmMain::BusyTimeoutMs;
+    m_handle = handle;
+    sqlite3_busy_timeout(m_handle, 0);
+}
+
+QmNoWait::~QmNoWait()
+{
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, m_waitMs);
 }

@@ -22,6 +22,8 @@ class TFrmQmDmMain : public QObject
     Q_OBJECT
 public:
     static constexpr const char *ConnectionName = "ADoConn";
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int BusyTimeoutMs = 15000;
 
     enum FailureReport { ShowFailure, KeepFailure };
     // Connects at once. A failure is shown by the default error box, or, with
@@ -58,5 +60,38 @@ private:
 
 extern TFrmQmDmMain *FrmQmDmMain;
 
-// The one connection (ADoConn); throws EDatabaseError when it cannot be opened.
+// The one connection (ADoConn); throws EDatabaseError when it cannot be opened,
+// and at once, without touching the file, while a database job runs.
 QSqlDatabase QmDb();
+
+// A job of the program's own on the database file as a whole (compaction,
+// backup, restore) runs on a thread of its own while the event loop goes on.
+// For its lifetime the GUI thread keeps off the file: QmDb() refuses at once
+// instead of opening the connection and waiting in SQLite's busy handler for
+// the job's lock, and timers skip their tick (DatabaseJobRunning()).
+class QmDatabaseJob
+{
+public:
+    QmDatabaseJob();
+    ~QmDatabaseJob();
+    QmDatabaseJob(const QmDatabaseJob &) = delete;
+    QmDatabaseJob &operator=(const QmDatabaseJob &) = delete;
+};
+bool DatabaseJobRunning();
+
+// For its lifetime a statement on the program's connection that finds the
+// database locked by another connection fails at once (SQLITE_BUSY) instead of
+// waiting; inside a transaction of the program's own nothing changes, as the
+// transaction has chosen to wait already.
+class QmNoWait
+{
+public:
+    QmNoWait();
+    ~QmNoWait();
+    QmNoWait(const QmNoWait &) = delete;
+    QmNoWait &operator=(const QmNoWait &) = delete;
+
+private:
+    sqlite3 *m_handle = nullptr;
+    int m_waitMs = 0;   // the wait it had, given back
+};

@@ -464,6 +464,8 @@ std::optional<QmDayBackup> NewestDayBackup()
 
 void RunInBackground(const QString &text, const std::function<void(std::atomic<int> &progress)> &work)
 {
+    // Every job run here works on the database file: the GUI thread keeps off it.
+    const QmDatabaseJob job;
     std::atomic<int> progress{-1};
     QEventLoop loop;
     QThread *thread = QThread::create([&] { work(progress); });

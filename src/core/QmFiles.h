@@ -67,7 +67,8 @@ QStringList RemoveLeftoverPartialFiles();
 // (painting and timers; user input waits until the work ends), with the
 // loading panel showing text and how far the work is: the percentage it sets
 // in progress (0..100), or the seconds so far while progress is -1. work must
-// not raise and must not use the program's connection.
+// not raise and must not use the program's connection. It is a database job
+// (QmDatabaseJob): meanwhile the GUI thread does not touch the database.
 void RunInBackground(const QString &text, const std::function<void(std::atomic<int> &progress)> &work);
 
 // The waiting panel: a borderless white window centred on the screen with the

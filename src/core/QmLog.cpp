@@ -2,16 +2,24 @@
 
 #include "QmClock.h"
 #include "QmDefine.h"
+#include "QmDmMain.h"
+#include "QmGuard.h"
 #include "QmErrors.h"
 #include "QmMessages.h"
 #include "QmSql.h"
 #include "QmText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QNetworkInterface>
+#include <QPointer>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 #include <exception>
+#include <optional>
 
 QString LogStamp()
 {
@@ -66,11 +74,102 @@ void LogError(const QString &module, const QString &separator, const QString &me
     WriteErrorLog(LogStamp() + QStringLiteral("模块：") + module + separator + WithDetail(message, handledDetail()));
 }
 
-void WriteUserLog(const QString &moduleName)
+namespace {
+struct UserLogRow
+{
+    QString code, name, module, date, time;
+};
+
+// Rows not yet written, oldest first, and the timer that tries again.
+QList<UserLogRow> &pendingRows()
+{
+    static QList<UserLogRow> rows;
+    return rows;
+}
+
+constexpr int RetryMs = 500;
+
+void scheduleRetry()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        if (!QCoreApplication::instance())
+            return;   // written when the data module closes
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(RetryMs);
+        QmConnect(timer.data(), &QTimer::timeout, timer.data(), [] { FlushUserLog(false); });
+    }
+    if (!timer->isActive())
+        timer->start();
+}
+
+void insertRow(const UserLogRow &row)
 {
     QmExec(QStringLiteral("Insert into QmUserLog(FUserCode,FUserName,FModelName,FDate,FTime,FComputer,FIP) "
                           "Values(?,?,?,?,?,?,?)"),
-           {TextArg(CurUserCode), TextArg(CurUserName), TextArg(moduleName), TodayStr(), NowTimeStr(), QStringLiteral(""), GetLocalIP()});
+           {TextArg(row.code), TextArg(row.name), TextArg(row.module), row.date, row.time, QStringLiteral(""), GetLocalIP()});
+}
+
+bool isBusy(const EDatabaseError &e)
+{
+    const int primary = e.code() & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Writes the first queued row; false when the database is taken and it stays
+// queued. Any other failure drops the row and reaches the caller.
+bool writeFirst(bool wait)
+{
+    if (!wait && DatabaseJobRunning())
+        return false;
+    try {
+        std::optional<QmNoWait> noWait;
+        if (!wait)
+            noWait.emplace();
+        insertRow(pendingRows().first());
+    } catch (const EDatabaseError &e) {
+        if (!wait && isBusy(e))
+            return false;
+        pendingRows().removeFirst();
+        throw;
+    } catch (...) {
+        pendingRows().removeFirst();
+        throw;
+    }
+    pendingRows().removeFirst();
+    return true;
+}
+} // namespace
+
+void WriteUserLog(const QString &moduleName)
+{
+    QList<UserLogRow> &rows = pendingRows();
+    rows.append({CurUserCode, CurUserName, moduleName, TodayStr(), NowTimeStr()});
+    // Behind rows that wait, this one waits too: the log keeps its order.
+    if (rows.size() > 1 || !writeFirst(false))
+        scheduleRetry();
+}
+
+int PendingUserLogRows()
+{
+    return int(pendingRows().size());
+}
+
+void FlushUserLog(bool wait)
+{
+    QList<UserLogRow> &rows = pendingRows();
+    while (!rows.isEmpty()) {
+        const QString module = rows.first().module;
+        try {
+            if (!writeFirst(wait)) {
+                scheduleRetry();
+                return;
+            }
+        } catch (const EQmBase &e) {
+            LogError(QStringLiteral("记录用户日志失败") + module, ErrSepComma, e.message());
+        }
+    }
 }
 
 void ClearUserLog(const QString &userCode)

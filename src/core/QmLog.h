@@ -22,10 +22,22 @@ void LogError(const QString &module, const QString &separator, const QString &me
 // message followed by detail in brackets, when detail says more than message.
 QString WithDetail(const QString &message, const QString &detail);
 
-// Inserts the row of the current user doing moduleName ("用户登录" or a
-// dialog's caption), stamped with today, now and GetLocalIP(). Database
-// errors reach the caller.
+// Writes the row of the current user doing moduleName ("用户登录" or a
+// dialog's caption), stamped with today, now and GetLocalIP(). The row never
+// holds up what the user asked for: while another connection holds the
+// database (or the program's own database job runs) it is queued, stamped as
+// now, and written in order as soon as the database is free; rows still
+// queued when the data module closes are written then, waiting as any
+// statement does. Other database errors of a row written at once reach the
+// caller; those of a queued row are logged ("记录用户日志失败" and the
+// caption) and the row is dropped.
 void WriteUserLog(const QString &moduleName);
+// Rows waiting to be written.
+int PendingUserLogRows();
+// Writes the queued rows now; with wait, statements wait for other
+// connections as usual (used when the program ends), else a locked database
+// leaves the rest queued.
+void FlushUserLog(bool wait);
 // Deletes the rows of userCode, or every row when userCode is empty.
 void ClearUserLog(const QString &userCode);
 // The first IPv4 address of an interface that is up and not the loopback,

@@ -92,9 +92,9 @@ void TFrmQmModal::FormCreate()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     if (FrmQmDmMain && UserLoggedIn) {
-        // The row records the opening; it is no condition of it. Another
-        // workstation holding the database must not keep a dialog (the save
-        // dialog, the close question) from opening.
+        // The row records the opening; it is no condition of it. Under
+        // another workstation's lock it waits in the log's queue, so that the
+        // dialog (the save dialog, the close question) opens at once.
         try {
             WriteUserLog(windowTitle());
         } catch (const EQmBase &e) {

@@ -18,6 +18,7 @@
 #include "QmDbRestore.h"
 #include "QmDbYh.h"
 #include "QmDefine.h"
+#include "QmDmMain.h"
 #include "QmErrors.h"
 #include "QmFiles.h"
 #include "QmGuard.h"
@@ -535,7 +536,10 @@ void TFrmQmMain::Timer1Timer()
 void TFrmQmMain::Timer2Timer()
 {
     // The reminder is a courtesy: a failure ends the tick without a word and
-    // without the update check.
+    // without the update check, and so does a database job of the program's
+    // own, which the tick would otherwise wait out.
+    if (DatabaseJobRunning())
+        return;
     try {
         BarPanel3->setText(ReadReminders());
     } catch (...) {

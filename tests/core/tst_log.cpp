@@ -1,10 +1,15 @@
 // The error log file and the user log table.
 #include "QmDefine.h"
+#include "QmDbFunc.h"
+#include "QmDmMain.h"
+#include "QmErrors.h"
 #include "QmClock.h"
 #include "QmLog.h"
+#include "QmOtherWorkstation.h"
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
 #include "QmTestFixture.h"
+#include "QmTestRows.h"
 #include "QmText.h"
 
 #include <QDir>
@@ -154,6 +159,91 @@ private Q_SLOTS:
         QSqlQuery q = QmExec("select count(*) from QmUserLog where FUserCode='' and FUserName='' and FModelName=''");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    // Rows asked for while another workstation holds the database wait in
+    // order, with the stamps of the moment they were asked for, and are
+    // written as soon as it lets go; what follows them waits behind them.
+    void rowsWaitForAnotherWorkstationInOrder()
+    {
+        QmTestFixture fx;
+        CurUserCode = "1001";
+        CurUserName = "管理员";
+        QmOtherWorkstation other(fx.dbPath());
+        other.holdLock();
+        other.exec("insert into QmUserLog(FUserCode, FModelName, FTime) values('2002', '前台零售', '09:05:00')");
+        fixClock(QDate(2009, 4, 1), QTime(9, 5, 7));
+        WriteUserLog("采购入库单");
+        fixClock(QDate(2009, 4, 1), QTime(9, 5, 8));
+        WriteUserLog("库存查询");
+        QCOMPARE(PendingUserLogRows(), 2);
+        other.commit();
+        fixClock(QDate(2009, 4, 1), QTime(9, 6, 0));
+        WriteUserLog("前台零售");   // behind the waiting rows, not before them
+        QCOMPARE(PendingUserLogRows(), 3);
+        QTRY_COMPARE(PendingUserLogRows(), 0);
+        QCOMPARE(GetStringList("select FModelName || ' ' || FTime from QmUserLog order by id"),
+                 (QStringList{"前台零售 09:05:00", "采购入库单 09:05:07", "库存查询 09:05:08", "前台零售 09:06:00"}));
+        QCOMPARE(fx.errors, QStringList());
+    }
+
+    // A waiting row that then fails for another reason is logged and dropped;
+    // the rows behind it are still written.
+    void aWaitingRowThatFailsIsLoggedAndTheRestWritten()
+    {
+        QmTestFixture fx;
+        CurUserCode = "1001";
+        QmOtherWorkstation other(fx.dbPath());
+        other.holdLock();
+        WriteUserLog("采购入库单");
+        QCOMPARE(PendingUserLogRows(), 1);
+        other.exec("create trigger no_purchase before insert on QmUserLog when new.FModelName='采购入库单' "
+                   "begin select raise(abort, 'refused'); end");
+        other.commit();
+        WriteUserLog("库存查询");
+        QTRY_COMPARE(PendingUserLogRows(), 0);
+        QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList{"库存查询"});
+        const QStringList lines = ::errorLogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains("模块：记录用户日志失败采购入库单,  错误原因： "), qPrintable(lines[0]));
+    }
+
+    // While the program's own job has the database file, the GUI thread keeps
+    // off it: the connection is not opened again (which would wait for the
+    // job's lock) and a user-log row waits for the job's end.
+    void aDatabaseJobKeepsTheConnectionOffTheFile()
+    {
+        QmTestFixture fx;
+        CloseConnection();
+        {
+            const QmDatabaseJob job;
+            QVERIFY(DatabaseJobRunning());
+            QVERIFY_THROWS_EXCEPTION(EDatabaseError, QmDb());
+            WriteUserLog("库存查询");
+            QCOMPARE(PendingUserLogRows(), 1);
+            QTest::qWait(700);   // a retry while the job runs keeps waiting
+            QCOMPARE(PendingUserLogRows(), 1);
+            QVERIFY(!FrmQmDmMain->Connected());
+        }
+        QVERIFY(!DatabaseJobRunning());
+        QTRY_COMPARE(PendingUserLogRows(), 0);
+        QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList{"库存查询"});
+    }
+
+    // Rows still waiting when the data module closes are written then.
+    void waitingRowsAreWrittenWhenTheDataModuleCloses()
+    {
+        QmTestFixture fx(false);
+        {
+            TFrmQmDmMain dm;
+            QmOtherWorkstation other(fx.dbPath());
+            other.holdLock();
+            WriteUserLog("库存查询");
+            QCOMPARE(PendingUserLogRows(), 1);
+        }
+        QCOMPARE(PendingUserLogRows(), 0);
+        TFrmQmDmMain dm;
+        QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList{"库存查询"});
     }
 
     void clearUserLog_data()

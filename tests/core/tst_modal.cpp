@@ -5,12 +5,14 @@
 #include "QmDefine.h"
 #include "QmErrors.h"
 #include "QmModal.h"
+#include "QmLog.h"
 #include "QmModalProbe.h"
 #include "QmSql.h"
 #include "QmOtherWorkstation.h"
 #include "QmTestFixture.h"
 #include "QmTestRows.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -219,37 +221,47 @@ private Q_SLOTS:
         QVERIFY(!alive);
     }
 
-    // A user-log row that cannot be written (another workstation holding
-    // the database, a damaged database) never keeps a dialog from opening:
-    // the failure goes to the error log in plain words, and the dialog opens
-    // and closes as ever.
-    void userLogThatCannotBeWritten_data()
+    // A user-log row never keeps a dialog from opening. Under another
+    // workstation's write lock the dialog opens at once (nothing waits for
+    // the lock) and its row follows when the lock is gone; a row that cannot
+    // be written at all (the user log is gone) goes to the error log in plain
+    // words, and the dialog opens and closes as ever.
+    void userLogThatCannotBeWrittenNow_data()
     {
         QTest::addColumn<bool>("locked");
-        QTest::addColumn<QString>("logged");
-        QTest::newRow("another workstation holds the database") << true << MsgDbBusy;
-        QTest::newRow("the user log is gone") << false << MsgDbDamaged;
+        QTest::newRow("another workstation holds the database") << true;
+        QTest::newRow("the user log is gone") << false;
     }
-    void userLogThatCannotBeWritten()
+    void userLogThatCannotBeWrittenNow()
     {
         QFETCH(bool, locked);
-        QFETCH(QString, logged);
         QmTestFixture fx;
         CurUserCode = "1001";
         CurUserName = "管理员";
         UserLoggedIn = true;
         QmOtherWorkstation other(fx.dbPath());
         if (locked) {
-            QmShortWait();
             other.holdLock();
+            other.exec("insert into QmUserLog(FUserCode, FModelName) values('2002', '前台零售')");
         } else {
             QmExec("drop table QmUserLog");
         }
+        QElapsedTimer clock;
+        clock.start();
         QPointer<TFrmProbe> form(TFrmQmModal::Create<TFrmProbe>(QStringLiteral("保存对话框")));
         QVERIFY(form);
+        // Far below the 15 s the connection waits for a lock.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         const QStringList lines = errorLogLines();
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].contains(QStringLiteral("模块：记录用户日志失败保存对话框,  错误原因： ") + logged), qPrintable(lines[0]));
+        if (locked) {
+            QCOMPARE(lines, QStringList());
+            QCOMPARE(PendingUserLogRows(), 1);
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].contains(QStringLiteral("模块：记录用户日志失败保存对话框,  错误原因： ") + MsgDbDamaged),
+                     qPrintable(lines[0]));
+            QCOMPARE(PendingUserLogRows(), 0);
+        }
         bool shown = false;
         OnNextModal(form, [&](QDialog *d) {
             shown = d == form;
@@ -259,8 +271,10 @@ private Q_SLOTS:
         QVERIFY(shown);
         QVERIFY(!form);
         if (locked) {
-            other.release();
-            QCOMPARE(loggedModules(), QStringList());
+            other.commit();
+            // In order after the other workstation's row, stamped when the dialog opened.
+            QTRY_COMPARE(loggedModules(), (QStringList{"前台零售", "保存对话框"}));
+            QCOMPARE(errorLogLines(), QStringList());
         }
     }
 

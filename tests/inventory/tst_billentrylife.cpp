@@ -13,6 +13,7 @@
 #include "QmFiles.h"
 #include "QmFind.h"
 #include "QmLineEd.h"
+#include "QmLog.h"
 #include "QmOtherWorkstation.h"
 #include "QmPosting.h"
 #include "QmPrint.h"
@@ -930,8 +931,8 @@ private Q_SLOTS:
     }
 
     // Another workstation holds the database while a loaded draft is saved
-    // and closed: the save dialog opens all the same (its user-log row goes
-    // to the error log), the save says in plain words that another computer
+    // and closed: the save dialog opens all the same (its user-log row waits
+    // for the lock to go), the save says in plain words that another computer
     // is using the database and offers to try again; given up, the bill stays
     // on screen, and closing offers to close without saving, the bill staying
     // as last stored. Tried again once the lock has gone, the bill is saved.
@@ -967,10 +968,8 @@ private Q_SLOTS:
         QVERIFY(save.shown);
         const QString question = MsgDbBusy + QStringLiteral("\n\n单据还没有保存。是否重试？");
         QCOMPARE(messages.texts(), QStringList{question});
-        QCOMPARE(row("SELECT count(*) FROM QmUserLog").value(0).toInt(), userLogRows);
         const QStringList logged = errorLogLines();
-        QVERIFY2(logged.size() == 2 && logged[0].contains(QStringLiteral("模块：记录用户日志失败保存对话框,  错误原因： ") + MsgDbBusy)
-                     && logged[1].contains(QStringLiteral("模块：采购入库单,  错误原因： ") + MsgDbBusy),
+        QVERIFY2(logged.size() == 1 && logged[0].contains(QStringLiteral("模块：采购入库单,  错误原因： ") + MsgDbBusy),
                  qPrintable(logged.join(u'\n')));
         if (letGo) {
             QCOMPARE(masterOf(Cgrk, draft), QStringLiteral("草稿|采购入库单|") + Supplier + QStringLiteral("|3"));
@@ -996,6 +995,9 @@ private Q_SLOTS:
                                             "\n“取消”：回到窗口"));
         other.release();
         QCOMPARE(billAndStock(), stored);
+        QTRY_COMPARE(PendingUserLogRows(), 0);   // the dialogs' rows, written once the lock went
+        QVERIFY(row("SELECT count(*) FROM QmUserLog WHERE FModelName='保存对话框'").value(0).toInt() > 0);
+        QVERIFY(row("SELECT count(*) FROM QmUserLog").value(0).toInt() > userLogRows);
     }
 
     // ---- pictures --------------------------------------------------------------------------

@@ -791,6 +791,28 @@ private Q_SLOTS:
         QVERIFY(f.fx.errors.isEmpty());
     }
 
+    // While compaction, backup or restore has the file, the tick neither opens
+    // the connection again (which would wait for the job's lock) nor shows a
+    // word; the first tick after the job reads the reminders again.
+    void reminderTickSkipsWhileADatabaseJobRuns()
+    {
+        MainFixture f;
+        TFrmQmMain *w = f.window.get();
+        QmExec("insert into T2_Czd (DjID, Djrq, State) values ('CZ1', '2024.03.09', '待核')");
+        w->BarPanel3->setText("before");
+        CloseConnection();
+        {
+            const QmDatabaseJob job;
+            w->Timer2Timer();
+            QVERIFY(!FrmQmDmMain->Connected());
+            QCOMPARE(w->BarPanel3->text(), QStringLiteral("before"));
+            QVERIFY(!w->UpdateCheck()->InFlight());
+        }
+        w->Timer2Timer();
+        QCOMPARE(w->BarPanel3->text(), QStringLiteral("初装单1条未审核  "));
+        QVERIFY(f.msgs.shown.isEmpty());
+    }
+
     void clockTicksUnderAModalDialog()
     {
         MainFixture f;

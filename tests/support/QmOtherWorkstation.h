@@ -64,6 +64,12 @@ public:
         exec(QStringLiteral("ROLLBACK"));
         m_holding = false;
     }
+    // Lets go keeping what was written under the lock.
+    void commit()
+    {
+        exec(QStringLiteral("COMMIT"));
+        m_holding = false;
+    }
     bool holding() const { return m_holding; }
     // Takes the write lock with the program's wait shortened; with letGo,
     // lets go as soon as the program tells the user that the database is in
