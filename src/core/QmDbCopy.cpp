@@ -14,9 +14,11 @@
 
 namespace {
 
-// Step sizes a paced copy keeps within.
+// Step sizes a paced copy keeps within: at most 2 MB of 4 KB pages, which a
+// disk reads in well under the 100 ms a writer may wait even when the file
+// is not in memory (steps that ran on cached pages grow to it).
 constexpr int FewestPages = 8;
-constexpr int MostPages = 4096;
+constexpr int MostPages = 512;
 
 // Sleeps ms, waking early when stop is set.
 void pauseFor(int ms, const std::atomic<bool> *stop)
