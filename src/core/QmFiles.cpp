@@ -1,6 +1,7 @@
 #include "QmFiles.h"
 
 #include "QmClock.h"
+#include "QmDbCopy.h"
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
@@ -83,31 +84,13 @@ void openSource(QFile &in)
         throw EQmError(QStringLiteral("无法打开文件 %1：%2").arg(in.fileName(), in.errorString()));
 }
 
-// Pages copied per step of the backup API: a step holds the target's lock
-// and is where progress is seen.
-constexpr int PagesPerStep = 4096;
-
-// Copies the whole of source into target through SQLite's backup API. The
-// target's connection waits its busy timeout for another program's lock and
-// then gives up: the copy is refused as busy and the target is as it was.
-// The last step commits the target, which syncs it.
+// Copies the whole of source into target through SQLite's backup API, at
+// full speed. The target's connection waits its busy timeout for another
+// program's lock and then gives up: the copy is refused as busy and the
+// target is as it was. The last step commits the target, which syncs it.
 void copyDatabase(sqlite3 *source, sqlite3 *target, std::atomic<int> *progress = nullptr)
 {
-    sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main");
-    if (!backup)
-        throw SqliteFailure(target);
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_backup_step(backup, PagesPerStep)) == SQLITE_OK) {
-        if (progress) {
-            const int all = sqlite3_backup_pagecount(backup);
-            *progress = all > 0 ? int(100LL * (all - sqlite3_backup_remaining(backup)) / all) : 0;
-        }
-    }
-    // An I/O or memory failure is handed to the target's connection; a lock
-    // never freed is not.
-    const int finished = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        throw finished != SQLITE_OK ? SqliteFailure(target) : SqlFailure(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    CopyDatabasePages(source, target, FullSpeedCopy(), progress);
 }
 
 void execOn(sqlite3 *db, const char *sql)

@@ -1,20 +1,18 @@
 #include "QmDbRescue.h"
 
 #include "QmApplication.h"
+#include "QmDbCopy.h"
 #include "QmDbRestore.h"
 #include "QmDefine.h"
 #include "QmDmMain.h"
 #include "QmGuard.h"
 #include "QmLog.h"
-#include "QmSqliteStatement.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
-
-#include <sqlite3.h>
 
 namespace {
 void logProblem(const QmDbProblem &problem)
@@ -149,12 +147,7 @@ TQmIntegrityCheck::TQmIntegrityCheck(QWidget *window)
 
 TQmIntegrityCheck::~TQmIntegrityCheck()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_stopped = true;
-        if (m_db)
-            sqlite3_interrupt(m_db);
-    }
+    m_stopped = true;
     if (m_thread) {
         m_thread->wait();
         delete m_thread;
@@ -168,23 +161,7 @@ void TQmIntegrityCheck::Start()
     const QString file = AppPath + QStringLiteral("Qmdb.dtd");
     m_thread = QThread::create([this, file] {
         try {
-            if (const auto problem = ProblemOfFileOnDisk(file)) {
-                m_problem = problem;
-                return;
-            }
-            QmSqliteConnection db(file, QmSqliteConnection::ReadOnly);
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                if (m_stopped)
-                    return;
-                m_db = db.handle();
-            }
-            const auto forget = qScopeGuard([this] {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_db = nullptr;
-            });
-            CheckDatabaseShape(db.handle(), file);
-            CheckDatabaseWhole(db.handle(), file);
+            CheckDatabaseWholeOnCopy(file, m_stopped);
         } catch (const EDatabaseFault &e) {
             m_problem = e.problem();
         } catch (const EQmBase &e) {

@@ -10,7 +10,7 @@
 #include "QmSchema.h"
 
 #include <QObject>
-#include <mutex>
+#include <atomic>
 #include <optional>
 
 class QLabel;
@@ -64,11 +64,13 @@ bool RescueAtStartUp(const QmDbProblem &problem);
 // program) is shown once. Answers whether the data module is connected.
 bool ConnectOrRescue(TFrmQmDmMain &dataModule);
 
-// The whole-file check once the main window shows: on a thread of its own
-// with its own read-only connection, so that nobody waits for it. Damage it
+// The whole-file check once the main window shows: on a thread of its own,
+// on a copy of the file made in short steps (CheckDatabaseWholeOnCopy), so
+// that no writer, here or at another workstation, waits for it. Damage it
 // finds is logged and offered for restore at once; a check that cannot run
-// (another program holds the file) is logged only. A check still running
-// when the object goes is stopped.
+// (another program holds the file, no room for the copy, the file kept
+// changing) is logged only. A check still running when the object goes is
+// stopped.
 class TQmIntegrityCheck : public QObject
 {
     Q_OBJECT
@@ -87,9 +89,7 @@ private:
 
     QWidget *m_window;
     QThread *m_thread = nullptr;
-    std::mutex m_lock;        // guards m_db and m_stopped between the two threads
-    sqlite3 *m_db = nullptr;
-    bool m_stopped = false;
+    std::atomic<bool> m_stopped{false};
     std::optional<QmDbProblem> m_problem;
     QString m_failure;
 };

@@ -19,6 +19,7 @@ struct DiskState
     bool persist = false;
     QmFailingDisk::Error error = QmFailingDisk::Error::Eio;
     QString pathPart;
+    bool temporaryOnly = false;   // only SQLite's temporary databases count
     QStringList names;
 };
 
@@ -51,7 +52,13 @@ bool countedPath(const char *path)
         return false;
     const QString p = QString::fromUtf8(path);
     QMutexLocker lock(&disk().mutex);
-    return disk().pathPart.isEmpty() || p.contains(disk().pathPart);
+    return !disk().temporaryOnly && (disk().pathPart.isEmpty() || p.contains(disk().pathPart));
+}
+
+bool countsTemporary()
+{
+    QMutexLocker lock(&disk().mutex);
+    return disk().temporaryOnly;
 }
 
 // Counts one write point; answers the error code to return, or SQLITE_OK.
@@ -200,7 +207,9 @@ int vfsOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *f, int flags, in
     if (rc != SQLITE_OK)
         return rc;
     const bool dbFile = flags & (SQLITE_OPEN_MAIN_DB | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL);
-    file->counted = dbFile && countedPath(name);
+    // A temporary database has no name of its own here: SQLite makes one.
+    const bool temporary = (flags & SQLITE_OPEN_TEMP_DB) && countsTemporary();
+    file->counted = temporary || (dbFile && countedPath(name));
     const QByteArray label = name ? QFileInfo(QString::fromUtf8(name)).fileName().toUtf8() : QByteArray();
     qstrncpy(file->label, label.constData(), sizeof file->label);
     file->base.pMethods = &ioMethods;
@@ -325,6 +334,13 @@ void QmFailingDisk::onlyFiles(const QString &pathPart)
 {
     QMutexLocker lock(&disk().mutex);
     disk().pathPart = pathPart;
+    disk().temporaryOnly = false;
+}
+
+void QmFailingDisk::onlyTemporaryDatabases()
+{
+    QMutexLocker lock(&disk().mutex);
+    disk().temporaryOnly = true;
 }
 
 int QmFailingDisk::points() const

@@ -41,6 +41,9 @@ public:
     // Only files whose path contains this text count and fail (empty: every
     // database and journal file).
     void onlyFiles(const QString &pathPart);
+    // Only the temporary databases SQLite makes (opened with an empty name)
+    // count and fail, none of the named files; onlyFiles ends it.
+    void onlyTemporaryDatabases();
 
     // Write points seen since the last reset.
     int points() const;
