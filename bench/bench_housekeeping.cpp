@@ -483,7 +483,7 @@ Figures tillOpenStep(Session &s)
 Figures tillSaleStep(Session &)
 {
     Context c;
-    c.runs = 3;
+    c.runs = 5;   // sales, each beside a save alone: the disk's commits vary
     return tillStep(c);
 }
 
@@ -580,8 +580,10 @@ public:
     ~MainShown() override { qApp->removeEventFilter(this); }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && m_then && qobject_cast<TFrmQmMain *>(watched))
+        if (event->type() == QEvent::Show && qobject_cast<TFrmQmMain *>(watched)) {
+            qApp->removeEventFilter(this);   // nothing of the run passes through it
             std::exchange(m_then, {})();
+        }
         return false;
     }
 
