@@ -357,7 +357,7 @@ Figures writerUnderCheckStep(Session &s)
     if (!other.error().isEmpty())
         throw std::runtime_error(other.error().toStdString());
     Figures f{*std::max_element(waits.begin(), waits.end()), AnswerMs};
-    f.more << QStringLiteral("%1; the check took %2; %3 writes, median wait %4, %5 failed after the busy timeout")
+    f.more << QStringLiteral("%1; the check took %2; writes: %3, median wait %4, failed after the busy timeout: %5")
                   .arg(evicted, BigPharmacy::ms(checkMs))
                   .arg(waits.size())
                   .arg(BigPharmacy::ms(median(waits)))
