@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -314,6 +315,7 @@ TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) 
 void TQmDataSetPrivate::afterLoad()
 {
     dropCaches();
+    moved = false;
     base.resize(std::size_t(store.rowCount()));
     std::iota(base.begin(), base.end(), 0);
     state = dsBrowse;
@@ -398,6 +400,12 @@ const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
     for (const SortedOrder &s : sortedOrders)
         if (s.col == col && s.desc == desc)
             return s.rows;
+    sortedOrders.push_back({col, desc, sortedRows(base, col, desc)});
+    return sortedOrders.back().rows;
+}
+
+std::vector<int> TQmDataSetPrivate::sortedRows(const std::vector<int> &rows, int col, bool desc) const
+{
     // Each record with its kind, a number that orders it as compareRows does
     // except where the numbers are equal, and its text: most comparisons then
     // read neither the store nor the texts.
@@ -409,8 +417,8 @@ const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
         int row;
     };
     std::vector<Key> keys;
-    keys.reserve(base.size());
-    for (const int row : base) {
+    keys.reserve(rows.size());
+    for (const int row : rows) {
         const QmRowStore::Tag tag = store.tag(row, col);
         const int rank = sortRank(tag);
         keys.push_back({sortPrefix(store, row, col), rank == 2 ? store.bytesAt(row, col) : QByteArrayView(), rank, row});
@@ -431,12 +439,11 @@ const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
         std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) { return less(b, a); });
     else
         std::stable_sort(keys.begin(), keys.end(), less);
-    SortedOrder s{col, desc, {}};
-    s.rows.reserve(keys.size());
+    std::vector<int> sorted;
+    sorted.reserve(keys.size());
     for (const Key &k : keys)
-        s.rows.push_back(k.row);
-    sortedOrders.push_back(std::move(s));
-    return sortedOrders.back().rows;
+        sorted.push_back(k.row);
+    return sorted;
 }
 
 std::shared_ptr<const TQmDataSetPrivate::FoldedColumn> TQmDataSetPrivate::foldedColumn(int col)
@@ -546,6 +553,7 @@ void TQmDataSetPrivate::moveTo(int index)
 {
     const int old = cur;
     cur = index;
+    moved = true;
     if (cur != old)
         notify(Event::Scroll, cur - old);
 }
@@ -716,6 +724,7 @@ struct TQmDataSet::RecordsCopy
 std::shared_ptr<const TQmDataSet::RecordsCopy> TQmDataSet::CopyRecords() const
 {
     d->checkActive();
+    FinishLoading();
     auto copy = std::make_shared<RecordsCopy>();
     copy->rows.reserve(d->base.size());
     for (const int row : d->base) {
@@ -824,7 +833,7 @@ void TQmDataSet::EndLoad()
     }
 }
 
-void TQmDataSet::RowsAppended(int firstNew)
+void TQmDataSet::RowsAppended(int firstNew, bool keepTop)
 {
     d->checkActive();
     CheckBrowseMode();
@@ -834,6 +843,7 @@ void TQmDataSet::RowsAppended(int firstNew)
     if (to <= firstNew)
         return;
     const TQmBookmark current = Bookmark();
+    const bool stayOnTop = keepTop && d->cur == 0 && !d->moved;
     d->dropCaches();
     const std::size_t oldBase = d->base.size();
     for (int row = firstNew; row < to; ++row) {
@@ -841,16 +851,46 @@ void TQmDataSet::RowsAppended(int firstNew)
         if (d->hasCalc())
             d->calcStoreRow(row);
     }
-    if (d->sortCol >= 0 || d->filterActive()) {
+    const std::vector<int> added(d->base.begin() + std::ptrdiff_t(oldBase), d->base.end());
+    if (d->filterActive()) {
         d->applyOrder();
+    } else if (d->sortCol >= 0) {
+        // The new rows sorted among themselves, merged after equal old ones
+        // (which came first in the query): the order a whole sort would give.
+        const int col = d->sortCol;
+        const bool desc = d->sortDesc;
+        const std::vector<int> sorted = d->sortedRows(added, col, desc);
+        std::vector<int> merged;
+        merged.reserve(d->view.size() + sorted.size());
+        std::merge(d->view.begin(), d->view.end(), sorted.begin(), sorted.end(), std::back_inserter(merged),
+                   [&](int a, int b) { return desc ? d->compareRows(a, b, col) > 0 : d->compareRows(a, b, col) < 0; });
+        d->view = std::move(merged);
+        d->rebuildPos();
+        d->sortedOrders.push_back({col, desc, d->view});
     } else {
-        d->view.insert(d->view.end(), d->base.begin() + std::ptrdiff_t(oldBase), d->base.end());
+        d->view.insert(d->view.end(), added.begin(), added.end());
         d->rebuildPos();
     }
     const int at = current != InvalidBookmark ? d->pos[std::size_t(current)] : -1;
-    d->cur = at >= 0 ? at : (d->view.empty() ? -1 : 0);
+    d->cur = stayOnTop ? 0 : (at >= 0 ? at : (d->view.empty() ? -1 : 0));
+    if (stayOnTop)
+        d->bof = true;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Change);
+    if (stayOnTop && Bookmark() != current)
+        fire(AfterScroll, this);
+}
+
+bool TQmDataSet::Loading() const
+{
+    return Active() && InternalLoading();
+}
+
+void TQmDataSet::FinishLoading() const
+{
+    // Logically const: the records a reader sees are the list's, all of them.
+    if (Loading())
+        const_cast<TQmDataSet *>(this)->InternalFinishLoading();
 }
 
 int TQmDataSet::FieldCount() const
@@ -925,6 +965,7 @@ void TQmDataSet::First()
 void TQmDataSet::Last()
 {
     d->checkActive();
+    FinishLoading();
     CheckBrowseMode();
     fire(BeforeScroll, this);
     d->moveTo(int(d->view.size()) - 1);
@@ -946,6 +987,8 @@ void TQmDataSet::Prior()
 int TQmDataSet::MoveBy(int distance)
 {
     d->checkActive();
+    if (distance > 0 && qint64(d->cur) + distance >= qint64(d->view.size()))
+        FinishLoading();
     CheckBrowseMode();
     fire(BeforeScroll, this);
     int moved = 0;
@@ -1017,6 +1060,7 @@ void TQmDataSet::Edit()
     d->checkActive();
     if (d->editing())
         return;
+    FinishLoading();
     if (d->view.empty()) {
         Insert();
         return;
@@ -1038,6 +1082,7 @@ static void beginInsert(TQmDataSet *q, TQmDataSetPrivate *d, bool append)
 {
     d->checkActive();
     checkCanModify(q);
+    q->FinishLoading();
     q->CheckBrowseMode();
     fire(q->BeforeInsert, q);
     fire(q->BeforeScroll, q);
@@ -1139,6 +1184,7 @@ void TQmDataSet::Cancel()
 void TQmDataSet::Delete()
 {
     d->checkActive();
+    FinishLoading();
     if (d->state == dsInsert) {
         Cancel();
         return;
@@ -1189,6 +1235,7 @@ void TQmDataSet::CheckBrowseMode()
 bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLocateOptions options)
 {
     d->checkActive();
+    FinishLoading();
     CheckBrowseMode();
     std::vector<const TQmField *> keyFields;
     for (const QString &name : fields.split(u';', Qt::SkipEmptyParts))
@@ -1267,6 +1314,7 @@ bool TQmDataSet::Locate(const QString &field, const QVariant &value, TLocateOpti
 bool TQmDataSet::LocatePrefix(const QString &field, const QString &prefix)
 {
     d->checkActive();
+    FinishLoading();
     CheckBrowseMode();
     const int col = FieldByName(field)->Index();
     const std::string key = FoldedUtf8(prefix);
@@ -1294,6 +1342,8 @@ void TQmDataSet::SetFilter(const QString &filter)
     if (Active()) {
         bound = d->bindFilter(parsed);
         CheckBrowseMode();
+        if (d->filtered && !bound.empty())
+            FinishLoading();
     }
     // Off, the filter is only kept for later.
     d->setFilter(filter, std::move(parsed), std::move(bound), d->filtered, d->filtered);
@@ -1306,8 +1356,11 @@ bool TQmDataSet::Filtered() const
 
 void TQmDataSet::SetFiltered(bool filtered)
 {
-    if (Active())
+    if (Active()) {
         CheckBrowseMode();
+        if (filtered && !d->filterBound.empty())
+            FinishLoading();
+    }
     d->setFilter(d->filterText, d->filterParsed, d->filterBound, filtered, true);
 }
 
