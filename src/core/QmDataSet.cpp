@@ -315,7 +315,6 @@ TQmDataSetPrivate::bindFilter(const std::vector<QmFilterCondition> &conditions) 
 void TQmDataSetPrivate::afterLoad()
 {
     dropCaches();
-    moved = false;
     base.resize(std::size_t(store.rowCount()));
     std::iota(base.begin(), base.end(), 0);
     state = dsBrowse;
@@ -378,6 +377,7 @@ void TQmDataSetPrivate::clearRecords(int columns)
     view.clear();
     pos.clear();
     cur = -1;
+    pinnedAt = -1;
     bof = eof = true;
 }
 
@@ -553,9 +553,10 @@ void TQmDataSetPrivate::moveTo(int index)
 {
     const int old = cur;
     cur = index;
-    moved = true;
-    if (cur != old)
+    if (cur != old) {
+        pinnedAt = -1;
         notify(Event::Scroll, cur - old);
+    }
 }
 
 void TQmDataSetPrivate::applyDeclType(TQmField *f, const QString &declType)
@@ -669,6 +670,7 @@ void TQmDataSet::Open()
     }
     d->afterLoad();
     d->cur = d->view.empty() ? -1 : 0;
+    d->pinnedAt = Loading() ? 0 : -1;
     d->bof = true;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Active);
@@ -709,6 +711,7 @@ void TQmDataSet::Requery()
     }
     d->afterLoad();
     d->cur = d->view.empty() ? -1 : std::clamp(recNo, 1, int(d->view.size())) - 1;
+    d->pinnedAt = Loading() ? std::max(recNo, 1) - 1 : -1;
     d->bof = d->cur <= 0;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Change);
@@ -833,7 +836,7 @@ void TQmDataSet::EndLoad()
     }
 }
 
-void TQmDataSet::RowsAppended(int firstNew, bool keepTop)
+void TQmDataSet::RowsAppended(int firstNew)
 {
     d->checkActive();
     CheckBrowseMode();
@@ -843,7 +846,6 @@ void TQmDataSet::RowsAppended(int firstNew, bool keepTop)
     if (to <= firstNew)
         return;
     const TQmBookmark current = Bookmark();
-    const bool stayOnTop = keepTop && d->cur == 0 && !d->moved;
     d->dropCaches();
     const std::size_t oldBase = d->base.size();
     for (int row = firstNew; row < to; ++row) {
@@ -872,12 +874,16 @@ void TQmDataSet::RowsAppended(int firstNew, bool keepTop)
         d->rebuildPos();
     }
     const int at = current != InvalidBookmark ? d->pos[std::size_t(current)] : -1;
-    d->cur = stayOnTop ? 0 : (at >= 0 ? at : (d->view.empty() ? -1 : 0));
-    if (stayOnTop)
-        d->bof = true;
+    d->cur = at >= 0 ? at : (d->view.empty() ? -1 : 0);
+    if (d->pinnedAt >= 0 && !d->view.empty()) {
+        d->cur = std::min(d->pinnedAt, int(d->view.size()) - 1);
+        d->bof = d->cur == 0;
+    }
+    if (!Loading())
+        d->pinnedAt = -1;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Change);
-    if (stayOnTop && Bookmark() != current)
+    if (Bookmark() != current)
         fire(AfterScroll, this);
 }
 
@@ -957,6 +963,7 @@ void TQmDataSet::First()
     CheckBrowseMode();
     fire(BeforeScroll, this);
     d->moveTo(d->view.empty() ? -1 : 0);
+    d->pinnedAt = Loading() ? 0 : -1;   // the top is meant, also once rows arrive above it
     d->bof = true;
     d->eof = d->view.empty();
     fire(AfterScroll, this);
@@ -1427,6 +1434,7 @@ void TQmDataSet::SetSort(const QString &sort)
     if (!Active())
         return;
     const TQmBookmark current = Bookmark();
+    d->pinnedAt = -1;   // the record current now stays current
     try {
         d->applyOrder();
     } catch (...) {

@@ -230,10 +230,10 @@ protected:
     // the query order, with their calculated fields; filter and sort take them
     // in, the current record stays, and the data links hear of the change.
     // A sorted list takes the new rows into its order without sorting the
-    // old ones again. With keepTop (rows that arrive while nobody looks for
-    // them), a first record nobody moved from stays first: the list shows
-    // its top, not the row that was first before the new rows came.
-    void RowsAppended(int firstNew, bool keepTop = false);
+    // old ones again. While a list read in slices grows and nobody moved,
+    // the record number that opening or Requery made current stays current,
+    // as a whole read would have left it.
+    void RowsAppended(int firstNew);
     QmRowStore &Store();
     // The records found[k] (store rows in the query's order) take the data
     // values of rows[k] in their order: records beyond those rows leave the

@@ -58,7 +58,10 @@ struct TQmDataSetPrivate
     std::vector<int> view;   // base after sort and filter: what record numbers count
     std::vector<int> pos;    // store row -> index in view, -1 when not shown
     int cur = -1;            // index in view
-    bool moved = false;      // the current record moved since the list was read
+    // While a list read in slices grows and nobody moved: the record number
+    // (index in view) that a whole read would have made current, kept as
+    // rows arrive; -1 otherwise (the current record stays the same record).
+    int pinnedAt = -1;
     bool bof = true;
     bool eof = true;
 

@@ -426,7 +426,7 @@ void TQmQuery::readPending(bool sliced)
         EndLoad();      // an expression column NULL in every row of the first page
     }
     m_keyIndex.reset();   // made again with the new rows when next needed
-    RowsAppended(firstNew, sliced);
+    RowsAppended(firstNew);
 }
 
 void TQmQuery::readSlice() noexcept

@@ -71,16 +71,17 @@ class TestDataSetSlices : public QObject
 private Q_SLOTS:
     // The first page before OpenQuery returns, the rest in several slices;
     // the list sorted by another column than the query's ends in the order a
-    // whole sort gives. A first record nobody moved from stays first; a
-    // record the user went to stays current.
+    // whole sort gives. The current record stays the one it was, as after a
+    // whole read (the query's first), or the one the user went to.
     void theRestArrivesWhileEventsRun_data()
     {
         QTest::addColumn<QString>("sort");
-        QTest::addColumn<int>("goTo");          // 0: nobody moves
+        QTest::addColumn<int>("goTo");          // 0: nobody moves; 1: First; n: record n
         QTest::addColumn<qint64>("current");
         QTest::newRow("query order") << QString() << 0 << qint64(Rows);
         QTest::newRow("sorted against it") << QStringLiteral("Fspid") << 0 << qint64(1);
         QTest::newRow("sorted, descending") << QStringLiteral("Fspid desc") << 0 << qint64(Rows);
+        QTest::newRow("sorted, the top chosen") << QStringLiteral("Fspid") << 1 << qint64(1);
         QTest::newRow("sorted, a row chosen") << QStringLiteral("Fspid") << 5 << qint64(Rows - Page + 5);
     }
     void theRestArrivesWhileEventsRun()
@@ -94,9 +95,10 @@ private Q_SLOTS:
         openSliced(q, sort);
         QVERIFY(q.Loading());
         QCOMPARE(q.RecordCount(), Page);
-        QCOMPARE(q.RecNo(), 1);
         QVERIFY(!fileFree());   // the statement goes on reading
-        if (goTo)
+        if (goTo == 1)
+            q.First();
+        else if (goTo)
             q.SetRecNo(goTo);
         changes.clear();
         QTRY_VERIFY(!q.Loading());
@@ -110,6 +112,8 @@ private Q_SLOTS:
         QVERIFY(!whole.Loading());
         QCOMPARE(ids(q), ids(whole));
         QCOMPARE(q.FieldByName("Fspid")->AsLargeInt(), current);
+        if (goTo <= 1)
+            QCOMPARE(q.RecNo(), whole.RecNo());
         QVERIFY(fileFree());
     }
 
