@@ -231,9 +231,11 @@ bool readRows(sqlite3 *db, sqlite3_stmt *s, int columns, bool keyed, QmRowStore 
     return true;
 }
 
-// How long one slice of a list read in slices may read: short enough that
-// keys and paints between slices are not felt.
-constexpr qint64 SliceMs = 12;
+// How long one slice of a list read in slices may read, and how often the
+// rows read join the list (which takes it a pass over the whole list and
+// the grid a paint): short enough that keys between slices are not felt.
+constexpr qint64 SliceMs = 8;
+constexpr qint64 JoinEveryMs = 50;
 
 } // namespace
 
@@ -244,6 +246,8 @@ struct TQmQuery::PendingRead
     sqlite3 *db = nullptr;
     int columns = 0;
     bool keyed = false;
+    int firstUnjoined = 0;     // store rows read but not yet in the list from here on
+    QElapsedTimer sinceJoin;
 };
 
 TQmQuery::TQmQuery(QObject *parent)
@@ -376,7 +380,8 @@ void TQmQuery::InternalOpen()
     EndLoad();
     if (done)
         return;
-    m_pending.reset(new PendingRead{std::move(stmt), db, columns, keyed});
+    m_pending.reset(new PendingRead{std::move(stmt), db, columns, keyed, Store().rowCount(), {}});
+    m_pending->sinceJoin.start();
     // The connection must not close under the statement: the rest is read first.
     AddOpenRead(this, [this] {
         try {
@@ -409,24 +414,30 @@ void TQmQuery::InternalFinishLoading()
 
 void TQmQuery::readPending(bool sliced)
 {
-    const int firstNew = Store().rowCount();
+    PendingRead &pending = *m_pending;
+    const int from = pending.firstUnjoined;
     bool done = false;
     try {
-        done = readRows(m_pending->db, m_pending->statement->handle(), m_pending->columns, m_pending->keyed, Store(),
-                        -1, sliced ? SliceMs : -1);
+        done = readRows(pending.db, pending.statement->handle(), pending.columns, pending.keyed, Store(), -1,
+                        sliced ? SliceMs : -1);
     } catch (...) {
         // The rows read before the failure stay listed; no more come.
         endPending();
         m_keyIndex.reset();
-        RowsAppended(firstNew);
+        RowsAppended(from);
         throw;
     }
+    if (!done && sliced && pending.sinceJoin.elapsed() < JoinEveryMs)
+        return;
     if (done) {
         endPending();   // before the list is told, so that it hears of a whole list
         EndLoad();      // an expression column NULL in every row of the first page
+    } else {
+        pending.firstUnjoined = Store().rowCount();
+        pending.sinceJoin.restart();
     }
     m_keyIndex.reset();   // made again with the new rows when next needed
-    RowsAppended(firstNew);
+    RowsAppended(from);
 }
 
 void TQmQuery::readSlice() noexcept
