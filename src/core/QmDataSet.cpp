@@ -846,6 +846,12 @@ void TQmDataSet::RowsAppended(int firstNew)
     if (to <= firstNew)
         return;
     const TQmBookmark current = Bookmark();
+    // The list shows its rows sorted and nothing else (no record inserted
+    // out of order, no filter): the new rows can be merged into it.
+    bool merge = false;
+    if (d->sortCol >= 0 && !d->filterActive())
+        for (const auto &sorted : d->sortedOrders)
+            merge = merge || (sorted.col == d->sortCol && sorted.desc == d->sortDesc && sorted.rows == d->view);
     d->dropCaches();
     const std::size_t oldBase = d->base.size();
     for (int row = firstNew; row < to; ++row) {
@@ -854,9 +860,7 @@ void TQmDataSet::RowsAppended(int firstNew)
             d->calcStoreRow(row);
     }
     const std::vector<int> added(d->base.begin() + std::ptrdiff_t(oldBase), d->base.end());
-    if (d->filterActive()) {
-        d->applyOrder();
-    } else if (d->sortCol >= 0) {
+    if (merge) {
         // The new rows sorted among themselves, merged after equal old ones
         // (which came first in the query): the order a whole sort would give.
         const int col = d->sortCol;
@@ -869,6 +873,8 @@ void TQmDataSet::RowsAppended(int firstNew)
         d->view = std::move(merged);
         d->rebuildPos();
         d->sortedOrders.push_back({col, desc, d->view});
+    } else if (d->sortCol >= 0 || d->filterActive()) {
+        d->applyOrder();
     } else {
         d->view.insert(d->view.end(), added.begin(), added.end());
         d->rebuildPos();
