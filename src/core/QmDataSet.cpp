@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <numeric>
 
 namespace {
@@ -376,6 +377,7 @@ void TQmDataSetPrivate::clearRecords(int columns)
     view.clear();
     pos.clear();
     cur = -1;
+    pinnedAt = -1;
     bof = eof = true;
 }
 
@@ -398,6 +400,12 @@ const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
     for (const SortedOrder &s : sortedOrders)
         if (s.col == col && s.desc == desc)
             return s.rows;
+    sortedOrders.push_back({col, desc, sortedRows(base, col, desc)});
+    return sortedOrders.back().rows;
+}
+
+std::vector<int> TQmDataSetPrivate::sortedRows(const std::vector<int> &rows, int col, bool desc) const
+{
     // Each record with its kind, a number that orders it as compareRows does
     // except where the numbers are equal, and its text: most comparisons then
     // read neither the store nor the texts.
@@ -409,8 +417,8 @@ const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
         int row;
     };
     std::vector<Key> keys;
-    keys.reserve(base.size());
-    for (const int row : base) {
+    keys.reserve(rows.size());
+    for (const int row : rows) {
         const QmRowStore::Tag tag = store.tag(row, col);
         const int rank = sortRank(tag);
         keys.push_back({sortPrefix(store, row, col), rank == 2 ? store.bytesAt(row, col) : QByteArrayView(), rank, row});
@@ -431,12 +439,11 @@ const std::vector<int> &TQmDataSetPrivate::sortedBase(int col, bool desc)
         std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) { return less(b, a); });
     else
         std::stable_sort(keys.begin(), keys.end(), less);
-    SortedOrder s{col, desc, {}};
-    s.rows.reserve(keys.size());
+    std::vector<int> sorted;
+    sorted.reserve(keys.size());
     for (const Key &k : keys)
-        s.rows.push_back(k.row);
-    sortedOrders.push_back(std::move(s));
-    return sortedOrders.back().rows;
+        sorted.push_back(k.row);
+    return sorted;
 }
 
 std::shared_ptr<const TQmDataSetPrivate::FoldedColumn> TQmDataSetPrivate::foldedColumn(int col)
@@ -546,8 +553,10 @@ void TQmDataSetPrivate::moveTo(int index)
 {
     const int old = cur;
     cur = index;
-    if (cur != old)
+    if (cur != old) {
+        pinnedAt = -1;
         notify(Event::Scroll, cur - old);
+    }
 }
 
 void TQmDataSetPrivate::applyDeclType(TQmField *f, const QString &declType)
@@ -661,6 +670,7 @@ void TQmDataSet::Open()
     }
     d->afterLoad();
     d->cur = d->view.empty() ? -1 : 0;
+    d->pinnedAt = Loading() ? 0 : -1;
     d->bof = true;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Active);
@@ -701,6 +711,7 @@ void TQmDataSet::Requery()
     }
     d->afterLoad();
     d->cur = d->view.empty() ? -1 : std::clamp(recNo, 1, int(d->view.size())) - 1;
+    d->pinnedAt = Loading() ? std::max(recNo, 1) - 1 : -1;
     d->bof = d->cur <= 0;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Change);
@@ -716,6 +727,7 @@ struct TQmDataSet::RecordsCopy
 std::shared_ptr<const TQmDataSet::RecordsCopy> TQmDataSet::CopyRecords() const
 {
     d->checkActive();
+    FinishLoading();
     auto copy = std::make_shared<RecordsCopy>();
     copy->rows.reserve(d->base.size());
     for (const int row : d->base) {
@@ -834,6 +846,12 @@ void TQmDataSet::RowsAppended(int firstNew)
     if (to <= firstNew)
         return;
     const TQmBookmark current = Bookmark();
+    // The list shows its rows sorted and nothing else (no record inserted
+    // out of order, no filter): the new rows can be merged into it.
+    bool merge = false;
+    if (d->sortCol >= 0 && !d->filterActive())
+        for (const auto &sorted : d->sortedOrders)
+            merge = merge || (sorted.col == d->sortCol && sorted.desc == d->sortDesc && sorted.rows == d->view);
     d->dropCaches();
     const std::size_t oldBase = d->base.size();
     for (int row = firstNew; row < to; ++row) {
@@ -841,16 +859,50 @@ void TQmDataSet::RowsAppended(int firstNew)
         if (d->hasCalc())
             d->calcStoreRow(row);
     }
-    if (d->sortCol >= 0 || d->filterActive()) {
+    const std::vector<int> added(d->base.begin() + std::ptrdiff_t(oldBase), d->base.end());
+    if (merge) {
+        // The new rows sorted among themselves, merged after equal old ones
+        // (which came first in the query): the order a whole sort would give.
+        const int col = d->sortCol;
+        const bool desc = d->sortDesc;
+        const std::vector<int> sorted = d->sortedRows(added, col, desc);
+        std::vector<int> merged;
+        merged.reserve(d->view.size() + sorted.size());
+        std::merge(d->view.begin(), d->view.end(), sorted.begin(), sorted.end(), std::back_inserter(merged),
+                   [&](int a, int b) { return desc ? d->compareRows(a, b, col) > 0 : d->compareRows(a, b, col) < 0; });
+        d->view = std::move(merged);
+        d->rebuildPos();
+        d->sortedOrders.push_back({col, desc, d->view});
+    } else if (d->sortCol >= 0 || d->filterActive()) {
         d->applyOrder();
     } else {
-        d->view.insert(d->view.end(), d->base.begin() + std::ptrdiff_t(oldBase), d->base.end());
+        d->view.insert(d->view.end(), added.begin(), added.end());
         d->rebuildPos();
     }
     const int at = current != InvalidBookmark ? d->pos[std::size_t(current)] : -1;
     d->cur = at >= 0 ? at : (d->view.empty() ? -1 : 0);
+    if (d->pinnedAt >= 0 && !d->view.empty()) {
+        d->cur = std::min(d->pinnedAt, int(d->view.size()) - 1);
+        d->bof = d->cur == 0;
+    }
+    if (!Loading())
+        d->pinnedAt = -1;
     d->eof = d->view.empty();
     d->notify(TQmDataSetPrivate::Event::Change);
+    if (Bookmark() != current)
+        fire(AfterScroll, this);
+}
+
+bool TQmDataSet::Loading() const
+{
+    return Active() && InternalLoading();
+}
+
+void TQmDataSet::FinishLoading() const
+{
+    // Logically const: the records a reader sees are the list's, all of them.
+    if (Loading())
+        const_cast<TQmDataSet *>(this)->InternalFinishLoading();
 }
 
 int TQmDataSet::FieldCount() const
@@ -917,6 +969,7 @@ void TQmDataSet::First()
     CheckBrowseMode();
     fire(BeforeScroll, this);
     d->moveTo(d->view.empty() ? -1 : 0);
+    d->pinnedAt = Loading() ? 0 : -1;   // the top is meant, also once rows arrive above it
     d->bof = true;
     d->eof = d->view.empty();
     fire(AfterScroll, this);
@@ -925,6 +978,7 @@ void TQmDataSet::First()
 void TQmDataSet::Last()
 {
     d->checkActive();
+    FinishLoading();
     CheckBrowseMode();
     fire(BeforeScroll, this);
     d->moveTo(int(d->view.size()) - 1);
@@ -946,6 +1000,8 @@ void TQmDataSet::Prior()
 int TQmDataSet::MoveBy(int distance)
 {
     d->checkActive();
+    if (distance > 0 && qint64(d->cur) + distance >= qint64(d->view.size()))
+        FinishLoading();
     CheckBrowseMode();
     fire(BeforeScroll, this);
     int moved = 0;
@@ -1017,6 +1073,7 @@ void TQmDataSet::Edit()
     d->checkActive();
     if (d->editing())
         return;
+    FinishLoading();
     if (d->view.empty()) {
         Insert();
         return;
@@ -1038,6 +1095,7 @@ static void beginInsert(TQmDataSet *q, TQmDataSetPrivate *d, bool append)
 {
     d->checkActive();
     checkCanModify(q);
+    q->FinishLoading();
     q->CheckBrowseMode();
     fire(q->BeforeInsert, q);
     fire(q->BeforeScroll, q);
@@ -1139,6 +1197,7 @@ void TQmDataSet::Cancel()
 void TQmDataSet::Delete()
 {
     d->checkActive();
+    FinishLoading();
     if (d->state == dsInsert) {
         Cancel();
         return;
@@ -1189,6 +1248,7 @@ void TQmDataSet::CheckBrowseMode()
 bool TQmDataSet::Locate(const QString &fields, const QVariantList &values, TLocateOptions options)
 {
     d->checkActive();
+    FinishLoading();
     CheckBrowseMode();
     std::vector<const TQmField *> keyFields;
     for (const QString &name : fields.split(u';', Qt::SkipEmptyParts))
@@ -1267,6 +1327,7 @@ bool TQmDataSet::Locate(const QString &field, const QVariant &value, TLocateOpti
 bool TQmDataSet::LocatePrefix(const QString &field, const QString &prefix)
 {
     d->checkActive();
+    FinishLoading();
     CheckBrowseMode();
     const int col = FieldByName(field)->Index();
     const std::string key = FoldedUtf8(prefix);
@@ -1294,6 +1355,8 @@ void TQmDataSet::SetFilter(const QString &filter)
     if (Active()) {
         bound = d->bindFilter(parsed);
         CheckBrowseMode();
+        if (d->filtered && !bound.empty())
+            FinishLoading();
     }
     // Off, the filter is only kept for later.
     d->setFilter(filter, std::move(parsed), std::move(bound), d->filtered, d->filtered);
@@ -1306,8 +1369,11 @@ bool TQmDataSet::Filtered() const
 
 void TQmDataSet::SetFiltered(bool filtered)
 {
-    if (Active())
+    if (Active()) {
         CheckBrowseMode();
+        if (filtered && !d->filterBound.empty())
+            FinishLoading();
+    }
     d->setFilter(d->filterText, d->filterParsed, d->filterBound, filtered, true);
 }
 
@@ -1374,6 +1440,7 @@ void TQmDataSet::SetSort(const QString &sort)
     if (!Active())
         return;
     const TQmBookmark current = Bookmark();
+    d->pinnedAt = -1;   // the record current now stays current
     try {
         d->applyOrder();
     } catch (...) {

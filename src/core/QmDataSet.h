@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+class QTimer;
 class QmRowStore;
 class TQmDataSource;
 class TQmDataLink;
@@ -67,6 +68,13 @@ public:
     virtual void RestoreRecords(const RecordsCopy &copy);
     TDataSetState State() const;
     bool CanModify() const;
+    // A list read in slices (TQmQuery::SetFirstPageRows): true while rows of
+    // the open list are still to come from the event loop.
+    bool Loading() const;
+    // Reads the rows still to come at once. What needs the whole list calls
+    // it: Last, moving past the last row read, locate, an active filter, the
+    // writes, a copy of the records; a reader outside (a report) calls it too.
+    void FinishLoading() const;
     bool ReadOnly() const;
     void SetReadOnly(bool readOnly);
 
@@ -209,6 +217,10 @@ protected:
     // replace values with what the table holds now. Raise EDatabaseError to fail.
     virtual qint64 InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed);
     virtual void InternalDelete(qint64 key);
+    // A dataset that reads its list in slices answers whether rows are still
+    // to come and reads them all when asked.
+    virtual bool InternalLoading() const { return false; }
+    virtual void InternalFinishLoading() {}
 
     void BeginLoad(const std::vector<ColumnInfo> &columns);
     // Kinds of expression columns follow the first non-NULL value (call after the rows).
@@ -217,6 +229,10 @@ protected:
     // store of the open dataset, from store row firstNew on, join the end of
     // the query order, with their calculated fields; filter and sort take them
     // in, the current record stays, and the data links hear of the change.
+    // A sorted list takes the new rows into its order without sorting the
+    // old ones again. While a list read in slices grows and nobody moved,
+    // the record number that opening or Requery made current stays current,
+    // as a whole read would have left it.
     void RowsAppended(int firstNew);
     QmRowStore &Store();
     // The records found[k] (store rows in the query's order) take the data
@@ -291,6 +307,13 @@ public:
     // across Close/Open and SetSQL; takes effect at the next opening.
     void SetFieldKind(const QString &name, TQmFieldKind kind);
 
+    // Opening reads only the first rows rows before it returns; the rest
+    // follow in short slices while the event loop runs (the record count
+    // grows), or at once when something needs the whole list (see
+    // FinishLoading). Inside a transaction, with a filter on, or with 0
+    // (the default) the whole list is read at once. Kept across SetSQL.
+    void SetFirstPageRows(int rows) { m_firstPageRows = rows; }
+
 protected:
     // Reads the rows of sql (the same columns as the open query, read-only)
     // after the ones it holds: the next page of a long list.
@@ -301,8 +324,17 @@ protected:
     bool InternalCanModify() const override;
     qint64 InternalPost(bool inserting, qint64 key, QVariantList &values, const std::vector<bool> &changed) override;
     void InternalDelete(qint64 key) override;
+    bool InternalLoading() const override;
+    void InternalFinishLoading() override;
 
 private:
+    struct PendingRead;
+    // Reads rows of the pending statement until it is done or, with a
+    // deadline, until the time is up; then joins them to the list.
+    void readPending(bool sliced);
+    void endPending() noexcept;
+    void readSlice() noexcept;
+
     QString m_sql;
     QVariantList m_params;
     QHash<QString, TQmFieldKind> m_declaredKinds;   // lower-case name -> kind
@@ -311,6 +343,9 @@ private:
     QString m_refreshSql;   // reads one record back by rowid
     struct KeyIndex;        // RefreshRecords' way to the records of a key
     std::shared_ptr<KeyIndex> m_keyIndex;
+    int m_firstPageRows = 0;
+    std::unique_ptr<PendingRead> m_pending;   // the statement of a list still being read
+    QTimer *m_sliceTimer = nullptr;
 };
 
 // What grids and windows point at; forwards its dataset's notifications to its

@@ -58,6 +58,10 @@ struct TQmDataSetPrivate
     std::vector<int> view;   // base after sort and filter: what record numbers count
     std::vector<int> pos;    // store row -> index in view, -1 when not shown
     int cur = -1;            // index in view
+    // While a list read in slices grows and nobody moved: the record number
+    // (index in view) that a whole read would have made current, kept as
+    // rows arrive; -1 otherwise (the current record stays the same record).
+    int pinnedAt = -1;
     bool bof = true;
     bool eof = true;
 
@@ -130,6 +134,8 @@ struct TQmDataSetPrivate
     void dropCaches(const std::vector<bool> &changed);
     // base sorted by col (stable: equal values keep the query's order).
     const std::vector<int> &sortedBase(int col, bool desc);
+    // rows (store rows in query order) sorted the same way.
+    std::vector<int> sortedRows(const std::vector<int> &rows, int col, bool desc) const;
     std::shared_ptr<const FoldedColumn> foldedColumn(int col);
     // Per filter condition, its column's folded texts where it compares them.
     std::vector<std::shared_ptr<const FoldedColumn>> filterFolds();

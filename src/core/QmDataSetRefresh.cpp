@@ -253,12 +253,14 @@ void TQmDataSet::ForgetRecords()
 
 void TQmQuery::EmptyRecords()
 {
+    endPending();   // none while a record is in edit: editing read the whole list
     ForgetRecords();
     m_keyIndex.reset();
 }
 
 void TQmQuery::RestoreRecords(const RecordsCopy &copy)
 {
+    endPending();   // the copy is the whole list
     TQmDataSet::RestoreRecords(copy);
     m_keyIndex.reset();
 }
@@ -267,6 +269,7 @@ void TQmQuery::RefreshRecords(const QString &rowsSql, const QStringList &keyFiel
 {
     if (!Active() || keys.isEmpty())
         return;
+    FinishLoading();   // a row still to come would join twice
     // A record read again keeps its key; a row new to a list that writes to
     // its table would have none.
     if (CanModify())

@@ -4,11 +4,14 @@
 #include "QmDataSet.h"
 
 #include "QmErrors.h"
+#include "QmLog.h"
 #include "QmRowStore.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
 
+#include <QElapsedTimer>
 #include <QSet>
+#include <QTimer>
 #include <sqlite3.h>
 
 namespace {
@@ -178,12 +181,23 @@ QSet<QString> requiredColumns(sqlite3 *db, const QString &tableToken)
     return required;
 }
 
-// Adds every row the statement steps to, its columns in order (and with
-// keyed its last column as the record's key).
-void readRows(sqlite3 *db, sqlite3_stmt *s, int columns, bool keyed, QmRowStore &store)
+// Adds the rows the statement steps to, its columns in order (and with
+// keyed its last column as the record's key): all of them, at most maxRows
+// (-1: no limit), or those read before budgetMs (-1: no limit) ran out.
+// Answers true when the statement is done.
+bool readRows(sqlite3 *db, sqlite3_stmt *s, int columns, bool keyed, QmRowStore &store, int maxRows = -1,
+              qint64 budgetMs = -1)
 {
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+    QElapsedTimer clock;
+    if (budgetMs >= 0)
+        clock.start();
+    int rc = SQLITE_ROW;
+    for (int read = 0; maxRows < 0 || read < maxRows; ++read) {
+        // The clock is read every few rows: a row takes about a microsecond.
+        if (budgetMs >= 0 && read % 64 == 63 && clock.elapsed() >= budgetMs)
+            return false;
+        if ((rc = sqlite3_step(s)) != SQLITE_ROW)
+            break;
         const int row = store.addRow();
         if (keyed)
             store.setKey(row, sqlite3_column_int64(s, columns));
@@ -210,11 +224,31 @@ void readRows(sqlite3 *db, sqlite3_stmt *s, int columns, bool keyed, QmRowStore 
             }
         }
     }
+    if (rc == SQLITE_ROW)
+        return false;   // maxRows read
     if (rc != SQLITE_DONE)
         throw SqliteFailure(db);
+    return true;
 }
 
+// How long one slice of a list read in slices may read, and how often the
+// rows read join the list (which takes it a pass over the whole list and
+// the grid a paint): short enough that keys between slices are not felt.
+constexpr qint64 SliceMs = 8;
+constexpr qint64 JoinEveryMs = 50;
+
 } // namespace
+
+// The statement of a list read in slices, stepped on between events.
+struct TQmQuery::PendingRead
+{
+    std::unique_ptr<QmSqliteStatement> statement;
+    sqlite3 *db = nullptr;
+    int columns = 0;
+    bool keyed = false;
+    int firstUnjoined = 0;     // store rows read but not yet in the list from here on
+    QElapsedTimer sinceJoin;
+};
 
 TQmQuery::TQmQuery(QObject *parent)
     : TQmDataSet(parent)
@@ -275,6 +309,7 @@ bool TQmQuery::InternalCanModify() const
 
 void TQmQuery::InternalClose()
 {
+    endPending();
     m_table.clear();
     m_tableName.clear();
     m_refreshSql.clear();
@@ -338,8 +373,96 @@ void TQmQuery::InternalOpen()
     }
     BeginLoad(infos);
 
-    readRows(db, s, columns, keyed, Store());
+    // Read at once where the caller goes on from the whole list: a write
+    // reading through it, a filter that keeps few rows.
+    const bool sliced = m_firstPageRows > 0 && !InTransaction() && !(Filtered() && !Filter().trimmed().isEmpty());
+    const bool done = readRows(db, s, columns, keyed, Store(), sliced ? m_firstPageRows : -1);
     EndLoad();
+    if (done)
+        return;
+    m_pending.reset(new PendingRead{std::move(stmt), db, columns, keyed, Store().rowCount(), {}});
+    m_pending->sinceJoin.start();
+    // The connection must not close under the statement: the rest is read first.
+    AddOpenRead(this, [this] {
+        try {
+            readPending(false);
+        } catch (const EQmBase &e) {
+            LogError(QStringLiteral("获取数据集失败"), ErrSepComma, e.message());
+        } catch (...) {
+            LogError(QStringLiteral("获取数据集失败"), ErrSepComma, QStringLiteral("未知错误"));
+        }
+        endPending();
+    });
+    if (!m_sliceTimer) {
+        m_sliceTimer = new QTimer(this);
+        m_sliceTimer->setInterval(0);
+        connect(m_sliceTimer, &QTimer::timeout, this, [this] { readSlice(); });
+    }
+    m_sliceTimer->start();
+}
+
+bool TQmQuery::InternalLoading() const
+{
+    return bool(m_pending);
+}
+
+void TQmQuery::InternalFinishLoading()
+{
+    if (m_pending)
+        readPending(false);
+}
+
+void TQmQuery::readPending(bool sliced)
+{
+    PendingRead &pending = *m_pending;
+    const int from = pending.firstUnjoined;
+    bool done = false;
+    try {
+        done = readRows(pending.db, pending.statement->handle(), pending.columns, pending.keyed, Store(), -1,
+                        sliced ? SliceMs : -1);
+    } catch (...) {
+        // The rows read before the failure stay listed; no more come.
+        endPending();
+        m_keyIndex.reset();
+        RowsAppended(from);
+        throw;
+    }
+    if (!done && sliced && pending.sinceJoin.elapsed() < JoinEveryMs)
+        return;
+    if (done) {
+        endPending();   // before the list is told, so that it hears of a whole list
+        EndLoad();      // an expression column NULL in every row of the first page
+    } else {
+        pending.firstUnjoined = Store().rowCount();
+        pending.sinceJoin.restart();
+    }
+    m_keyIndex.reset();   // made again with the new rows when next needed
+    RowsAppended(from);
+}
+
+void TQmQuery::readSlice() noexcept
+{
+    // Runs from the event loop: nothing may leave it.
+    try {
+        if (m_pending)
+            readPending(true);
+    } catch (const EQmBase &e) {
+        endPending();
+        LogError(QStringLiteral("获取数据集失败"), ErrSepComma, e.message());
+    } catch (...) {
+        endPending();
+        LogError(QStringLiteral("获取数据集失败"), ErrSepComma, QStringLiteral("未知错误"));
+    }
+}
+
+void TQmQuery::endPending() noexcept
+{
+    if (m_sliceTimer)
+        m_sliceTimer->stop();
+    if (!m_pending)
+        return;
+    RemoveOpenRead(this);
+    m_pending.reset();   // finalizes the statement: its read lock goes with it
 }
 
 void TQmQuery::AppendRows(const QString &sql, const QVariantList &params)

@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -50,8 +52,32 @@ QmSqliteStatement &CachedStatement(const QString &sql)
     return *slot;
 }
 
+namespace {
+std::vector<std::pair<const void *, std::function<void()>>> &openReads()
+{
+    static std::vector<std::pair<const void *, std::function<void()>>> reads;
+    return reads;
+}
+} // namespace
+
+void AddOpenRead(const void *owner, std::function<void()> end)
+{
+    RemoveOpenRead(owner);
+    openReads().emplace_back(owner, std::move(end));
+}
+
+void RemoveOpenRead(const void *owner)
+{
+    std::erase_if(openReads(), [owner](const auto &read) { return read.first == owner; });
+}
+
 void ClearStatementCache()
 {
+    // Each end removes its own entry: work on a copy.
+    const auto reads = openReads();
+    for (const auto &read : reads)
+        read.second();
+    openReads().clear();
     statementCache().clear();
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -44,6 +45,12 @@ class QmSqliteStatement;
 // module finalizes them all before it closes the connection.
 QmSqliteStatement &CachedStatement(const QString &sql);
 void ClearStatementCache();
+// A read that keeps its statement open across events (a list read in
+// slices) registers how to end it; ClearStatementCache ends every such read
+// first, so that the connection closes with no statement left on it. end
+// must not raise.
+void AddOpenRead(const void *owner, std::function<void()> end);
+void RemoveOpenRead(const void *owner);
 
 class QmSqliteStatement
 {

@@ -31,6 +31,8 @@
 
 namespace {
 const QString FilterOnCaption = QStringLiteral("过滤模式(&Q)");
+// The rows read before the window shows; the rest follow while it answers.
+constexpr int FirstPageRows = 500;
 }
 
 void TQmProductPaneParts::TakePartsOf(const TQmProductPane &pane)
@@ -66,6 +68,7 @@ void TQmProductPane::buildWidgets()
 {
     QryYp = new TQmQuery(this);
     QryYp->setObjectName(QStringLiteral("QryYp"));
+    QryYp->SetFirstPageRows(FirstPageRows);
     DsYp = new TQmDataSource(this);
     DsYp->setObjectName(QStringLiteral("DsYp"));
     DsYp->SetDataSet(QryYp);
@@ -194,7 +197,7 @@ void TQmProductPane::buildWidgets()
     ActModeShow->setChecked(true);
 
     QmConnect(ActMode, &QAction::triggered, this, [this] { ChooseClassMode(); });
-    connect(ActModeShow, &QAction::toggled, this, [this](bool on) { setTreeShown(on); });
+    QmConnect(ActModeShow, &QAction::toggled, this, [this](bool on) { setTreeShown(on); });
     connect(CBMode, &QCheckBox::toggled, ActModeShow, &QAction::setChecked);
     SgYp->OnDblClick = [this](QObject *) { takeRow(false); };
     SgYp->OnKeyDown = [this](QObject *, int &key, Qt::KeyboardModifiers) {
@@ -212,11 +215,12 @@ void TQmProductPane::Prepare()
     m_layoutOpen = true;
     m_setup.classTree->Mode = m_layout.LoadGridLayout(SgYp);
     m_layout.FillFieldCombo(SgYp, CbField);
-    FillClassTree(m_setup.classTree->Mode.toInt());
+    // Hidden first: a hidden tree is filled when it is shown.
     if (m_layout.GetLayoutOption(QStringLiteral("modeshow")) == QLatin1String("0")) {
         CBMode->setChecked(false);
         setTreeShown(false);
     }
+    FillClassTree(m_setup.classTree->Mode.toInt());
     if (m_layout.GetLayoutOption(QStringLiteral("filter")) == QLatin1String("1")) {
         CBPH->setChecked(true);
         CBPH->setText(FilterOnCaption);
@@ -253,6 +257,11 @@ void TQmProductPane::FillClassTree(int Mode)
     if (!mode)
         return;
     m_setup.classTree->Field = mode->field;
+    // A group-by over the whole catalogue or stock: not run for a tree
+    // nobody sees (the till's pane ships with it hidden).
+    m_treeStale = !ActModeShow->isChecked();
+    if (m_treeStale)
+        return;
     FillTreeFromSQL(ClassTreeSql(*mode, m_setup.treeOverStock), {}, mode->rootCaption, TreeYp);
     applyPictures();
 }
@@ -288,7 +297,7 @@ void TQmProductPane::RefreshClassTree()
     const QString chosenText = chosen ? chosen->text(0) : QString();
     FillClassTree(m_setup.classTree->Mode.toInt());
     QTreeWidgetItem *root = TreeYp->topLevelItem(0);
-    if (!chosen || !root)
+    if (!chosen || !root || m_treeStale)
         return;
     if (rootChosen) {
         TreeYp->setCurrentItem(root);
@@ -426,6 +435,8 @@ void TQmProductPane::setTreeShown(bool shown)
     ActModeShow->setChecked(shown);
     PLSelf->setVisible(shown);
     ActMode->setEnabled(shown);
+    if (shown && m_treeStale)
+        RefreshClassTree();
 }
 
 void TQmProductPane::applyPictures()
@@ -467,6 +478,8 @@ void TQmProductPane::noteLocate()
 
 void TQmProductPane::takeRow(bool fromFindText)
 {
+    // The row the user sees stays current; the window's checks see every row.
+    QryYp->FinishLoading();
     const bool unlocated = fromFindText && m_unlocatedRow != 0 && QryYp->RecNo() == m_unlocatedRow;
     if (HasRows() && !unlocated) {
         ClearNotice();

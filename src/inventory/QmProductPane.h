@@ -116,7 +116,8 @@ public:
     // change of the query by itself (opening, adding, deleting, filtering).
     void ShowRecordCount();
     // Fills the tree for classification mode 1..5 and sets the class's
-    // ClassTreeField; any other mode changes nothing.
+    // ClassTreeField; any other mode changes nothing. A hidden tree is
+    // filled when it is shown.
     void FillClassTree(int Mode);
     // The mode picker; a different mode chosen is stored and the tree rebuilt.
     void ChooseClassMode();
@@ -211,6 +212,7 @@ private:
     TQmColumnsWdith m_layout;
     bool m_layoutOpen = false;
     bool m_pictures = false;
+    bool m_treeStale = false;   // the tree was hidden when it had to be filled again
     QSplitter *m_split = nullptr;
     QSplitter *m_column = nullptr;
     QWidget *m_list = nullptr;

@@ -58,7 +58,9 @@ QmReportDataSet QmReportDataSet::copyOf(const QString &alias, const TQmDataSet *
     if (!dataSet || !dataSet->Active())
         return copy;
     // Reading every record through ValueAt leaves the current record where the
-    // window has it, and sees the records in its current order and filter.
+    // window has it, and sees the records in its current order and filter:
+    // every record, also of a list still being read.
+    dataSet->FinishLoading();
     QmRowStore &store = *copy.m_rows;
     const int records = dataSet->RecordCount();
     const int columns = copy.fieldCount();

@@ -151,14 +151,22 @@ private Q_SLOTS:
         pane.show();
         pane.Prepare();
         QVERIFY(!pane.PLSelf->isVisible());
+        // A hidden tree costs no reading: it is filled when it shows.
+        QCOMPARE(pane.TreeYp->topLevelItemCount(), 0);
         pane.CBMode->click();
         QVERIFY(pane.PLSelf->isVisible());
         QVERIFY(pane.ActMode->isEnabled());
         QVERIFY(pane.ActModeShow->isChecked());
+        QCOMPARE(treeNodes(pane), (QStringList{"O'Brien's", "中成药", "西药"}));
         pane.ActModeShow->trigger();
         QVERIFY(!pane.PLSelf->isVisible());
         QVERIFY(!pane.CBMode->isChecked());
         QVERIFY(!pane.ActMode->isEnabled());
+        // The catalogue changed while the tree was hidden: shown again, it says so.
+        QmExec("insert into QmSpjk(Fspid, Fszm, Fspmc, FSplb) values(6, '10006', '医用棉签', '器械')");
+        pane.ReadCatalogueAgain();
+        pane.CBMode->click();
+        QCOMPARE(treeNodes(pane), (QStringList{"O'Brien's", "中成药", "器械", "西药"}));
     }
 
     void closingStoresTheOptions_data()
@@ -359,6 +367,7 @@ private Q_SLOTS:
         TQmClassTree tree;
         TQmProductPane pane(setupOf(&tree));
         pane.Prepare();
+        pane.ActModeShow->trigger();   // a new layout file hides the tree, which is filled once shown
         QVERIFY(pane.TreeYp->topLevelItem(0)->icon(0).isNull());
         pane.SetPictures(true);
         QVERIFY(!pane.TreeYp->topLevelItem(0)->icon(0).isNull());

@@ -499,7 +499,8 @@ private Q_SLOTS:
             shown << w->QryYp->FieldByName("Ph")->ValueAt(r).toString();
         QCOMPARE(shown, batches);
         QCOMPARE(w->LbCount->text(), QStringLiteral("记录条数: %1").arg(batches.size()));
-        // The tree counts every stock row whatever the pane shows.
+        // The tree counts every stock row whatever the pane shows (filled once shown).
+        QTest::mouseClick(w->CBMode, Qt::LeftButton);
         QTreeWidgetItem *root = w->TreeYp->topLevelItem(0);
         QVERIFY(root);
         int classes = 0;
