@@ -140,6 +140,29 @@ bool writeFirst(bool wait)
     pendingRows().removeFirst();
     return true;
 }
+// Writes every waiting row in one transaction, so that the rows a long lock
+// held back cost one commit to the disk; false when the database is taken
+// and they stay queued.
+bool writeAll(bool wait)
+{
+    if (!wait && DatabaseJobRunning())
+        return false;
+    try {
+        std::optional<QmNoWait> noWait;
+        if (!wait)
+            noWait.emplace();
+        QmTransaction transaction(QmTransaction::JoinOpen);
+        for (const UserLogRow &row : pendingRows())
+            insertRow(row);
+        transaction.commit();
+    } catch (const EDatabaseError &e) {
+        if (!wait && isBusy(e))
+            return false;
+        throw;
+    }
+    pendingRows().clear();
+    return true;
+}
 } // namespace
 
 void WriteUserLog(const QString &moduleName)
@@ -159,6 +182,15 @@ int PendingUserLogRows()
 void FlushUserLog(bool wait)
 {
     QList<UserLogRow> &rows = pendingRows();
+    if (rows.isEmpty())
+        return;
+    try {
+        if (!writeAll(wait))
+            scheduleRetry();
+        return;
+    } catch (const EQmBase &) {
+        // One of them cannot be written: each on its own, the failing ones logged.
+    }
     while (!rows.isEmpty()) {
         const QString module = rows.first().module;
         try {
