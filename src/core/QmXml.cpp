@@ -280,6 +280,12 @@ QByteArray QmXmlFunc::readFile() const
 
 void QmXmlFunc::writeFile(const QByteArray &bytes) const
 {
+    // A window saves its layout at every close, mostly unchanged: a file that
+    // holds these bytes already is left alone, without the rewrite and the
+    // sync to the disk that would hold up the closing.
+    QFile current(m_fileName);
+    if (current.size() == bytes.size() && current.open(QIODevice::ReadOnly) && current.readAll() == bytes)
+        return;
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EQmXmlUnwritable(QStringLiteral("无法保存XML文件 %1：%2").arg(m_fileName, file.errorString()));

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -305,6 +306,35 @@ private Q_SLOTS:
         QVERIFY2(saved.contains(R"(<head count="3" mode="1" modeshow="1" filter="0" filterField="0" windowmode="0" modetype="1" modesort="0">)"),
                  qPrintable(saved));
         QVERIFY2(saved.contains(R"(<item findex="2" width="66"/>)"), qPrintable(saved));
+    }
+
+    // A save that changes nothing leaves the file as it is (a window saves its
+    // layout at every close); a change is written.
+    void unchangedSaveLeavesTheFileAlone()
+    {
+        QmTestFixture fx(false);
+        const QString file = XmlPath + "/Grid.xml";
+        xmlfunc_b.SetXmlFile(file);
+        xmlfunc_b.OpenXmlFile();
+        xmlfunc_b.SaveXmlFile();
+        const QByteArray before = FileBytes(file);
+        const QDateTime stamp(QDate(2020, 1, 2), QTime(3, 4, 5));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        }
+        xmlfunc_b.OpenXmlFile();
+        xmlfunc_b.SaveXmlFile();
+        QCOMPARE(QFileInfo(file).lastModified(), stamp);
+        QCOMPARE(FileBytes(file), before);
+
+        xmlfunc_b.OpenXmlFile();
+        xmlfunc_b.SelectXmlNode(0);
+        xmlfunc_b.SetNodeAttr("mode", "3");
+        xmlfunc_b.SaveXmlFile();
+        QVERIFY(QFileInfo(file).lastModified() != stamp);
+        QVERIFY(FileBytes(file).contains(R"(mode="3")"));
     }
 
     void failedSaveKeepsTheDocumentOpen()
