@@ -1,7 +1,8 @@
 // The current-stock window over 100,000 stock rows of 5,000 products: from
-// its creation through the preparation (list, totals, layout file, sort) to
-// its first paint, against opening the list statement into a TQmQuery alone.
-// Target: at most 1.3 times the bare opening. For comparison it also times
+// its creation through the preparation (list, layout file, sort) to its first
+// paint, and on until the rest of the list has come in and the totals show,
+// against opening the list statement into a TQmQuery alone. Target: the whole
+// list with its totals at most 1.3 times the bare opening. For comparison it also times
 // the two SUM statements over the list that the totals could be read with.
 // The best of three runs each. Run offscreen: QT_QPA_PLATFORM=offscreen build/bench/bench_stockquery
 #include "BenchSqlite.h"
@@ -47,7 +48,9 @@ double openAlone()
     return took;
 }
 
-double windowToFirstPaint(QString *totals)
+// The window to its first paint, and (in *whole) on until the rest of the
+// list has come in while the event loop ran and the totals show.
+double windowToFirstPaint(QString *totals, double *whole)
 {
     QElapsedTimer t;
     t.start();
@@ -59,6 +62,9 @@ double windowToFirstPaint(QString *totals)
     while (!w->CoolBar1->isVisible())
         QApplication::processEvents();
     const double took = ms(t);
+    while (w->QryYpKc->Loading())
+        QApplication::processEvents();
+    *whole = ms(t);
     *totals = w->zcb->text() + u' ' + w->lje->text() + u' ' + w->lre->text();
     w->close();
     // Freed before the next round, so no round carries an earlier one's rows.
@@ -99,18 +105,21 @@ int main(int argc, char **argv)
     }
 
     // The best of three of each, taken in turn (the machine may be busy).
-    double alone = 1e300, window = 1e300, sums = 1e300;
+    double alone = 1e300, window = 1e300, whole = 1e300, sums = 1e300;
     QString windowTotals, sumTotals;
     for (int round = 0; round < 3; ++round) {
         alone = std::min(alone, openAlone());
-        window = std::min(window, windowToFirstPaint(&windowTotals));
+        double wholeList = 0;
+        window = std::min(window, windowToFirstPaint(&windowTotals, &wholeList));
+        whole = std::min(whole, wholeList);
         sums = std::min(sums, sqlSums(&sumTotals));
     }
 
     std::printf("stock window, %d stock rows of %d products\n", StockRows, Products);
     std::printf("TQmQuery open of the list alone:        %8.1f ms\n", alone);
-    std::printf("window created, prepared, first paint:  %8.1f ms\n", window);
-    std::printf("ratio: %.2f (target <= 1.3)\n", window / alone);
+    std::printf("window created, prepared, first paint:  %8.1f ms (%.2f of the opening)\n", window, window / alone);
+    std::printf("... on to the whole list and its totals: %7.1f ms\n", whole);
+    std::printf("ratio: %.2f (target <= 1.3)\n", whole / alone);
     std::printf("two SUM statements over the list:       %8.1f ms (%.2f of the opening)\n", sums, sums / alone);
     std::printf("totals from the rows: %s\ntotals by SUM:        %s\n", qPrintable(windowTotals),
                 qPrintable(sumTotals));

@@ -313,6 +313,9 @@ public:
     // FinishLoading). Inside a transaction, with a filter on, or with 0
     // (the default) the whole list is read at once. Kept across SetSQL.
     void SetFirstPageRows(int rows) { m_firstPageRows = rows; }
+    // The first page of the long lists: a screen or two of rows, read in
+    // about a millisecond.
+    static constexpr int ListFirstPageRows = 500;
 
 protected:
     // Reads the rows of sql (the same columns as the open query, read-only)

@@ -31,8 +31,6 @@
 
 namespace {
 const QString FilterOnCaption = QStringLiteral("过滤模式(&Q)");
-// The rows read before the window shows; the rest follow while it answers.
-constexpr int FirstPageRows = 500;
 }
 
 void TQmProductPaneParts::TakePartsOf(const TQmProductPane &pane)
@@ -68,7 +66,8 @@ void TQmProductPane::buildWidgets()
 {
     QryYp = new TQmQuery(this);
     QryYp->setObjectName(QStringLiteral("QryYp"));
-    QryYp->SetFirstPageRows(FirstPageRows);
+    // The rows read before the window shows; the rest follow while it answers.
+    QryYp->SetFirstPageRows(TQmQuery::ListFirstPageRows);
     DsYp = new TQmDataSource(this);
     DsYp->setObjectName(QStringLiteral("DsYp"));
     DsYp->SetDataSet(QryYp);

@@ -8,6 +8,7 @@
 #include "QmDbFunc.h"
 #include "QmDefine.h"
 #include "QmFiles.h"
+#include "QmGuard.h"
 #include "QmListFrame.h"
 #include "QmStockList.h"
 
@@ -52,6 +53,10 @@ TFrmYpQryKc::TFrmYpQryKc(QWidget *parent)
 {
     setSizeGripEnabled(true);
     QryYpKc = NewListQuery(this, "QryYpKc", "DSYpKc", DSYpKc);
+    // The first rows show at once, the rest follow while the window answers;
+    // the totals wait for the whole list.
+    QryYpKc->SetFirstPageRows(TQmQuery::ListFirstPageRows);
+    QmConnect(QryYpKc, &TQmDataSet::dataChanged, this, [this] { showTotalsOfWholeList(); });
 
     Frame = new TQmListFrame(this, frameSpec());
     SgYpKc = new TKipGrid(this);
@@ -121,14 +126,24 @@ QWidget *TFrmYpQryKc::buildTotals()
 void TFrmYpQryKc::LoadData()
 {
     Frame->LoadLogged([this] {
+        m_totalsDue = false;
         OpenQuery(StockListSql(), {}, QryYpKc, false);
-        // Summed from the rows just read: one pass over the stock instead of
-        // two more SUM statements over the same join.
-        const QmStockTotals totals = StockTotalsOf(QryYpKc);
-        zcb->setText(totals.cost);
-        lje->setText(totals.retail);
-        lre->setText(totals.profit);
+        m_totalsDue = true;
+        showTotalsOfWholeList();
     });
+}
+
+void TFrmYpQryKc::showTotalsOfWholeList()
+{
+    if (!m_totalsDue || QryYpKc->Loading())
+        return;
+    m_totalsDue = false;
+    // Summed from the rows read: one pass over the stock instead of two more
+    // SUM statements over the same join.
+    const QmStockTotals totals = StockTotalsOf(QryYpKc);
+    zcb->setText(totals.cost);
+    lje->setText(totals.retail);
+    lre->setText(totals.profit);
 }
 
 void TFrmYpQryKc::PrepareShow()

@@ -39,7 +39,8 @@ public:
     QLabel *lre = nullptr;
 
     // Reads the list and the totals; a failure is logged, never shown, and
-    // leaves the labels as they were.
+    // leaves the labels as they were. The totals show once the whole list is
+    // read (its first rows show before the rest).
     void LoadData();
 
 protected:
@@ -49,6 +50,9 @@ protected:
 
 private:
     QWidget *buildTotals();
+    void showTotalsOfWholeList();
+
+    bool m_totalsDue = false;   // the list was read again; its totals are not shown yet
 };
 
 // Opens a new window (maximised when cnFormMax) and returns when it has closed.

@@ -28,6 +28,8 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 void product(int id, const char *name, const char *spec, const char *unit)
@@ -173,6 +175,41 @@ private slots:
                             GetFieldCurr("select sum(Lse) from (" + StockListSql() + ")"));
         QCOMPARE(totalsOf(w.w), sums.cost + u'|' + sums.retail + u'|' + sums.profit);
         QVERIFY(w->zcb->text() != "0");
+    }
+
+    // A stock longer than the first page: the window shows its first rows at
+    // once and the totals only once the rest has come in while the event loop
+    // ran; they are then those of the whole list, which is sorted as a whole.
+    void longStockShowsItsTotalsOnceWhole()
+    {
+        QmTestFixture fx;
+        const int rows = TQmQuery::ListFirstPageRows * 3;
+        {
+            QmTransaction transaction;
+            for (int id = 4301; id <= 5000; ++id)
+                product(id, "复方板蓝根颗粒", "10g*20袋", "袋");
+            for (int i = 0; i < rows; ++i)
+                batch(5000 - i % 700, qPrintable(QString("L%1").arg(i)), 1.25 + i % 7, 2.5 + i % 11, 1 + i % 3);
+            transaction.commit();
+        }
+        OpenStock w;
+        TQmQuery *list = w->QryYpKc;
+        if (list->Loading()) {
+            QVERIFY(list->RecordCount() < rows);
+            QCOMPARE(totalsOf(w.w), QStringLiteral("0|0|0"));
+        }
+        QTRY_VERIFY(!list->Loading());
+        QCOMPARE(list->RecordCount(), rows);
+        const QmStockTotals sums =
+            StockTotalsText(GetFieldCurr("select sum(Cbe) from (" + StockListSql() + ")"),
+                            GetFieldCurr("select sum(Lse) from (" + StockListSql() + ")"));
+        QCOMPARE(totalsOf(w.w), sums.cost + u'|' + sums.retail + u'|' + sums.profit);
+        const QStringList ids = column(list, "Fspid");
+        QCOMPARE(ids.first(), QStringLiteral("4301"));
+        QCOMPARE(ids.last(), QStringLiteral("5000"));
+        QVERIFY(std::is_sorted(ids.begin(), ids.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); }));
+        QCOMPARE(list->RecNo(), 1);
+        QVERIFY(errorLogLines().isEmpty());
     }
 
     // Typing locates the first row whose field begins with the text; nothing
