@@ -117,50 +117,35 @@ bool isBusy(const EDatabaseError &e)
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-// Writes the first queued row; false when the database is taken and it stays
-// queued. Any other failure drops the row and reaches the caller.
-bool writeFirst(bool wait)
+// Writes the first count waiting rows in one transaction, so that the rows a
+// long lock held back cost one commit to the disk; false when the database is
+// taken and they stay queued. Another failure reaches the caller; a single
+// row that failed so is dropped.
+bool writeWaiting(bool wait, qsizetype count)
 {
     if (!wait && DatabaseJobRunning())
         return false;
-    try {
-        std::optional<QmNoWait> noWait;
-        if (!wait)
-            noWait.emplace();
-        insertRow(pendingRows().first());
-    } catch (const EDatabaseError &e) {
-        if (!wait && isBusy(e))
-            return false;
-        pendingRows().removeFirst();
-        throw;
-    } catch (...) {
-        pendingRows().removeFirst();
-        throw;
-    }
-    pendingRows().removeFirst();
-    return true;
-}
-// Writes every waiting row in one transaction, so that the rows a long lock
-// held back cost one commit to the disk; false when the database is taken
-// and they stay queued.
-bool writeAll(bool wait)
-{
-    if (!wait && DatabaseJobRunning())
-        return false;
+    QList<UserLogRow> &rows = pendingRows();
     try {
         std::optional<QmNoWait> noWait;
         if (!wait)
             noWait.emplace();
         QmTransaction transaction(QmTransaction::JoinOpen);
-        for (const UserLogRow &row : pendingRows())
-            insertRow(row);
+        for (qsizetype i = 0; i < count; ++i)
+            insertRow(rows.at(i));
         transaction.commit();
     } catch (const EDatabaseError &e) {
         if (!wait && isBusy(e))
             return false;
+        if (count == 1)
+            rows.removeFirst();
+        throw;
+    } catch (...) {
+        if (count == 1)
+            rows.removeFirst();
         throw;
     }
-    pendingRows().clear();
+    rows.remove(0, count);
     return true;
 }
 } // namespace
@@ -170,7 +155,7 @@ void WriteUserLog(const QString &moduleName)
     QList<UserLogRow> &rows = pendingRows();
     rows.append({CurUserCode, CurUserName, moduleName, TodayStr(), NowTimeStr()});
     // Behind rows that wait, this one waits too: the log keeps its order.
-    if (rows.size() > 1 || !writeFirst(false))
+    if (rows.size() > 1 || !writeWaiting(false, 1))
         scheduleRetry();
 }
 
@@ -185,7 +170,7 @@ void FlushUserLog(bool wait)
     if (rows.isEmpty())
         return;
     try {
-        if (!writeAll(wait))
+        if (!writeWaiting(wait, rows.size()))
             scheduleRetry();
         return;
     } catch (const EQmBase &) {
@@ -194,7 +179,7 @@ void FlushUserLog(bool wait)
     while (!rows.isEmpty()) {
         const QString module = rows.first().module;
         try {
-            if (!writeFirst(wait)) {
+            if (!writeWaiting(wait, 1)) {
                 scheduleRetry();
                 return;
             }

@@ -7,6 +7,7 @@
 #include "QmDmMain.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
+#include "QmOtherWorkstation.h"
 #include "QmTestFixture.h"
 
 #include <QSignalSpy>
@@ -52,16 +53,6 @@ QList<qint64> ids(const TQmDataSet &q)
     return out;
 }
 
-// Whether another workstation could take the write lock this moment: no
-// statement of ours holds the file's read lock.
-bool fileFree()
-{
-    QmSqliteConnection other(AppPath + QStringLiteral("Qmdb.dtd"), QmSqliteConnection::ReadWrite, 0);
-    if (sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_exec(other.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return true;
-}
 
 } // namespace
 
@@ -95,7 +86,7 @@ private Q_SLOTS:
         openSliced(q, sort);
         QVERIFY(q.Loading());
         QCOMPARE(q.RecordCount(), Page);
-        QVERIFY(!fileFree());   // the statement goes on reading
+        QVERIFY(!FileFreeForOthers());   // the statement goes on reading
         if (goTo == 1)
             q.First();
         else if (goTo)
@@ -114,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(q.FieldByName("Fspid")->AsLargeInt(), current);
         if (goTo <= 1)
             QCOMPARE(q.RecNo(), whole.RecNo());
-        QVERIFY(fileFree());
+        QVERIFY(FileFreeForOthers());
     }
 
     // Each of these needs the whole list and reads the rest before it
@@ -156,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(!q.Loading());
         QCOMPARE(q.RecordCount(), count);
         QCOMPARE(q.FieldByName("Fspid")->AsLargeInt(), current);
-        QVERIFY(fileFree());
+        QVERIFY(FileFreeForOthers());
         // Nothing more arrives later: no row twice.
         QTest::qWait(20);
         QCOMPARE(q.RecordCount(), count);
@@ -219,7 +210,7 @@ private Q_SLOTS:
             QCOMPARE(q->RecordCount(), Rows);
         }
         if (how != "requery")
-            QVERIFY(fileFree());
+            QVERIFY(FileFreeForOthers());
         QTest::qWait(50);
         if (q) {
             QVERIFY(!q->Loading() || how == "requery");
@@ -229,7 +220,7 @@ private Q_SLOTS:
                 QCOMPARE(ids(*q).first(), 1);
         }
         delete q;
-        QVERIFY(fileFree());
+        QVERIFY(FileFreeForOthers());
     }
 };
 

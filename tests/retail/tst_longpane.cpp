@@ -15,6 +15,7 @@
 #include "QmScriptedMessages.h"
 #include "QmSql.h"
 #include "QmSqliteStatement.h"
+#include "QmOtherWorkstation.h"
 #include "QmTestFixture.h"
 #include "QmYpLsCk.h"
 
@@ -89,16 +90,6 @@ void closeAndFree(QPointer<TFrmQmBillEntry> w)
     delete w.data();
 }
 
-// Whether another workstation could take the write lock now: no statement of
-// this program holds the file's read lock.
-bool fileFree()
-{
-    QmSqliteConnection other(AppPath + QStringLiteral("Qmdb.dtd"), QmSqliteConnection::ReadWrite, 0);
-    if (sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_exec(other.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    return true;
-}
 
 qint64 currentId(const TQmDataSet *q)
 {
@@ -142,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(w->QryYp->RecNo(), int(first));
         for (int r = 1; r <= Products; ++r)
             QCOMPARE(w->QryYp->FieldByName("Fspid")->ValueAt(r).toLongLong(), r);
-        QVERIFY(fileFree());
+        QVERIFY(FileFreeForOthers());
     }
 
     // A code typed into the find box right after opening (the till's has
@@ -216,12 +207,12 @@ private Q_SLOTS:
         QPointer<TFrmQmBillEntry> w = till ? QPointer<TFrmQmBillEntry>(openNow<TFrmQmYpLsCk>())
                                            : QPointer<TFrmQmBillEntry>(openNow<TFrmQmCgrk>());
         QVERIFY(w->QryYp->Loading());
-        QVERIFY(!fileFree());
+        QVERIFY(!FileFreeForOthers());
         closeAndFree(w);
         QVERIFY(!w);
-        QVERIFY(fileFree());
+        QVERIFY(FileFreeForOthers());
         QTest::qWait(50);
-        QVERIFY(fileFree());
+        QVERIFY(FileFreeForOthers());
         QVERIFY(fx.boxes.shown.isEmpty());
         QCOMPARE(fx.errors, QStringList());
     }

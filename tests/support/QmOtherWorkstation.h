@@ -23,6 +23,17 @@ inline void QmShortWait(int ms = 100)
     sqlite3_busy_timeout(QmSqliteHandle(), ms);
 }
 
+// Whether another workstation could take the write lock this moment: no
+// statement of this program holds the file's read lock.
+inline bool FileFreeForOthers()
+{
+    QmSqliteConnection other(AppPath + QStringLiteral("Qmdb.dtd"), QmSqliteConnection::ReadWrite, 0);
+    if (sqlite3_exec(other.handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_exec(other.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return true;
+}
+
 class QmOtherWorkstation
 {
 public:
