@@ -88,6 +88,7 @@ QList<UserLogRow> &pendingRows()
 }
 
 constexpr int RetryMs = 500;
+int pauses = 0;   // QmUserLogPause objects alive
 
 void scheduleRetry()
 {
@@ -123,7 +124,7 @@ bool isBusy(const EDatabaseError &e)
 // row that failed so is dropped.
 bool writeWaiting(bool wait, qsizetype count)
 {
-    if (!wait && DatabaseJobRunning())
+    if (!wait && (DatabaseJobRunning() || pauses > 0))
         return false;
     QList<UserLogRow> &rows = pendingRows();
     try {
@@ -156,6 +157,17 @@ void WriteUserLog(const QString &moduleName)
     rows.append({CurUserCode, CurUserName, moduleName, TodayStr(), NowTimeStr()});
     // Behind rows that wait, this one waits too: the log keeps its order.
     if (rows.size() > 1 || !writeWaiting(false, 1))
+        scheduleRetry();
+}
+
+QmUserLogPause::QmUserLogPause()
+{
+    ++pauses;
+}
+
+QmUserLogPause::~QmUserLogPause()
+{
+    if (--pauses == 0 && !pendingRows().isEmpty())
         scheduleRetry();
 }
 

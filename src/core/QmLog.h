@@ -34,6 +34,18 @@ QString WithDetail(const QString &message, const QString &detail);
 void WriteUserLog(const QString &moduleName);
 // Rows waiting to be written.
 int PendingUserLogRows();
+// For its lifetime rows wait in the queue even when the database is free: a
+// background job of the program's that a write would set back (the
+// whole-file check copies the file, and any commit starts its copy again)
+// keeps them until it ends; they are written then, in one commit.
+class QmUserLogPause
+{
+public:
+    QmUserLogPause();
+    ~QmUserLogPause();
+    QmUserLogPause(const QmUserLogPause &) = delete;
+    QmUserLogPause &operator=(const QmUserLogPause &) = delete;
+};
 // Writes the queued rows now; with wait, statements wait for other
 // connections as usual (used when the program ends), else a locked database
 // leaves the rest queued.

@@ -171,11 +171,13 @@ void TQmIntegrityCheck::Start()
         }
     });
     QmConnect(m_thread, &QThread::finished, this, [this] { handleResult(); });
+    m_logPause.emplace();
     m_thread->start(QThread::LowPriority);
 }
 
 void TQmIntegrityCheck::handleResult()
 {
+    m_logPause.reset();
     const auto done = qScopeGuard([this] { emit Done(); });
     if (m_stopped)
         return;

@@ -6,6 +6,7 @@
 // offers it before the login; the whole-file check that runs once the main
 // window shows, the backup and the compaction offer it when they find damage.
 #include "QmFiles.h"
+#include "QmLog.h"
 #include "QmModal.h"
 #include "QmSchema.h"
 
@@ -92,4 +93,7 @@ private:
     std::atomic<bool> m_stopped{false};
     std::optional<QmDbProblem> m_problem;
     QString m_failure;
+    // The user log's rows wait while the check copies the file: each commit
+    // would start the copy again.
+    std::optional<QmUserLogPause> m_logPause;
 };

@@ -230,6 +230,24 @@ private Q_SLOTS:
         QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList{"库存查询"});
     }
 
+    // While a job of the program's asks the log to wait (the whole-file
+    // check, which each commit would set back), rows wait with the database
+    // free, and are written in order when it ends.
+    void rowsWaitForAPause()
+    {
+        QmTestFixture fx;
+        {
+            const QmUserLogPause pause;
+            WriteUserLog("采购入库单");
+            WriteUserLog("前台零售");
+            QTest::qWait(700);
+            QCOMPARE(PendingUserLogRows(), 2);
+            QCOMPARE(GetStringList("select FModelName from QmUserLog"), QStringList());
+        }
+        QTRY_COMPARE(PendingUserLogRows(), 0);
+        QCOMPARE(GetStringList("select FModelName from QmUserLog order by id"), (QStringList{"采购入库单", "前台零售"}));
+    }
+
     // Rows still waiting when the data module closes are written then.
     void waitingRowsAreWrittenWhenTheDataModuleCloses()
     {
