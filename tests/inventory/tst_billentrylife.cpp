@@ -201,6 +201,9 @@ struct Keys
             PressKey(Qt::Key_Return);
             saved = true;
         });
+        // Alt+S reaches the window the user looks at: the line editor just
+        // closed may still be giving the activation back.
+        QVERIFY(ActivateWindow(w));
         PressAlt(Qt::Key_S);
         QVERIFY(saved);
     }
