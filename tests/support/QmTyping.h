@@ -1,6 +1,9 @@
 #pragma once
 // Typing as a person does: Latin letters and digits key by key, Chinese
 // through the input method, which hands over the chosen characters at once.
+#include <algorithm>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -45,11 +48,23 @@ inline void TypeIntoFocus(const QString &text)
 }
 
 // A button's mnemonic (Alt and its letter): the button clicks after its short
-// press animation.
+// press animation, which a loaded machine may stretch well past its 100 ms;
+// waits until no button is held down any more (the click has happened).
 inline void PressAlt(Qt::Key key)
 {
     PressKey(key, Qt::AltModifier);
     QTest::qWait(150);
+    const bool released = QTest::qWaitFor(
+        [] {
+            const QWidgetList widgets = QApplication::allWidgets();
+            return std::none_of(widgets.cbegin(), widgets.cend(), [](QWidget *w) {
+                auto *button = qobject_cast<QAbstractButton *>(w);
+                return button && button->isDown();
+            });
+        },
+        10000);
+    if (!released)
+        qWarning("PressAlt: a button is still held down");
 }
 
 // Tab (or Shift+Tab) until target has the focus; false when it never gets it.
