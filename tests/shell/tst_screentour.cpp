@@ -115,11 +115,13 @@ void settle(QWidget *w)
         return;
     if (!QTest::qWaitForWindowExposed(w))
         return;
+    // The program fits the window by its frame as the frame arrives: its
+    // keeper of the frame leaves once it has.
     const bool framed = QTest::qWaitFor([w] {
         return !w->findChild<QObject *>(QStringLiteral("AnimateShowForm"))
-               && (w->isMaximized() || w->frameGeometry() != w->geometry());
-    }, 3000);
-    // The program fits the window by its frame as the frame arrives.
+               && (w->isMaximized() || w->frameGeometry() != w->geometry())
+               && !w->findChild<QObject *>(QStringLiteral("QmFrameKeeper"), Qt::FindDirectChildrenOnly);
+    }, 10000);
     if (framed)
         QTest::qWait(30);
 }
