@@ -718,9 +718,11 @@ void TQmDataSet::Requery()
     fire(AfterScroll, this);
 }
 
+// Kept as the store keeps them: a copy of a long list costs a few
+// milliseconds, and it is taken before every write through the shared helpers.
 struct TQmDataSet::RecordsCopy
 {
-    std::vector<std::pair<std::int64_t, QVariantList>> rows;
+    QmRowStore store;
     int recNo = 0;
 };
 
@@ -729,14 +731,15 @@ std::shared_ptr<const TQmDataSet::RecordsCopy> TQmDataSet::CopyRecords() const
     d->checkActive();
     FinishLoading();
     auto copy = std::make_shared<RecordsCopy>();
-    copy->rows.reserve(d->base.size());
+    const int columns = d->store.columns();
+    copy->store.reset(columns);
     for (const int row : d->base) {
         if (d->editing() && row == d->editRow && d->state == dsInsert)
             continue;   // not in the table
-        QVariantList values;
-        for (int col = 0; col < d->store.columns(); ++col)
-            values << d->store.value(row, col);
-        copy->rows.emplace_back(d->store.key(row), std::move(values));
+        const int to = copy->store.addRow();
+        copy->store.setKey(to, d->store.key(row));
+        for (int col = 0; col < columns; ++col)
+            copy->store.copyCell(to, col, d->store, row);
     }
     copy->recNo = RecNo();
     return copy;
@@ -747,11 +750,12 @@ void TQmDataSet::RestoreRecords(const RecordsCopy &copy)
     d->checkActive();
     Cancel();
     d->clearRecords(d->store.columns());
-    for (const auto &[key, values] : copy.rows) {
+    const int columns = std::min(d->store.columns(), copy.store.columns());
+    for (int from = 0; from < copy.store.rowCount(); ++from) {
         const int row = d->store.addRow();
-        d->store.setKey(row, key);
-        for (int col = 0; col < d->store.columns() && col < values.size(); ++col)
-            d->store.setValue(row, col, values[col]);
+        d->store.setKey(row, copy.store.key(from));
+        for (int col = 0; col < columns; ++col)
+            d->store.copyCell(row, col, copy.store, from);
     }
     d->afterLoad();
     d->cur = d->view.empty() ? -1 : std::clamp(copy.recNo, 1, int(d->view.size())) - 1;

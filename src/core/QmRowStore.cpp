@@ -51,6 +51,28 @@ QByteArrayView QmRowStore::bytesAt(int row, int col) const
     return QByteArrayView(p + sizeof len, qsizetype(len));
 }
 
+void QmRowStore::copyCell(int row, int col, const QmRowStore &from, int fromRow)
+{
+    const Tag t = from.tag(fromRow, col);
+    switch (t) {
+    case Null:
+        setNull(row, col);
+        return;
+    case Int:
+        setInt(row, col, from.intAt(fromRow, col));
+        return;
+    case Float:
+        setFloat(row, col, from.floatAt(fromRow, col));
+        return;
+    case Text:
+    case Blob: {
+        const QByteArrayView b = from.bytesAt(fromRow, col);
+        setBytes(row, col, b.data(), int(b.size()), t);
+        return;
+    }
+    }
+}
+
 QVariant QmRowStore::value(int row, int col) const
 {
     switch (tag(row, col)) {

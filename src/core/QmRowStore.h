@@ -57,6 +57,10 @@ public:
         tagPtr(row)[col] = tag;
     }
 
+    // The cell (fromRow, col) of from, into (row, col) here as it is kept
+    // there: no conversion through QVariant, the bytes copied into this store.
+    void copyCell(int row, int col, const QmRowStore &from, int fromRow);
+
     // As QVariant: qint64, double, QString (Text) or QByteArray (Blob); NULL invalid.
     QVariant value(int row, int col) const;
     void setValue(int row, int col, const QVariant &v);
